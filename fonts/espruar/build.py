@@ -1,0 +1,218 @@
+# SPDX-License-Identifier: OFL-1.1
+# Copyright (c) 2026 The Quorvash developers
+"""Builds Espruar.ttf from the pen paths in glyphs.py.
+
+usage: /usr/bin/python3 build.py OUTPUT.ttf VERSION
+
+Needs Debian's python3-fontforge (the nib stroking) and python3-fonttools (the final table
+touches). The output depends on nothing but the inputs: fixed timestamps, no FontForge
+timestamp table.
+"""
+
+import math
+import os
+import re
+import sys
+import tempfile
+
+import fontforge
+from fontTools.ttLib import TTFont
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import glyphs as G  # noqa: E402
+
+FAMILY = "Espruar"
+COPYRIGHT = "Copyright (c) 2026 The Quorvash developers"
+LICENSE = ("This Font Software is licensed under the SIL Open Font License, Version 1.1. "
+           "This license is available with a FAQ at: https://openfontlicense.org")
+LICENSE_URL = "https://openfontlicense.org"
+# 2026-01-01 00:00 UTC, in seconds since 1904-01-01 as the head table counts.
+FIXED_TIME = 3849984000
+
+ASCENT = 750   # em split: ASCENT + DESCENT = 1000
+DESCENT = 250
+# The line must hold the crown of the capitals and the deepest descender; the typographic,
+# horizontal-header and Windows values all give the same line so every renderer agrees.
+LINE_ASCENT = 960
+LINE_DESCENT = 330
+
+TOKEN = re.compile(r"[MLCZ]|-?\d+(?:\.\d+)?")
+
+
+def parse(path):
+    """Splits a path string into strokes: (closed, [(op, points...)])."""
+    tokens = TOKEN.findall(path)
+    strokes, i = [], 0
+    while i < len(tokens):
+        op = tokens[i]
+        i += 1
+        if op == "M":
+            strokes.append([False, (float(tokens[i]), float(tokens[i + 1])), []])
+            i += 2
+        elif op == "L":
+            strokes[-1][2].append(("L", (float(tokens[i]), float(tokens[i + 1]))))
+            i += 2
+        elif op == "C":
+            pts = [(float(tokens[i + k]), float(tokens[i + k + 1])) for k in (0, 2, 4)]
+            strokes[-1][2].append(("C",) + tuple(pts))
+            i += 6
+        elif op == "Z":
+            strokes[-1][0] = True
+        else:
+            raise ValueError("bad path token %r in %r" % (op, path))
+    return strokes
+
+
+def capital_point(p):
+    """Maps a lower-case point to its place in the capital: the body grows more than the
+    ascender and descender parts, so capitals stay within the line."""
+    x, y = p
+    if y > G.XH:
+        y = G.XH * G.CAP_SCALE_Y + (y - G.XH) * G.CAP_ASC_SCALE
+    elif y >= 0:
+        y = y * G.CAP_SCALE_Y
+    else:
+        y = y * G.CAP_DESC_SCALE
+    return (x * G.CAP_SCALE_X + G.CAP_SHIFT, y)
+
+
+def draw(glyph, paths, transform=None):
+    pen = glyph.glyphPen(replace=False)
+    t = transform or (lambda p: p)
+    for path in paths:
+        for closed, start, segments in parse(path):
+            pen.moveTo(t(start))
+            for seg in segments:
+                if seg[0] == "L":
+                    pen.lineTo(t(seg[1]))
+                else:
+                    pen.curveTo(t(seg[1]), t(seg[2]), t(seg[3]))
+            if closed:
+                pen.closePath()
+            else:
+                pen.endPath()
+    pen = None
+
+
+def baseline(width):
+    """The shared baseline stroke across one advance; its ends have the same slope, so
+    neighbouring letters join smoothly."""
+    o, r = G.BASELINE_OVERLAP, G.BASELINE_RIPPLE
+    return "M %g 0 C %g %g %g %g %g 0" % (-o, width / 3, -r, 2 * width / 3, r, width + o)
+
+
+def make_glyph(font, name, codepoint, width, paths, with_baseline=True):
+    g = font.createChar(codepoint, name)
+    g.clear()
+    strokes = list(paths) + ([baseline(width)] if with_baseline else [])
+    draw(g, strokes)
+    finish(g, width)
+    return g
+
+
+def finish(g, width):
+    g.stroke("calligraphic", G.NIB_WIDTH, G.NIB_HEIGHT, math.radians(G.NIB_ANGLE))
+    g.transform((1, 0, math.tan(math.radians(G.SLANT)), 1, 0, 0))
+    g.removeOverlap()
+    g.correctDirection()
+    g.round()
+    g.simplify(0.5)
+    g.round()
+    g.width = int(width)
+
+
+def build(output, version):
+    font = fontforge.font()
+    font.encoding = "UnicodeBmp"
+    font.em = 1000
+    font.ascent = ASCENT
+    font.descent = DESCENT
+    font.familyname = FAMILY
+    font.fontname = FAMILY + "-Regular"
+    font.fullname = FAMILY
+    font.weight = "Regular"
+    font.version = version
+    font.copyright = COPYRIGHT
+    font.italicangle = -G.SLANT
+    font.upos = -120
+    font.uwidth = 30
+
+    for lang in ("English (US)",):
+        font.appendSFNTName(lang, "Copyright", COPYRIGHT)
+        font.appendSFNTName(lang, "Family", FAMILY)
+        font.appendSFNTName(lang, "SubFamily", "Regular")
+        font.appendSFNTName(lang, "Fullname", FAMILY)
+        font.appendSFNTName(lang, "Version", "Version " + version)
+        font.appendSFNTName(lang, "Manufacturer", "The Quorvash developers")
+        font.appendSFNTName(lang, "Designer", "The Quorvash developers")
+        font.appendSFNTName(lang, "Descriptor",
+                            "A flowing pen script for elven names, made for Quorvash.")
+        font.appendSFNTName(lang, "License", LICENSE)
+        font.appendSFNTName(lang, "License URL", LICENSE_URL)
+        font.appendSFNTName(lang, "UniqueID", "Quorvash: %s-Regular: %s" % (FAMILY, version))
+
+    # .notdef and the fallback share the lozenge: anything a name holds beyond letters shows as
+    # one quiet mark on the line instead of a hole in it.
+    notdef = font.createChar(-1, ".notdef")
+    notdef.clear()
+    draw(notdef, G.FALLBACK[1] + [baseline(G.FALLBACK[0])])
+    finish(notdef, G.FALLBACK[0])
+
+    space = font.createChar(0x20, "space")
+    space.width = G.SPACE_WIDTH
+
+    for ch, (width, paths) in sorted(G.LOWER.items()):
+        make_glyph(font, ch, ord(ch), width, paths)
+        cap = font.createChar(ord(ch.upper()), ch.upper())
+        cap.clear()
+        cap_width = width * G.CAP_SCALE_X + G.CAP_SHIFT + 10
+        draw(cap, [G.CAP_STEM, baseline(cap_width)])
+        draw(cap, paths, capital_point)
+        finish(cap, cap_width)
+
+    make_glyph(font, "hyphen", ord("-"), *G.HYPHEN)
+    make_glyph(font, "quotesingle", ord("'"), *G.APOSTROPHE)
+    fallback = make_glyph(font, "lozenge", 0x25CA, *G.FALLBACK)
+    # Every other printable ASCII character (digits, punctuation) maps to the lozenge.
+    others = [c for c in range(0x21, 0x7F)
+              if chr(c) not in "'-" and not chr(c).isalpha()]
+    fallback.altuni = tuple((c, -1, 0) for c in others)
+
+    font.os2_version = 4
+    font.os2_weight = 400
+    font.os2_width = 5
+    font.os2_fstype = 0  # installable: documents may embed it freely
+    font.os2_vendor = "QRVS"
+    font.os2_typoascent = LINE_ASCENT
+    font.os2_typodescent = -LINE_DESCENT
+    font.os2_typolinegap = 0
+    font.os2_use_typo_metrics = True
+    font.os2_winascent = LINE_ASCENT
+    font.os2_windescent = LINE_DESCENT
+    font.hhea_ascent = LINE_ASCENT
+    font.hhea_descent = -LINE_DESCENT
+    font.hhea_linegap = 0
+    for attr in ("os2_typoascent_add", "os2_typodescent_add", "os2_winascent_add",
+                 "os2_windescent_add", "hhea_ascent_add", "hhea_descent_add"):
+        setattr(font, attr, False)
+
+    fd, tmp = tempfile.mkstemp(suffix=".ttf")
+    os.close(fd)
+    try:
+        font.generate(tmp, flags=("opentype", "no-FFTM-table", "omit-instructions"))
+        tt = TTFont(tmp)
+        tt["head"].created = FIXED_TIME
+        tt["head"].modified = FIXED_TIME
+        major, minor = (version.split(".") + ["0"])[:2]
+        tt["head"].fontRevision = int(major) + int(minor) / 1000
+        tt.save(output, reorderTables=True)
+        tt.close()
+    finally:
+        os.remove(tmp)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: build.py OUTPUT.ttf VERSION")
+    build(sys.argv[1], sys.argv[2])

@@ -1,0 +1,149 @@
+# SPDX-License-Identifier: OFL-1.1
+# Copyright (c) 2026 The Quorvash developers
+"""Centre-line strokes of the Espruar script.
+
+Every letter is drawn as pen paths in font units (baseline 0, body height XH, ascender ASC,
+descender DESC) before the italic slant. Path syntax: "M x y" starts a stroke, "L x y" a
+straight run, "C x1 y1 x2 y2 x y" a cubic curve, "Z" closes the stroke into a ring; several
+M's make several strokes. The build script runs each path through a broad, angled nib, so the
+thick and thin parts follow from the direction of travel, as with a real pen.
+
+Lower-case letters stand on a shared, gently rippling baseline stroke that runs through the
+whole advance, so a word is one continuous line with its letters rising from it. Capitals are
+the lower-case forms enlarged, carried by a tall entry stem that rises from a curl below the
+baseline and runs on as a crown stroke over the letter.
+"""
+
+XH = 380     # body height
+ASC = 760    # ascender height
+DESC = -280  # descender depth
+
+NIB_WIDTH = 74
+NIB_HEIGHT = 10
+NIB_ANGLE = 24       # degrees from the horizontal
+SLANT = 14           # italic slant, degrees
+BASELINE_RIPPLE = 9  # height of the baseline stroke's S-curve
+BASELINE_OVERLAP = 12  # the baseline stroke runs this far past each side so joins close
+
+
+def circle(cx, cy, rx, ry=None, start_top=False):
+    """A closed ellipse as four cubic arcs, drawn anticlockwise from its bottom (or top)."""
+    ry = rx if ry is None else ry
+    k = 0.5523
+    pts = [(cx, cy - ry), (cx + rx, cy), (cx, cy + ry), (cx - rx, cy)]
+    if start_top:
+        pts = pts[2:] + pts[:2]
+    out = "M %g %g" % pts[0]
+    for i in range(4):
+        (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % 4]
+        # Tangent handles: horizontal at top and bottom, vertical at the sides.
+        if y0 in (cy - ry, cy + ry):
+            c1 = (x0 + (x1 - x0) * k, y0)
+            c2 = (x1, y1 + (y0 - y1) * k)
+        else:
+            c1 = (x0, y0 + (y1 - y0) * k)
+            c2 = (x1 + (x0 - x1) * k, y1)
+        out += " C %g %g %g %g %g %g" % (c1 + c2 + (x1, y1))
+    return out + " Z"
+
+
+def dot(x, y):
+    """A pen dot: a tiny stroke along the thick direction leaves a lozenge."""
+    return "M %g %g L %g %g" % (x - 14, y + 32, x + 14, y - 32)
+
+
+# Lower-case letters: advance width and pen paths. No two share a form.
+LOWER = {
+    # a: a teardrop loop rising from the baseline.
+    "a": (300, ["M 24 0 C 110 40 232 170 216 292 C 206 372 114 382 108 302 "
+                "C 102 222 180 84 290 0"]),
+    # b: a ring whose shoulder throws a stroke up to the ascender and curls it back.
+    "b": (320, [circle(130, 150, 110, 138),
+                "M 214 262 C 264 380 290 560 262 660 C 240 740 170 760 150 700"]),
+    # c: a spiral that winds inward.
+    "c": (310, ["M 20 0 C 110 24 282 124 272 252 C 264 354 150 384 100 322 "
+                "C 62 272 112 182 182 210 C 222 228 212 282 178 286"]),
+    # d: a tall stem that hooks over to the right and turns in.
+    "d": (300, ["M 70 0 C 76 280 66 540 108 670 C 140 768 264 766 282 664 "
+                "C 292 602 250 560 206 582"]),
+    # e: a leaf with its midrib, on a short stalk.
+    "e": (260, ["M 110 0 L 112 60",
+                "M 112 60 C 40 150 70 300 150 400 C 210 300 190 150 112 60 Z",
+                "M 112 60 C 128 170 140 280 150 400"]),
+    # f: a loop high above and a tail below, in one sweep.
+    "f": (290, ["M 20 0 C 120 80 222 420 204 622 C 194 742 110 762 104 652 "
+                "C 98 452 146 100 134 -150 C 128 -262 60 -292 28 -232"]),
+    # g: a small drop above the baseline whose stem falls into a loop below it.
+    "g": (320, ["M 24 0 C 120 110 232 240 204 326 C 184 388 102 362 110 292 "
+                "C 124 182 202 60 202 -120 C 202 -240 132 -300 82 -252 "
+                "C 40 -204 124 -60 306 0"]),
+    # h: an arch with a loop thrown up from its crown.
+    "h": (320, ["M 36 0 C 40 220 110 360 188 360 C 262 360 284 258 288 0",
+                "M 188 360 C 176 500 214 680 278 722 C 330 752 352 690 302 642"]),
+    # i: a short rising stroke whose head flicks back.
+    "i": (200, ["M 30 0 C 92 90 126 200 120 330 C 116 384 84 394 66 362"]),
+    # j: a hook at the top and a long stem curling left below the line.
+    "j": (250, ["M 70 350 C 120 384 168 364 168 300 L 168 -160 "
+                "C 168 -262 80 -292 28 -232"]),
+    # k: an arch with a lozenge above.
+    "k": (300, ["M 30 0 C 28 140 52 330 150 330 C 248 330 272 140 270 0", dot(152, 500)]),
+    # l: a tall teardrop loop.
+    "l": (300, ["M 24 0 C 120 60 242 380 222 600 C 210 740 118 762 110 642 "
+                "C 104 482 170 140 290 0"]),
+    # m: a round arch holding a lozenge.
+    "m": (330, ["M 30 0 C 28 160 60 372 166 372 C 272 372 300 160 298 0", dot(160, 160)]),
+    # n: a reversed S standing on the line.
+    "n": (300, ["M 272 14 C 150 -12 48 70 80 162 C 110 242 244 222 232 302 "
+                "C 222 372 100 392 38 340"]),
+    # o: a ring with a lozenge at its heart.
+    "o": (320, [circle(160, 170, 124, 158), dot(162, 172)]),
+    # p: a cup on a stem that falls below the line and curls away.
+    "p": (300, ["M 40 372 C 40 252 90 196 150 196 C 210 196 260 252 260 372",
+                "M 150 196 L 150 -170 C 150 -258 100 -292 56 -262"]),
+    # q: a tall stem crossed high by a wave.
+    "q": (300, ["M 130 0 C 136 240 138 480 142 720",
+                "M 20 520 C 90 610 180 440 286 530"]),
+    # r: a stem bearing a wave at body height.
+    "r": (320, ["M 50 0 C 70 120 72 240 56 330 C 112 404 184 282 246 334 "
+                "C 274 358 294 372 314 362"]),
+    # s: a zig-zag of three strokes.
+    "s": (300, ["M 20 0 L 120 362 L 172 120 L 282 372"]),
+    # t: a tall stem with a pennant at its head.
+    "t": (290, ["M 96 0 C 108 250 108 500 98 740",
+                "M 98 740 C 160 700 220 690 284 722"]),
+    # u: a boat resting on the line, its tips curled outward.
+    "u": (400, ["M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 C 270 50 340 110 380 210 C 400 250 370 290 330 250"]),
+    # v: a peak with a curled right foot.
+    "v": (330, ["M 24 0 C 76 150 120 300 160 382 C 202 300 232 150 262 62 "
+                "C 276 20 302 10 324 30"]),
+    # w: an arch whose right leg dives below the line and flicks away.
+    "w": (360, ["M 24 0 C 22 160 56 370 160 370 C 262 370 276 180 276 0 "
+                "C 276 -150 300 -230 352 -210"]),
+    # x: a figure eight lying on its side.
+    "x": (380, ["M 190 190 C 250 300 340 320 350 220 C 360 110 260 90 190 190 "
+                "C 120 290 20 270 30 160 C 40 60 130 80 190 190 Z"]),
+    # y: the boat with a lozenge below the line.
+    "y": (400, ["M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 C 270 50 340 110 380 210 C 400 250 370 290 330 250", dot(200, -150)]),
+    # z: a single round arch.
+    "z": (320, ["M 30 0 C 28 160 60 372 166 372 C 272 372 300 160 298 0"]),
+}
+
+# Capitals: the lower-case form is scaled by CAP_SCALE_X and its body by CAP_SCALE_Y (the
+# parts above and below the body less, so capitals stay within the line), moved right by
+# CAP_SHIFT, and led by CAP_STEM: a tall entry stem rising from a curl below the line and
+# turning over at the top, the mark of a capital.
+CAP_SCALE_X = 1.3
+CAP_SCALE_Y = 1.5
+CAP_ASC_SCALE = 0.55
+CAP_DESC_SCALE = 0.85
+CAP_SHIFT = 150
+CAP_STEM = ("M 96 -176 C 40 -184 18 -134 40 -104 C 62 -74 70 -30 70 80 "
+            "C 72 300 66 560 82 700 C 94 800 176 826 214 770")
+
+
+# Signs other than letters.
+HYPHEN = (220, [])  # the baseline stroke alone: a join with nothing on it
+APOSTROPHE = (160, ["M 90 700 C 100 640 86 580 50 540"])
+# The fallback for any other character a name might hold: a lozenge standing on the line.
+FALLBACK = (300, ["M 150 40 L 260 200 L 150 360 L 40 200 Z"])
+SPACE_WIDTH = 260

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "FixedDialog.h"
+
+#include "Fonts.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+
+TFixedDialog::TFixedDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+
+void TFixedDialog::FinishForm(int fontPixels, std::optional<QPoint> firstPosition) {
+    setFixedSize(size());
+    setSizeGripEnabled(false);
+
+    QPalette colours = palette();
+    colours.setBrush(QPalette::Window, colours.button());
+    setPalette(colours);
+
+    QFont face(quorvash::platform::kListFace);
+    face.setPixelSize(fontPixels);
+    setFont(face);
+
+    firstPosition_ = firstPosition;
+}
+
+void TFixedDialog::SetTextStyle(QWidget* item, int pixels, bool bold,
+                                std::optional<QColor> colour) const {
+    QFont face = font();
+    face.setPixelSize(pixels);
+    face.setBold(bold);
+    item->setFont(face);
+    if (colour) {
+        QPalette colours = item->palette();
+        colours.setColor(QPalette::WindowText, *colour);
+        item->setPalette(colours);
+    }
+}
+
+QPoint TFixedDialog::NextPosition() const {
+    if (lastPosition_)
+        return *lastPosition_;
+    if (firstPosition_)
+        return *firstPosition_;
+    // Centred on the screen of the window that opens it, whatever that window's own place,
+    // in the area that panels leave free, as the main window is.
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    return area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
+}
+
+void TFixedDialog::showEvent(QShowEvent* event) {
+    // Placing the dialog here, before QDialog's own handler, marks the position as chosen, so
+    // Qt does not centre it over its opener instead.
+    if (!event->spontaneous())
+        move(NextPosition());
+    QDialog::showEvent(event);
+}
+
+void TFixedDialog::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous())
+        lastPosition_ = pos();
+    QDialog::hideEvent(event);
+}

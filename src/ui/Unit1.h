@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include "NameComposer.h"
+#include "NameList.h"
+#include "Printing.h"
+#include "SaveChooser.h"
+
+#include <QWidget>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QFileDialog;
+class QTextEdit;
+namespace Ui {
+class TfrmMain;
+}
+QT_END_NAMESPACE
+
+// The main window: the name list and the commands that fill, save, print and copy it.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The list's document lives in this editor.
+    QTextEdit* NameList() const;
+
+public slots:
+    void FormCreate();
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn5Click();
+
+public:
+    // Seams for tests: where Save asks for a file name and where Print sends its job.
+    void SetSaveChooser(quorvash::platform::SaveChooser chooser);
+    void SetPrinterSource(quorvash::platform::PrinterSource source);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Appends one name as three or four lines, setting face and height before each line.
+    void AppendNameEntry(const quorvash::TNameEntry& entry);
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+    std::unique_ptr<quorvash::platform::TNameList> nameList_;
+    bool centred_ = false;
+    QFileDialog* SaveDialog1 = nullptr;
+    quorvash::platform::SaveChooser saveChooser_;
+    quorvash::platform::PrinterSource printerSource_ = quorvash::platform::DefaultPrinter;
+};
+
+extern TfrmMain* frmMain;

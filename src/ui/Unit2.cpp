@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "Unit2.h"
+
+#include "ErrorBox.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+#include "ui_Unit2.h"
+
+#include <QStyle>
+
+TfrmAbout* frmAbout = nullptr;
+
+TfrmAbout::TfrmAbout(QWidget* parent)
+    : TFixedDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
+    ui->setupUi(this);
+    FinishForm(13);
+
+    SetTextStyle(ui->Label1, 24);
+    SetTextStyle(ui->Label2, 16);
+    SetTextStyle(ui->Label3, 16);
+    SetTextStyle(ui->Label4, 16, false, QColor(Qt::red));
+    SetTextStyle(ui->Label6, 13, true);
+    for (QLabel* line : {ui->Label8, ui->Label9, ui->Label10})
+        SetTextStyle(line, 13, false, QColor(Qt::blue));
+    SetTextStyle(ui->Label11, 11);
+
+    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    for (QPushButton* help : {ui->BitBtn2, ui->BitBtn3, ui->BitBtn4})
+        help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+
+    // An OK button ends the showing with the result OK; its handler runs after that.
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmAbout::BitBtn1Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmAbout::BitBtn2Click);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TfrmAbout::BitBtn3Click);
+    connect(ui->BitBtn4, &QPushButton::clicked, this, &TfrmAbout::BitBtn4Click);
+}
+
+TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::BitBtn1Click() {
+    quorvash::platform::RunCommand([&] { hide(); });
+}
+
+// The help buttons set no result: the About dialog stays open under the page.
+void TfrmAbout::BitBtn2Click() {
+    quorvash::platform::RunCommand([&] { frmHelp->exec(); });
+}
+
+void TfrmAbout::BitBtn3Click() {
+    quorvash::platform::RunCommand([&] { frmHelp2->exec(); });
+}
+
+void TfrmAbout::BitBtn4Click() {
+    quorvash::platform::RunCommand([&] { frmHelp3->exec(); });
+}

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "ErrorBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <new>
+#include <optional>
+
+using namespace quorvash::platform;
+
+namespace {
+
+enum class Throw { Nothing, OwnError, StdError, BadAlloc, NotAnException };
+
+void ThrowAs(Throw kind) {
+    switch (kind) {
+    case Throw::Nothing:
+        return;
+    case Throw::OwnError:
+        throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+    case Throw::StdError:
+        throw std::runtime_error("Cannot create file /x/y.rtf");
+    case Throw::BadAlloc:
+        throw std::bad_alloc();
+    case Throw::NotAnException:
+        throw 42;
+    }
+}
+
+} // namespace
+
+class TestErrorBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void boxText_data();
+    void boxText();
+    void guardShowsWhatTheCommandThrew_data();
+    void guardShowsWhatTheCommandThrew();
+    void failingCommandLeavesTheLoopRunning();
+    void theBoxItself();
+
+private:
+    QStringList shown_;
+};
+
+void TestErrorBox::init() {
+    shown_.clear();
+    SetErrorSink([this](const QString& message) { shown_.append(message); });
+}
+
+void TestErrorBox::cleanup() {
+    SetErrorSink({});
+}
+
+void TestErrorBox::boxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("plain gets a full stop") << "x" << "x.";
+    QTest::addRow("full stop kept single") << "x." << "x.";
+    QTest::addRow("'!' sorts before '.'") << "x!" << "x!";
+    QTest::addRow("'?' sorts after '.'") << "x?" << "x?.";
+    QTest::addRow("'-' sorts before '.'") << "x-" << "x-";
+    QTest::addRow("',' sorts before '.'") << "x," << "x,";
+    QTest::addRow("trailing space sorts before '.'") << "x " << "x ";
+    QTest::addRow("'/' sorts just after '.'") << "x/" << "x/.";
+    QTest::addRow("digit") << "Error 5" << "Error 5.";
+    QTest::addRow("non-ASCII letter") << QStringLiteral("Caf\u00e9") << QStringLiteral("Caf\u00e9.");
+    QTest::addRow("the list's own error")
+        << "RichEdit line insertion error" << "RichEdit line insertion error.";
+    QTest::addRow("empty stays empty") << "" << "";
+}
+
+void TestErrorBox::boxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(ErrorBoxText(message), text);
+}
+
+void TestErrorBox::guardShowsWhatTheCommandThrew_data() {
+    QTest::addColumn<Throw>("kind");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addRow("nothing thrown, nothing shown") << Throw::Nothing << QStringList{};
+    QTest::addRow("own error")
+        << Throw::OwnError << QStringList{QStringLiteral("RichEdit line insertion error")};
+    QTest::addRow("standard library error")
+        << Throw::StdError << QStringList{QStringLiteral("Cannot create file /x/y.rtf")};
+    QTest::addRow("out of memory")
+        << Throw::BadAlloc << QStringList{QString::fromUtf8(std::bad_alloc().what())};
+    QTest::addRow("not an exception") << Throw::NotAnException
+                                      << QStringList{UnknownErrorMessage()};
+}
+
+void TestErrorBox::guardShowsWhatTheCommandThrew() {
+    QFETCH(Throw, kind);
+    QFETCH(QStringList, shown);
+    int reached = 0;
+    bool after = false;
+    RunCommand([&] {
+        reached = 1; // the state the command reached stays as it was
+        ThrowAs(kind);
+        after = true;
+    });
+    QCOMPARE(shown_, shown);
+    QCOMPARE(reached, 1);
+    QCOMPARE(after, kind == Throw::Nothing);
+}
+
+void TestErrorBox::failingCommandLeavesTheLoopRunning() {
+    QPushButton button;
+    connect(&button, &QPushButton::clicked, &button,
+            [] { RunCommand([] { ThrowAs(Throw::OwnError); }); });
+    int laterEvents = 0;
+    QTimer::singleShot(0, &button, [&] { button.click(); });
+    QTimer::singleShot(0, &button, [] { RunCommand([] { ThrowAs(Throw::NotAnException); }); });
+    QTimer::singleShot(0, &button, [&] { ++laterEvents; });
+    QTimer::singleShot(20, &button, [&] {
+        ++laterEvents;
+        QCoreApplication::exit(7);
+    });
+    QTimer::singleShot(10'000, &button, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 7);
+    QCOMPARE(laterEvents, 2);
+    QCOMPARE(shown_, (QStringList{QStringLiteral("RichEdit line insertion error"),
+                                  UnknownErrorMessage()}));
+}
+
+void TestErrorBox::theBoxItself() {
+    SetErrorSink({});
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    struct TSeen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        bool ok = false;
+    };
+    std::optional<TSeen> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        poll.stop();
+        TSeen s{box->windowTitle(), box->text(), box->icon(),
+                static_cast<int>(box->buttons().size()),
+                box->standardButtons() == QMessageBox::Ok};
+        seen = s;
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    QTimer::singleShot(10'000, &poll, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            w->close();
+        }
+    });
+    ShowError(QStringLiteral("Cannot open the printer"));
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->title, QStringLiteral("Quorvash"));
+    QCOMPARE(seen->text, QStringLiteral("Cannot open the printer."));
+    QCOMPARE(seen->icon, QMessageBox::Critical);
+    QCOMPARE(seen->buttons, 1);
+    QVERIFY(seen->ok);
+}
+
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

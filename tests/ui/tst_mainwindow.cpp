@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "ErrorBox.h"
+#include "Fonts.h"
+#include "Forms.h"
+#include "NameComposer.h"
+#include "NameList.h"
+#include "Unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFrame>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <vector>
+
+using quorvash::platform::FormatPoints;
+
+namespace {
+
+constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
+
+struct TLine {
+    QString text;
+    QString face;
+    int points = 0;
+    bool operator==(const TLine&) const = default;
+};
+
+QString Face(const QTextCharFormat& format) {
+    return format.fontFamilies().toStringList().value(0);
+}
+
+// The list as lines: every block's text with the face and size it carries (an empty line's
+// only in the block's own char format). The last block, the empty one after the final line
+// break, is where the next line would go and is returned separately.
+std::vector<TLine> Lines(const QTextDocument& document, TLine* insertionPoint = nullptr) {
+    std::vector<TLine> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCharFormat format = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat fragment = it.fragment().charFormat();
+            if (it == block.begin()) {
+                format = fragment;
+            } else if (Face(fragment) != Face(format) ||
+                       fragment.fontPointSize() != format.fontPointSize()) {
+                format = QTextCharFormat(); // mixed attributes within one line: no match
+            }
+        }
+        lines.push_back({block.text(), Face(format), FormatPoints(format)});
+    }
+    if (insertionPoint != nullptr && !lines.empty()) {
+        *insertionPoint = lines.back();
+    }
+    if (!lines.empty() && lines.back().text.isEmpty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+struct TSizes {
+    int name, script, meaning;
+};
+
+// The sizes the pixel/point rule gives the five names of a batch, worked out by hand.
+std::array<TSizes, 5> ExpectedSizes(int dpi) {
+    switch (dpi) {
+    case 96:
+        return {{{12, 20, 9}, {13, 20, 9}, {13, 20, 9}, {13, 20, 9}, {13, 20, 9}}};
+    case 120:
+        return {{{10, 16, 7}, {10, 16, 7}, {10, 16, 7}, {10, 16, 7}, {10, 16, 7}}};
+    case 144: // halves away from zero make every name one point larger than the one before
+        return {{{9, 14, 7}, {10, 15, 8}, {11, 16, 9}, {12, 17, 10}, {13, 18, 11}}};
+    default:
+        return {};
+    }
+}
+
+int DefaultPoints(int dpi) {
+    return dpi == 96 ? 8 : dpi == 120 ? 7 : dpi == 144 ? 6 : 0;
+}
+
+std::vector<TLine> ExpectedLines(std::uint32_t clock, bool script, int dpi) {
+    quorvash::TRandomSource source;
+    source.SetState(clock);
+    const auto sizes = ExpectedSizes(dpi);
+    const QString list = QStringLiteral("Comic Sans MS");
+    std::vector<TLine> lines;
+    for (const TSizes& size : sizes) {
+        quorvash::TNameEntry entry;
+        quorvash::ComposeName(source, entry);
+        lines.push_back({QString::fromStdString(entry.NameText), list, size.name});
+        if (script) {
+            lines.push_back(
+                {QString::fromStdString(entry.ScriptText), QStringLiteral("Espruar"), size.script});
+        }
+        lines.push_back({QString::fromStdString(entry.MeaningText), list, size.meaning});
+        lines.push_back({QString(), list, size.meaning});
+    }
+    return lines;
+}
+
+template <class T>
+T* Control(const char* name) {
+    T* control = frmMain->findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return control;
+}
+
+QTextEdit* List() {
+    return Control<QTextEdit>("RichEdit1");
+}
+
+void SetClock(std::uint32_t ms) {
+    quorvash::RandomSource().SetClock([ms] { return ms; });
+}
+
+void Generate() {
+    QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
+}
+
+} // namespace
+
+namespace QTest {
+template <>
+char* toString(const std::vector<TLine>& lines) {
+    QString all;
+    for (const TLine& l : lines) {
+        all += QStringLiteral("\n  [%1] %2 %3").arg(l.text, l.face).arg(l.points);
+    }
+    return qstrdup(all.toUtf8().constData());
+}
+} // namespace QTest
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void listIsEmptyAfterStart();
+    void batchLayout_data();
+    void batchLayout();
+    void toggleChangesOnlyLaterBatches();
+    void typedTextIsGoneAfterGenerate();
+    void lineTextIsNotMarkup();
+    void lineThatCannotBePlacedIsAnError();
+    void tabTypesATab();
+    void selectionHiddenWithoutFocus();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void window();
+    void fonts();
+    void closingEndsTheProgram_data();
+    void closingEndsTheProgram();
+
+private:
+    int dpi_ = 0;
+    QStringList errors_;
+};
+
+void TestMainWindow::initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    quorvash::platform::SetUpFonts();
+    quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
+    CreateForms();
+    QVERIFY(frmMain != nullptr);
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    dpi_ = List()->logicalDpiY();
+    // Runs at other densities are asked for through QT_FONT_DPI; make sure they got one.
+    const int asked = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    QCOMPARE(dpi_, asked != 0 ? asked : 96);
+    if (DefaultPoints(dpi_) == 0) {
+        QFAIL("no expected sizes for this dpi");
+    }
+}
+
+void TestMainWindow::cleanupTestCase() {
+    DestroyForms();
+    quorvash::platform::SetErrorSink({});
+    quorvash::RandomSource().SetClock({});
+}
+
+void TestMainWindow::init() {
+    errors_.clear();
+    SetClock(kClock);
+    Control<QCheckBox>("chkEspruar")->setChecked(false);
+}
+
+void TestMainWindow::cleanup() {
+    QCOMPARE(errors_, QStringList{});
+}
+
+void TestMainWindow::listIsEmptyAfterStart() {
+    // Runs first: nothing has touched the list since FormCreate.
+    QVERIFY(List()->document()->isEmpty());
+    QCOMPARE(List()->document()->blockCount(), 1);
+    const QTextCharFormat format = List()->currentCharFormat();
+    QCOMPARE(Face(format), QStringLiteral("Comic Sans MS"));
+    QCOMPARE(FormatPoints(format), DefaultPoints(dpi_));
+    QVERIFY(!Control<QCheckBox>("chkEspruar")->isChecked());
+}
+
+void TestMainWindow::batchLayout_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("nonEmpty");
+    QTest::addRow("box clear: name, meaning, empty line") << false << 10;
+    QTest::addRow("box ticked: name, script, meaning, empty line") << true << 15;
+}
+
+void TestMainWindow::batchLayout() {
+    QFETCH(bool, ticked);
+    QFETCH(int, nonEmpty);
+    Control<QCheckBox>("chkEspruar")->setChecked(ticked);
+    // Two presses: the second starts again from the default attributes, not from the first's.
+    for (const std::uint32_t clock : {kClock, kClock + 1}) {
+        SetClock(clock);
+        Generate();
+        TLine insertionPoint;
+        const std::vector<TLine> lines = Lines(*List()->document(), &insertionPoint);
+        QCOMPARE(lines, ExpectedLines(clock, ticked, dpi_));
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const TLine& l) { return !l.text.isEmpty(); }),
+                 nonEmpty);
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const TLine& l) { return l.text.isEmpty(); }),
+                 5);
+        // The caret is after the last line, with the attributes set last.
+        QCOMPARE(insertionPoint, (TLine{QString(), QStringLiteral("Comic Sans MS"),
+                                        ExpectedSizes(dpi_)[4].meaning}));
+        QVERIFY(List()->textCursor().atEnd());
+        QCOMPARE(FormatPoints(List()->currentCharFormat()), ExpectedSizes(dpi_)[4].meaning);
+    }
+    // Regular style in whole points, in the text colour (no colour of its own).
+    for (QTextBlock b = List()->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            QCOMPARE(f.fontWeight(), int(QFont::Normal));
+            QVERIFY(!f.fontItalic() && !f.fontUnderline() && !f.fontStrikeOut());
+            QVERIFY(!f.hasProperty(QTextFormat::ForegroundBrush));
+            QCOMPARE(f.fontPointSize(), double(FormatPoints(f)));
+        }
+    }
+}
+
+void TestMainWindow::toggleChangesOnlyLaterBatches() {
+    Generate();
+    const std::vector<TLine> before = Lines(*List()->document());
+    QCOMPARE(before.size(), size_t(15));
+    QTest::mouseClick(Control<QCheckBox>("chkEspruar"), Qt::LeftButton);
+    QVERIFY(Control<QCheckBox>("chkEspruar")->isChecked());
+    QCOMPARE(Lines(*List()->document()), before);
+    Generate();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, true, dpi_));
+    QTest::mouseClick(Control<QCheckBox>("chkEspruar"), Qt::LeftButton);
+    QCOMPARE(Lines(*List()->document()).size(), size_t(20));
+    Generate();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::typedTextIsGoneAfterGenerate() {
+    Generate();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(200, 5));
+    QTest::keyClicks(List(), QStringLiteral("typed by hand"));
+    QVERIFY(List()->toPlainText().contains(QStringLiteral("typed by hand")));
+    Generate();
+    QVERIFY(!List()->toPlainText().contains(QStringLiteral("typed by hand")));
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::lineTextIsNotMarkup() {
+    QTextEdit edit;
+    quorvash::platform::TNameList list(edit, 96);
+    list.Clear();
+    list.AddLine(QStringLiteral("Ael<i>ar</i> &amp; Ty'"));
+    QCOMPARE(edit.document()->firstBlock().text(), QStringLiteral("Ael<i>ar</i> &amp; Ty'"));
+    // Text typed after the last line break is kept as a line of its own.
+    QTextCursor typed(edit.document());
+    typed.movePosition(QTextCursor::End);
+    typed.insertText(QStringLiteral("typed"));
+    list.AddLine(QStringLiteral("next"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("Ael<i>ar</i> &amp; Ty'\ntyped\nnext\n"));
+}
+
+void TestMainWindow::lineThatCannotBePlacedIsAnError() {
+    // A document that keeps a single block drops each line as soon as it is placed.
+    List()->document()->setMaximumBlockCount(1);
+    Generate();
+    List()->document()->setMaximumBlockCount(0);
+    QCOMPARE(errors_, QStringList{QStringLiteral("RichEdit line insertion error")});
+    errors_.clear();
+    // The command ended at the first line; the next press works as ever.
+    QVERIFY(List()->document()->blockCount() <= 1);
+    Generate();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::tabTypesATab() {
+    Generate();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    List()->setFocus();
+    QTRY_VERIFY(List()->hasFocus());
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QVERIFY(List()->hasFocus());
+    QVERIFY(List()->toPlainText().contains(QLatin1Char('\t')));
+}
+
+void TestMainWindow::selectionHiddenWithoutFocus() {
+    Generate();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    Control<QPushButton>("BitBtn1")->setFocus();
+    QTRY_VERIFY(!List()->hasFocus());
+    List()->moveCursor(QTextCursor::End);
+    const QImage plain = List()->grab().toImage();
+    List()->selectAll();
+    const QImage unfocused = List()->grab().toImage();
+    QCOMPARE(unfocused, plain);
+    List()->setFocus();
+    QTRY_VERIFY(List()->hasFocus());
+    QVERIFY(List()->grab().toImage() != plain);
+}
+
+void TestMainWindow::controls_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("accelerator");
+    const QKeySequence none;
+    auto alt = [](Qt::Key key) { return QKeySequence(Qt::ALT | key); };
+    QTest::addRow("Bevel1") << "QFrame" << QRect(8, 8, 593, 497) << "" << none;
+    QTest::addRow("RichEdit1") << "QTextEdit" << QRect(16, 24, 577, 481) << "" << none;
+    QTest::addRow("Bevel2") << "QFrame" << QRect(8, 512, 593, 73) << "" << none;
+    QTest::addRow("Bevel3") << "QFrame" << QRect(16, 520, 193, 57) << "" << none;
+    QTest::addRow("chkEspruar") << "QCheckBox" << QRect(40, 536, 161, 17)
+                                << "Show Name in Espruar" << none;
+    QTest::addRow("BitBtn1") << "QPushButton" << QRect(216, 520, 185, 25) << "&Generate Names"
+                             << alt(Qt::Key_G);
+    QTest::addRow("BitBtn3") << "QPushButton" << QRect(408, 520, 185, 25) << "Save Names"
+                             << none;
+    QTest::addRow("BitBtn2") << "QPushButton" << QRect(216, 552, 89, 25) << "&Print"
+                             << alt(Qt::Key_P);
+    QTest::addRow("BitBtn5") << "QPushButton" << QRect(312, 552, 89, 25) << "Co&py"
+                             << alt(Qt::Key_P);
+    QTest::addRow("BitBtn6") << "QPushButton" << QRect(408, 552, 89, 25) << "&About"
+                             << alt(Qt::Key_A);
+    QTest::addRow("BitBtn4") << "QPushButton" << QRect(504, 552, 89, 25) << "&Close"
+                             << alt(Qt::Key_C);
+}
+
+void TestMainWindow::controls() {
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, accelerator);
+    QWidget* control = Control<QWidget>(QTest::currentDataTag());
+    QCOMPARE(control->parentWidget(), frmMain);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+    QVERIFY(!control->accessibleName().isEmpty());
+    if (auto* frame = qobject_cast<QFrame*>(control); frame && kind == QLatin1String("QFrame")) {
+        QCOMPARE(frame->frameShadow(), QFrame::Sunken);
+        QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(QKeySequence::mnemonic(button->text()), accelerator);
+    }
+    if (auto* push = qobject_cast<QPushButton*>(control)) {
+        QVERIFY(!push->isDefault());
+        QVERIFY(!push->autoDefault());
+        // A picture with a greyed state of its own.
+        const QIcon icon = push->icon();
+        QVERIFY(!icon.isNull());
+        const QImage normal = icon.pixmap(16, QIcon::Normal).toImage();
+        const QImage greyed = icon.pixmap(16, QIcon::Disabled).toImage();
+        QVERIFY(!normal.isNull() && !greyed.isNull());
+        QVERIFY(normal != greyed);
+    }
+}
+
+void TestMainWindow::tabOrder() {
+    const QStringList expected{"BitBtn1", "BitBtn2",    "BitBtn4", "BitBtn5",
+                               "BitBtn6", "RichEdit1", "chkEspruar", "BitBtn3"};
+    QStringList chain;
+    QWidget* start = Control<QWidget>("BitBtn1");
+    QWidget* w = start;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(frmMain) && w != frmMain) {
+            chain.append(w->objectName());
+        }
+        w = w->nextInFocusChain();
+    } while (w != start && chain.size() <= expected.size());
+    QCOMPARE(chain, expected);
+
+    // And with the keyboard: Tab through the buttons into the list, where Tab types.
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+    for (qsizetype i = 1; i <= 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), expected[i]);
+    }
+    Control<QWidget>("BitBtn3")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkEspruar"));
+}
+
+void TestMainWindow::window() {
+    QCOMPARE(frmMain->windowTitle(), QStringLiteral("Quorvash"));
+    QCOMPARE(frmMain->size(), QSize(606, 589));
+    QCOMPARE(frmMain->minimumSize(), QSize(606, 589));
+    QCOMPARE(frmMain->maximumSize(), QSize(606, 589));
+    const Qt::WindowFlags flags = frmMain->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!frmMain->windowIcon().isNull());
+    QCOMPARE(frmMain->palette().color(QPalette::Window), frmMain->palette().color(QPalette::Button));
+    QCOMPARE(frmMain->font().family(), QStringLiteral("Comic Sans MS"));
+    QCOMPARE(frmMain->font().pixelSize(), 11);
+    const QPoint offCentre =
+        frmMain->frameGeometry().center() - frmMain->screen()->availableGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2")
+                                                              .arg(offCentre.x())
+                                                              .arg(offCentre.y())));
+
+    // The list: editable rich text, wrapping at its width, no scroll bars.
+    QTextEdit* list = List();
+    QVERIFY(!list->isReadOnly());
+    QVERIFY(list->acceptRichText());
+    QVERIFY(!list->tabChangesFocus());
+    QCOMPARE(list->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(list->font(), frmMain->font());
+}
+
+void TestMainWindow::fonts() {
+    Control<QCheckBox>("chkEspruar")->setChecked(true);
+    Generate();
+    // The document keeps the names it asked for; what draws them is the font system's choice,
+    // and where "Comic Sans MS" is missing it must be Comic Neue.
+    const QString drawn = QFontDatabase::hasFamily(QStringLiteral("Comic Sans MS"))
+                              ? QStringLiteral("Comic Sans MS")
+                              : QStringLiteral("Comic Neue");
+    QCOMPARE(QFontInfo(frmMain->font()).family(), drawn);
+    const QTextBlock nameLine = List()->document()->firstBlock();
+    const QTextCharFormat format = nameLine.begin().fragment().charFormat();
+    QCOMPARE(Face(format), QStringLiteral("Comic Sans MS"));
+    QCOMPARE(QFontInfo(format.font()).family(), drawn);
+    QCOMPARE(Face(nameLine.next().begin().fragment().charFormat()), QStringLiteral("Espruar"));
+}
+
+void TestMainWindow::closingEndsTheProgram_data() {
+    QTest::addColumn<int>("how");
+    QTest::addRow("Close button") << 0;
+    QTest::addRow("Alt+C") << 1;
+    QTest::addRow("window manager's close") << 2;
+}
+
+void TestMainWindow::closingEndsTheProgram() {
+    QFETCH(int, how);
+    frmMain->show();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, frmMain, [how] {
+        switch (how) {
+        case 0:
+            QTest::mouseClick(Control<QPushButton>("BitBtn4"), Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(frmMain, Qt::Key_C, Qt::AltModifier);
+            break;
+        default:
+            frmMain->windowHandle()->close();
+            break;
+        }
+    });
+    QTimer::singleShot(5'000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!frmMain->isVisible());
+    QCOMPARE(quitting.count(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
