@@ -83,9 +83,9 @@ session() {
     main=$(wait_window Quorvash)
     keys "$main" alt+g
     shot "$main" "$out/main-$tag.png"
-    # Tab order from Generate: Print, Close, Copy, About, the list; Ctrl+Tab leaves the list
-    # (Tab types a tab there) for the check box, which Space ticks.
-    keys "$main" Tab Tab Tab Tab Tab ctrl+Tab space alt+g
+    # The focus starts on Generate; backwards in the tab order come Save Names and the check
+    # box, which Space ticks.
+    keys "$main" shift+Tab shift+Tab space alt+g
     shot "$main" "$out/main-espruar-$tag.png"
     keys "$main" alt+a
     about=$(wait_window "About the program")

@@ -32,10 +32,10 @@ FIXED_TIME = 3849984000
 
 ASCENT = 750   # em split: ASCENT + DESCENT = 1000
 DESCENT = 250
-# The line must hold the crown of the capitals and the deepest descender; the typographic,
-# horizontal-header and Windows values all give the same line so every renderer agrees.
-LINE_ASCENT = 960
-LINE_DESCENT = 330
+# The line holds the tallest and the deepest glyph with this much room to spare; the
+# typographic, horizontal-header and Windows values all give that same line, so every
+# renderer agrees.
+LINE_MARGIN = 20
 
 TOKEN = re.compile(r"[MLCZ]|-?\d+(?:\.\d+)?")
 
@@ -102,24 +102,25 @@ def baseline(width):
     return "M %g 0 C %g %g %g %g %g 0" % (-o, width / 3, -r, 2 * width / 3, r, width + o)
 
 
-def make_glyph(font, name, codepoint, width, paths, with_baseline=True):
+def make_glyph(font, name, codepoint, width, paths, spacing=0):
     g = font.createChar(codepoint, name)
     g.clear()
-    strokes = list(paths) + ([baseline(width)] if with_baseline else [])
-    draw(g, strokes)
-    finish(g, width)
+    draw(g, paths, lambda p: (p[0] + spacing / 2, p[1]))
+    draw(g, [baseline(width + spacing)])
+    finish(g, width + spacing)
     return g
 
 
 def finish(g, width):
     g.stroke("calligraphic", G.NIB_WIDTH, G.NIB_HEIGHT, math.radians(G.NIB_ANGLE))
+    g.transform((G.SCALE, 0, 0, G.SCALE, 0, 0))
     g.transform((1, 0, math.tan(math.radians(G.SLANT)), 1, 0, 0))
     g.removeOverlap()
     g.correctDirection()
     g.round()
     g.simplify(0.5)
     g.round()
-    g.width = int(width)
+    g.width = int(round(width * G.SCALE))
 
 
 def build(output, version):
@@ -160,13 +161,13 @@ def build(output, version):
     finish(notdef, G.FALLBACK[0])
 
     space = font.createChar(0x20, "space")
-    space.width = G.SPACE_WIDTH
+    space.width = int(round(G.SPACE_WIDTH * G.SCALE))
 
     for ch, (width, paths) in sorted(G.LOWER.items()):
-        make_glyph(font, ch, ord(ch), width, paths)
+        make_glyph(font, ch, ord(ch), width, paths, G.LETTER_SPACE)
         cap = font.createChar(ord(ch.upper()), ch.upper())
         cap.clear()
-        cap_width = width * G.CAP_SCALE_X + G.CAP_SHIFT + 10
+        cap_width = width * G.CAP_SCALE_X + G.CAP_SHIFT + G.LETTER_SPACE
         draw(cap, [G.CAP_STEM, baseline(cap_width)])
         draw(cap, paths, capital_point)
         finish(cap, cap_width)
@@ -179,19 +180,24 @@ def build(output, version):
               if chr(c) not in "'-" and not chr(c).isalpha()]
     fallback.altuni = tuple((c, -1, 0) for c in others)
 
+    top = max(g.boundingBox()[3] for g in font.glyphs())
+    bottom = min(g.boundingBox()[1] for g in font.glyphs())
+    line_ascent = int(math.ceil((top + LINE_MARGIN) / 10.0)) * 10
+    line_descent = int(math.ceil((LINE_MARGIN - bottom) / 10.0)) * 10
+
     font.os2_version = 4
     font.os2_weight = 400
     font.os2_width = 5
     font.os2_fstype = 0  # installable: documents may embed it freely
     font.os2_vendor = "QRVS"
-    font.os2_typoascent = LINE_ASCENT
-    font.os2_typodescent = -LINE_DESCENT
+    font.os2_typoascent = line_ascent
+    font.os2_typodescent = -line_descent
     font.os2_typolinegap = 0
     font.os2_use_typo_metrics = True
-    font.os2_winascent = LINE_ASCENT
-    font.os2_windescent = LINE_DESCENT
-    font.hhea_ascent = LINE_ASCENT
-    font.hhea_descent = -LINE_DESCENT
+    font.os2_winascent = line_ascent
+    font.os2_windescent = line_descent
+    font.hhea_ascent = line_ascent
+    font.hhea_descent = -line_descent
     font.hhea_linegap = 0
     for attr in ("os2_typoascent_add", "os2_typodescent_add", "os2_winascent_add",
                  "os2_windescent_add", "hhea_ascent_add", "hhea_descent_add"):
@@ -201,7 +207,7 @@ def build(output, version):
     os.close(fd)
     try:
         font.generate(tmp, flags=("opentype", "no-FFTM-table", "omit-instructions"))
-        tt = TTFont(tmp)
+        tt = TTFont(tmp, recalcTimestamp=False)
         tt["head"].created = FIXED_TIME
         tt["head"].modified = FIXED_TIME
         major, minor = (version.split(".") + ["0"])[:2]

@@ -22,6 +22,8 @@ NIB_WIDTH = 74
 NIB_HEIGHT = 10
 NIB_ANGLE = 24       # degrees from the horizontal
 SLANT = 14           # italic slant, degrees
+SCALE = 1.15         # the drawn letters are scaled by this into the em
+LETTER_SPACE = 40    # added to every letter's width, half on each side
 BASELINE_RIPPLE = 9  # height of the baseline stroke's S-curve
 BASELINE_OVERLAP = 12  # the baseline stroke runs this far past each side so joins close
 
@@ -51,6 +53,10 @@ def dot(x, y):
     """A pen dot: a tiny stroke along the thick direction leaves a lozenge."""
     return "M %g %g L %g %g" % (x - 14, y + 32, x + 14, y - 32)
 
+
+# A shallow boat resting on the line, its tips curled outward (u, and y with its stem).
+BOAT = ("M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 "
+        "C 270 50 340 110 380 210 C 400 250 370 290 330 250")
 
 # Lower-case letters: advance width and pen paths. No two share a form.
 LOWER = {
@@ -90,8 +96,9 @@ LOWER = {
     # l: a tall teardrop loop.
     "l": (300, ["M 24 0 C 120 60 242 380 222 600 C 210 740 118 762 110 642 "
                 "C 104 482 170 140 290 0"]),
-    # m: a round arch holding a lozenge.
-    "m": (330, ["M 30 0 C 28 160 60 372 166 372 C 272 372 300 160 298 0", dot(160, 160)]),
+    # m: a round arch holding a small ring.
+    "m": (330, ["M 30 0 C 28 160 60 372 166 372 C 272 372 300 160 298 0",
+                circle(164, 170, 46, 58)]),
     # n: a reversed S standing on the line.
     "n": (300, ["M 272 14 C 150 -12 48 70 80 162 C 110 242 244 222 232 302 "
                 "C 222 372 100 392 38 340"]),
@@ -108,11 +115,11 @@ LOWER = {
                 "C 274 358 294 372 314 362"]),
     # s: a zig-zag of three strokes.
     "s": (300, ["M 20 0 L 120 362 L 172 120 L 282 372"]),
-    # t: a tall stem with a pennant at its head.
-    "t": (290, ["M 96 0 C 108 250 108 500 98 740",
-                "M 98 740 C 160 700 220 690 284 722"]),
+    # t: a tall stem forking into two horns at its head.
+    "t": (260, ["M 40 0 C 80 20 104 60 106 140 C 110 300 110 440 108 560",
+                "M 108 560 C 84 640 48 684 14 704", "M 108 560 C 134 640 176 684 220 704"]),
     # u: a boat resting on the line, its tips curled outward.
-    "u": (400, ["M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 C 270 50 340 110 380 210 C 400 250 370 290 330 250"]),
+    "u": (400, [BOAT]),
     # v: a peak with a curled right foot.
     "v": (330, ["M 24 0 C 76 150 120 300 160 382 C 202 300 232 150 262 62 "
                 "C 276 20 302 10 324 30"]),
@@ -122,8 +129,8 @@ LOWER = {
     # x: a figure eight lying on its side.
     "x": (380, ["M 190 190 C 250 300 340 320 350 220 C 360 110 260 90 190 190 "
                 "C 120 290 20 270 30 160 C 40 60 130 80 190 190 Z"]),
-    # y: the boat with a lozenge below the line.
-    "y": (400, ["M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 C 270 50 340 110 380 210 C 400 250 370 290 330 250", dot(200, -150)]),
+    # y: the boat moored by a stem that falls through the line and curls back.
+    "y": (400, [BOAT, "M 200 50 L 200 -170 C 200 -250 150 -292 100 -262"]),
     # z: a single round arch.
     "z": (320, ["M 30 0 C 28 160 60 372 166 372 C 272 372 300 160 298 0"]),
 }

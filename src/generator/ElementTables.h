@@ -27,12 +27,16 @@ struct TSuffixRow {
 
 inline constexpr std::size_t kTableRows = 100;
 
+// Every Spelling and Meaning in the tables is at most this long, and this many bytes may be read
+// from its first character on: a fast copier can move a fixed-size block and keep size() bytes.
+inline constexpr std::size_t kElementTextReadable = 32;
+
 extern const std::array<TPrefixRow, kTableRows> kPrefixTable;
 extern const std::array<TSuffixRow, kTableRows> kSuffixTable;
 
-// Draws one prefix with a single Draw(100) and appends its spelling and meaning.
-template <class Source>
-void table2(Source& source, std::string& name, std::string& meaning) {
+// Draws one prefix with a single Draw(100) and appends its spelling and meaning. Text is
+// std::string or any type with `+= std::string_view`.
+template <class Source, class Text> void table2(Source& source, Text& name, Text& meaning) {
     const TPrefixRow& row = kPrefixTable[source.Draw(kTableRows)];
     name += row.Spelling;
     meaning += row.Meaning;
@@ -40,8 +44,7 @@ void table2(Source& source, std::string& name, std::string& meaning) {
 
 // Draws one suffix: Draw(100) for the row, then Draw(k) for the outcome only when the row
 // has k >= 2 outcomes. The order of draws fixes which names a seed gives.
-template <class Source>
-void table3(Source& source, std::string& name, std::string& meaning) {
+template <class Source, class Text> void table3(Source& source, Text& name, Text& meaning) {
     const TSuffixRow& row = kSuffixTable[source.Draw(kTableRows)];
     const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
     name += row.Spellings[outcome];

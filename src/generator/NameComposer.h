@@ -23,12 +23,21 @@ struct TNameEntry {
 inline constexpr std::size_t kBatchSize = 5;
 using TNameBatch = std::array<TNameEntry, kBatchSize>;
 
+// The script form of a name: every "'" and every "-" becomes a space (one pass: both become
+// the same character, so their order does not matter).
+inline void ScriptFormOf(const std::string& name, std::string& script) {
+    script = name;
+    for (char& c : script) {
+        c = (c == '\'' || c == '-') ? ' ' : c;
+    }
+}
+
 // Composes one name into `entry`, reusing its string buffers. Draw order: the pattern
-// draw Draw(10) first, then each element's draws left to right.
-template <class Source>
-void ComposeName(Source& source, TNameEntry& entry) {
-    std::string& name = entry.NameText;
-    std::string& meaning = entry.MeaningText;
+// draw Draw(10) first, then each element's draws left to right. Entry is TNameEntry or a type
+// with the same members whose texts offer clear(), += and a ScriptFormOf (the tool's buffers).
+template <class Source, class Entry> void ComposeName(Source& source, Entry& entry) {
+    auto& name = entry.NameText;
+    auto& meaning = entry.MeaningText;
     name.clear();
     meaning.clear();
     const std::uint32_t d = source.Draw(10);
@@ -58,9 +67,7 @@ void ComposeName(Source& source, TNameEntry& entry) {
         table3(source, name, meaning);
         table3(source, name, meaning);
     }
-    entry.ScriptText = name;
-    std::replace(entry.ScriptText.begin(), entry.ScriptText.end(), '\'', ' ');
-    std::replace(entry.ScriptText.begin(), entry.ScriptText.end(), '-', ' ');
+    ScriptFormOf(name, entry.ScriptText); // found by argument lookup for other text types
 }
 
 // Composes one name from the process-wide random source.
@@ -70,8 +77,7 @@ TNameEntry ComposeName();
 TNameBatch GenerateBatch();
 
 // As GenerateBatch, handing each entry to `present` as soon as it is composed.
-template <class Present>
-void GenerateBatch(Present&& present) {
+template <class Present> void GenerateBatch(Present&& present) {
     TRandomSource& source = RandomSource();
     source.SeedFromClock();
     for (std::size_t i = 0; i < kBatchSize; ++i) {

@@ -20,7 +20,9 @@ int FormatPoints(const QTextCharFormat& format) {
 }
 
 TNameList::TNameList(QTextEdit& edit, int dpi)
-    : edit_(edit), dpi_(dpi > 0 ? dpi : edit.logicalDpiY()) {}
+    : edit_(edit), dpi_(dpi > 0 ? dpi : edit.logicalDpiY()), end_(edit.document()) {
+    attributes_ = edit.currentCharFormat();
+}
 
 QTextCharFormat TNameList::DefaultFormat() const {
     const QFont& font = edit_.font();
@@ -38,31 +40,26 @@ QTextCharFormat TNameList::DefaultFormat() const {
 void TNameList::Clear() {
     // clear() keeps the caret's last format, so the defaults are put back by hand.
     edit_.clear();
-    const QTextCharFormat format = DefaultFormat();
-    QTextCursor cursor(edit_.document());
-    cursor.setBlockCharFormat(format);
-    edit_.setCurrentCharFormat(format);
+    attributes_ = DefaultFormat();
+    end_.setBlockCharFormat(attributes_);
+    edit_.setCurrentCharFormat(attributes_);
 }
 
 int TNameList::Height() const {
-    return PointsToPixels(FormatPoints(edit_.currentCharFormat()), dpi_);
+    return PointsToPixels(FormatPoints(attributes_), dpi_);
 }
 
 void TNameList::SetHeight(int pixels) {
-    QTextCharFormat format = edit_.currentCharFormat();
-    format.setFontPointSize(PixelsToPoints(pixels, dpi_));
-    edit_.setCurrentCharFormat(format);
+    attributes_.setFontPointSize(PixelsToPoints(pixels, dpi_));
 }
 
 void TNameList::SetFace(const QString& face) {
-    QTextCharFormat format = edit_.currentCharFormat();
-    format.setFontFamilies({face});
-    edit_.setCurrentCharFormat(format);
+    attributes_.setFontFamilies({face});
 }
 
 void TNameList::AddLine(const QString& text) {
-    const QTextCharFormat format = edit_.currentCharFormat();
-    QTextCursor cursor = edit_.textCursor();
+    const QTextCharFormat& format = attributes_;
+    QTextCursor& cursor = end_;
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
@@ -70,7 +67,9 @@ void TNameList::AddLine(const QString& text) {
         cursor.insertBlock(cursor.blockFormat(), format);
     }
     // An empty line keeps its attributes only in the block's own char format.
-    cursor.setBlockCharFormat(format);
+    if (cursor.blockCharFormat() != format) {
+        cursor.setBlockCharFormat(format);
+    }
     cursor.insertText(text, format);
     cursor.insertBlock(cursor.blockFormat(), format);
     cursor.endEditBlock();
@@ -78,8 +77,12 @@ void TNameList::AddLine(const QString& text) {
     if (!cursor.atEnd() || !line.isValid() || line.text() != text) {
         throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
     }
-    edit_.setTextCursor(cursor);
-    edit_.setCurrentCharFormat(format);
+    // A caret at the end moves on with the text and takes the new line's attributes from the
+    // empty block after it; one the user left elsewhere is brought to the end.
+    if (!edit_.textCursor().atEnd()) {
+        edit_.setTextCursor(cursor);
+        edit_.setCurrentCharFormat(format);
+    }
 }
 
 } // namespace quorvash::platform

@@ -4,14 +4,17 @@
 
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 class QTextEdit;
 
 namespace quorvash::platform {
 
 // The name list's text operations on a QTextEdit: the insertion point's attributes with their
-// pixel heights held as whole points, and lines added at the end. The attributes live in the
-// edit's current char format, so what the user's caret holds and what the program sets are one.
+// pixel heights held as whole points, and lines added at the end. The attributes are held here
+// and handed to the text with each line; after every line the edit's caret stands at the end
+// with the same attributes (they are read back from the empty block there), so what the user
+// types next takes them too.
 class TNameList {
 public:
     // dpi: the vertical pixel density heights are converted at; 0 reads the edit's logicalDpiY
@@ -20,8 +23,8 @@ public:
 
     int Dpi() const { return dpi_; }
 
-    // Empties the list and returns the insertion point to the default attributes (the edit's
-    // font, whole points, regular style, no colour of its own).
+    // Empties the list and returns the insertion point, here and at the edit's caret, to the
+    // default attributes (the edit's font, whole points, regular style, no colour of its own).
     void Clear();
 
     // The insertion point's height in pixels: round(points × dpi / 72).
@@ -41,6 +44,8 @@ public:
 private:
     QTextEdit& edit_;
     int dpi_;
+    QTextCharFormat attributes_;
+    QTextCursor end_; // kept, not made per line: the document tracks every cursor it has
 };
 
 // The whole points a character format holds, as the list reads them (twentieths, truncated).

@@ -124,6 +124,7 @@ private:
     }
 
     bool WriteBlock(const QTextBlock& block) {
+        afterSpace_ = false;
         Append("\\pard\\plain");
         if (block.begin().atEnd()) {
             AppendRun(Resolve(block.charFormatIndex(), block.charFormat()));
@@ -164,6 +165,8 @@ private:
     void AppendText(QStringView text, bool faceName) {
         for (const QChar qc : text) {
             const char16_t c = qc.unicode();
+            const bool afterSpace = afterSpace_;
+            afterSpace_ = c == u' ';
             switch (c) {
             case u'\\':
                 Append("\\\\");
@@ -186,7 +189,11 @@ private:
             default:
                 break;
             }
-            if (faceName && c == u';') {
+            if (afterSpace_ && afterSpace && !faceName) {
+                // LibreOffice reads a run of literal spaces as spaces with narrow spaces between
+                // them; spelled as \u32 every space arrives as itself.
+                Append("\\u32\\'20");
+            } else if (faceName && c == u';') {
                 // A semicolon would end the name in the font table.
                 Append("\\'3b");
             } else if (c >= 0x20 && c < 0x7F) {
@@ -238,6 +245,7 @@ private:
     QHash<int, TRun> runs_;
     QHash<QString, int> faceIndex_;
     QStringList faces_;
+    bool afterSpace_ = false;
 };
 
 } // namespace

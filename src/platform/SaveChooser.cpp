@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "SaveChooser.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,16 +35,42 @@ QPoint SaveDialogPosition(const QWidget& owner, const QSize& size) {
             area.y() + (area.height() - size.height()) / 3};
 }
 
-SaveChooser DialogSaveChooser(QFileDialog& dialog, const QWidget& owner) {
-    auto lastName = std::make_shared<QString>();
-    return [&dialog, &owner, lastName]() -> QString {
-        // An empty string clears what a cancelled run left in the name box.
-        dialog.selectFile(*lastName);
-        if (!dialog.testAttribute(Qt::WA_Resized)) {
-            dialog.resize(dialog.sizeHint());
+namespace {
+
+// Places the dialog when it is about to appear, at the size it is shown with (its layout
+// settles only then), and before it is mapped, so it never jumps.
+class TPlacement : public QObject {
+public:
+    TPlacement(QFileDialog& dialog, const QWidget& owner) : QObject(&dialog), owner_(owner) {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QWidget*>(watched);
+            dialog->move(SaveDialogPosition(owner_, dialog->frameGeometry().size()));
         }
-        // A moved dialog keeps its place instead of being centred over its parent.
-        dialog.move(SaveDialogPosition(owner, dialog.frameGeometry().size()));
+        return false;
+    }
+
+private:
+    const QWidget& owner_;
+};
+
+} // namespace
+
+SaveChooser DialogSaveChooser(QFileDialog& dialog, const QWidget& owner) {
+    new TPlacement(dialog, owner);
+    auto lastName = std::make_shared<QString>();
+    return [&dialog, lastName]() -> QString {
+        if (lastName->isEmpty()) {
+            // No folder of our own: the working folder, not one Qt remembered from elsewhere.
+            dialog.setDirectory(QDir::currentPath());
+            dialog.selectFile(QString());
+        } else {
+            dialog.selectFile(*lastName);
+        }
         if (dialog.exec() != QDialog::Accepted) {
             return {};
         }

@@ -19,7 +19,10 @@ constexpr std::string_view kSeeHelp = "; see 'quorvash-names --help'";
 }
 
 std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted.append(1, '\'').append(s).append(1, '\'');
+    return quoted;
 }
 
 // A plain run of decimal digits within [low, high]; no sign, spaces or separators.

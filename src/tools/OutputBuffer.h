@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "FastEntry.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -47,6 +49,13 @@ public:
         used_ += s.size();
     }
     void AppendUnchecked(char c) { data_[used_++] = c; }
+
+    // Appends a fixed buffer's text with block moves that may write past its end, up to
+    // Text::kCapacity bytes: Reserve room for that.
+    template <std::size_t Short, class Text> void AppendBlock(const Text& text) {
+        CopyBlock<Short, Text::kCapacity>(data_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
 
     // Writes everything collected; throws TWriteError or TReaderGone.
     void Flush();

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // quorvash-names: the names of the Generate command, in a terminal, a script or a chat bot.
+#include "FastEntry.h"
 #include "NameComposer.h"
 #include "NamesOptions.h"
 #include "OutputBuffer.h"
@@ -35,9 +36,10 @@ std::size_t LongestMeaning() {
     return longest;
 }
 
-// An upper bound on one output line, even if every character needed a six-byte JSON escape.
+// An upper bound on one output line, even if every character needed a six-byte JSON escape,
+// plus the slack of the block copies.
 std::size_t RecordBound() {
-    return 6 * (2 * kNameColumn + 5 * LongestMeaning()) + 128;
+    return 6 * (2 * kNameColumn + 5 * LongestMeaning()) + 3 * TElementText::kCapacity + 128;
 }
 
 void AppendPadding(TOutputBuffer& out, std::size_t used, std::size_t width) {
@@ -70,31 +72,31 @@ void AppendJsonString(TOutputBuffer& out, std::string_view s) {
     out.AppendUnchecked('"');
 }
 
-void AppendName(TOutputBuffer& out, TFormat format, const TNameEntry& e) {
+void AppendName(TOutputBuffer& out, TFormat format, const TFastEntry& e) {
     const char pattern = static_cast<char>('0' + e.Pattern);
     switch (format) {
     case TFormat::Text:
-        out.AppendUnchecked(e.NameText);
+        out.AppendBlock<TElementText::kShortName>(e.NameText);
         AppendPadding(out, e.NameText.size(), kNameColumn);
         out.AppendUnchecked("  ");
-        out.AppendUnchecked(e.MeaningText);
+        out.AppendBlock<TElementText::kShortMeaning>(e.MeaningText);
         break;
     case TFormat::Tsv:
-        out.AppendUnchecked(e.NameText);
+        out.AppendBlock<TElementText::kShortName>(e.NameText);
         out.AppendUnchecked('\t');
-        out.AppendUnchecked(e.MeaningText);
+        out.AppendBlock<TElementText::kShortMeaning>(e.MeaningText);
         out.AppendUnchecked('\t');
-        out.AppendUnchecked(e.ScriptText);
+        out.AppendBlock<TElementText::kShortName>(e.ScriptText);
         out.AppendUnchecked('\t');
         out.AppendUnchecked(pattern);
         break;
     case TFormat::Json:
         out.AppendUnchecked("{\"name\":");
-        AppendJsonString(out, e.NameText);
+        AppendJsonString(out, e.NameText.view());
         out.AppendUnchecked(",\"meaning\":");
-        AppendJsonString(out, e.MeaningText);
+        AppendJsonString(out, e.MeaningText.view());
         out.AppendUnchecked(",\"script\":");
-        AppendJsonString(out, e.ScriptText);
+        AppendJsonString(out, e.ScriptText.view());
         out.AppendUnchecked(",\"pattern\":");
         out.AppendUnchecked(pattern);
         out.AppendUnchecked('}');
@@ -103,19 +105,25 @@ void AppendName(TOutputBuffer& out, TFormat format, const TNameEntry& e) {
     out.AppendUnchecked('\n');
 }
 
+// The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
+[[gnu::flatten]] void ComposeInto(TRandomSource& source, TFastEntry& entry) {
+    ComposeName(source, entry);
+}
+
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options) {
     const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
-    // Seeded the way the Generate command seeds, through the clock seam.
-    TRandomSource& source = RandomSource();
+    // Seeded the way the Generate command seeds, through the clock seam; a private source, as
+    // the process-wide one would be re-read from memory after every byte the loop writes.
+    TRandomSource source;
     source.SetClock([seed] { return seed; });
     source.SeedFromClock();
 
     const std::size_t bound = RecordBound();
-    TNameEntry entry; // reused: its buffers stop growing after the first few names
+    TFastEntry entry; // one set of fixed buffers, reused for every name
     std::uint64_t printed = 0;
     while (printed < options.Count) {
-        ComposeName(source, entry);
-        if (options.Meaning && !ContainsIgnoringCase(entry.MeaningText, *options.Meaning)) {
+        ComposeInto(source, entry);
+        if (options.Meaning && !ContainsIgnoringCase(entry.MeaningText.view(), *options.Meaning)) {
             continue;
         }
         out.Reserve(bound);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -58,8 +59,13 @@ QPoint TFixedDialog::NextPosition() const {
 void TFixedDialog::showEvent(QShowEvent* event) {
     // Placing the dialog here, before QDialog's own handler, marks the position as chosen, so
     // Qt does not centre it over its opener instead.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         move(NextPosition());
+        // Every showing starts on the default button, wherever the focus was when it closed.
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->isDefault())
+                button->setFocus(Qt::OtherFocusReason);
+    }
     QDialog::showEvent(event);
 }
 

@@ -8,9 +8,14 @@
 #include "Unit5.h"
 #include "ui_Unit2.h"
 
-#include <QStyle>
+#include <QPixmap>
+#include <QShowEvent>
 
 TfrmAbout* frmAbout = nullptr;
+
+namespace {
+const QString kPicture = QStringLiteral(":/picture/portrait.jpg");
+} // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent)
     : TFixedDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
@@ -26,10 +31,6 @@ TfrmAbout::TfrmAbout(QWidget* parent)
         SetTextStyle(line, 13, false, QColor(Qt::blue));
     SetTextStyle(ui->Label11, 11);
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    for (QPushButton* help : {ui->BitBtn2, ui->BitBtn3, ui->BitBtn4})
-        help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-
     // An OK button ends the showing with the result OK; its handler runs after that.
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmAbout::BitBtn1Click);
@@ -39,6 +40,21 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 }
 
 TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+    // The portrait is decoded when the dialog is first shown rather than at start-up, which
+    // it would slow down for a picture most runs never show.
+    if (!event->spontaneous() && ui->Image1->pixmap().isNull()) {
+        quorvash::platform::RunCommand([&] {
+            const QPixmap picture(kPicture);
+            if (picture.isNull())
+                throw quorvash::platform::TQuorvashError(
+                    QStringLiteral("The About picture cannot be read"));
+            ui->Image1->setPixmap(picture);
+        });
+    }
+    TFixedDialog::showEvent(event);
+}
 
 void TfrmAbout::BitBtn1Click() {
     quorvash::platform::RunCommand([&] { hide(); });

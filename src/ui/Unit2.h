@@ -27,6 +27,9 @@ public slots:
     void BitBtn3Click(); // help page 2
     void BitBtn4Click(); // help page 3
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TfrmAbout> ui;
 };

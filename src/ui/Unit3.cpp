@@ -5,8 +5,6 @@
 #include "ErrorBox.h"
 #include "ui_Unit3.h"
 
-#include <QStyle>
-
 TfrmHelp* frmHelp = nullptr;
 
 TfrmHelp::TfrmHelp(QWidget* parent) : TFixedDialog(parent), ui(std::make_unique<Ui::TfrmHelp>()) {
@@ -17,7 +15,6 @@ TfrmHelp::TfrmHelp(QWidget* parent) : TFixedDialog(parent), ui(std::make_unique<
         SetTextStyle(quote, 13, true);
     SetTextStyle(ui->Label6, 13, false, QColor(Qt::red));
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmHelp::BitBtn1Click);
 }

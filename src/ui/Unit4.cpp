@@ -5,8 +5,6 @@
 #include "ErrorBox.h"
 #include "ui_Unit4.h"
 
-#include <QStyle>
-
 TfrmHelp2* frmHelp2 = nullptr;
 
 // This page opens at its designed screen position rather than centred.
@@ -20,7 +18,6 @@ TfrmHelp2::TfrmHelp2(QWidget* parent)
     SetTextStyle(ui->Label2, 13, true);
     SetTextStyle(ui->Label3, 13, true);
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmHelp2::BitBtn1Click);
 }

@@ -4,8 +4,6 @@
 
 #include "ui_Unit5.h"
 
-#include <QStyle>
-
 TfrmHelp3* frmHelp3 = nullptr;
 
 TfrmHelp3::TfrmHelp3(QWidget* parent)
@@ -16,7 +14,6 @@ TfrmHelp3::TfrmHelp3(QWidget* parent)
     SetTextStyle(ui->Label1, 13);
     SetTextStyle(ui->Label2, 13);
 
-    ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -43,9 +43,8 @@ QPushButton* Button(QWidget* window, const char* name) {
 // What a step saw while a modal dialog was up.
 struct TSeen {
     QWidget* modal = nullptr;
-    QPoint position;
     bool aboutVisible = false;
-    QImage look;
+    bool aboutActive = false;
 };
 
 // Runs `step` once the next modal loop is running, with the dialog that is then modal. If the
@@ -203,30 +202,30 @@ void TestDialogs::items_data() {
                               << "centred";
     row("frmAbout", "Bevel3") << QRect(288, 136, 305, 105) << 0 << false << plain << ""
                               << "raised";
-    row("frmAbout", "Label5") << QRect(292, 142, 297, 18) << 13 << false << plain
+    row("frmAbout", "Label5") << QRect(292, 148, 297, 18) << 13 << false << plain
                               << "Based on an original idea written by"
                               << "centred";
-    row("frmAbout", "Label6") << QRect(292, 160, 297, 18) << 13 << true << plain
+    row("frmAbout", "Label6") << QRect(292, 166, 297, 18) << 13 << true << plain
                               << "the Quorvash developers"
                               << "centred";
-    row("frmAbout", "Label7") << QRect(292, 184, 297, 52) << 13 << false << plain
-                              << "Element tables of our own, made in the tradition of the "
-                                 "random-name tables that gaming magazines printed."
+    row("frmAbout", "Label7") << QRect(292, 190, 297, 40) << 13 << false << plain
+                              << "Our own element tables, in the tradition of the random-name "
+                                 "tables that gaming magazines printed."
                               << "centred";
     row("frmAbout", "Bevel4") << QRect(288, 248, 305, 73) << 0 << false << plain << ""
                               << "raised";
-    row("frmAbout", "Label8") << QRect(292, 252, 297, 20) << 13 << false << blue
+    row("frmAbout", "Label8") << QRect(292, 255, 297, 20) << 13 << false << blue
                               << "Picture shown is"
                               << "centred";
-    row("frmAbout", "Label9") << QRect(292, 272, 297, 20) << 13 << false << blue
+    row("frmAbout", "Label9") << QRect(292, 275, 297, 20) << 13 << false << blue
                               << "Nua-ilvae of the starlit woods,"
                               << "centred";
-    row("frmAbout", "Label10") << QRect(292, 292, 297, 20) << 13 << false << blue
+    row("frmAbout", "Label10") << QRect(292, 295, 297, 20) << 13 << false << blue
                                << "drawn for Quorvash"
                                << "centred";
     row("frmAbout", "Bevel5") << QRect(288, 328, 305, 49) << 0 << false << plain << ""
                               << "raised";
-    row("frmAbout", "Label11") << QRect(292, 332, 297, 41) << 11 << false << plain
+    row("frmAbout", "Label11") << QRect(292, 338, 297, 30) << 11 << false << plain
                                << "Free software under the MIT licence: copy it, change it and "
                                   "pass it on, together with its licence notice."
                                << "centred";
@@ -248,18 +247,20 @@ void TestDialogs::items_data() {
     row("frmHelp", "Label2") << QRect(8, 48, 377, 97) << 13 << true << plain
                              << "An elf does not grow up in a human village, so an elf should "
                                 "not answer to a human name. A wood elf called Bob breaks the "
-                                "spell of the game for everyone at the table."
+                                "spell of the game for everyone at the table, however well the "
+                                "rest of the adventure is told."
                              << "label";
     row("frmHelp", "Label3") << QRect(8, 152, 377, 97) << 13 << true << plain
                              << "A name carries the language and the history of its people. "
                                 "When the elves of a campaign bear names built from the same "
                                 "sounds, the players feel at once that these folk share a "
-                                "tongue, a past and a home."
+                                "tongue, a past and a home, long before anyone tells them so."
                              << "label";
     row("frmHelp", "Label4") << QRect(8, 256, 377, 81) << 13 << true << plain
                              << "Names should also fit each other: sisters, clans and the heroes "
                                 "of old ought to sound as if they belong together, not as if "
-                                "each came from a different world."
+                                "each came from a different world. A good set of names makes a "
+                                "whole people feel real."
                              << "label";
     row("frmHelp", "Label5") << QRect(8, 344, 377, 73) << 11 << false << plain
                              << "Tables of syllables, rolled with dice to make up elven names at "
@@ -337,9 +338,7 @@ void TestDialogs::items() {
         QCOMPARE(frame->frameShape(), QFrame::Panel);
         QCOMPARE(frame->frameShadow(), kind == u"sunken" ? QFrame::Sunken : QFrame::Raised);
     } else if (kind == u"picture") {
-        auto* picture = qobject_cast<QLabel*>(widget);
-        QVERIFY(picture);
-        QCOMPARE(picture->pixmap().size(), QSize(257, 409));
+        QVERIFY(qobject_cast<QLabel*>(widget)); // its picture: pictureIsJfifJpegOfItsSize
     } else if (kind == u"label" || kind == u"centred") {
         auto* label = qobject_cast<QLabel*>(widget);
         QVERIFY(label);
@@ -353,7 +352,7 @@ void TestDialogs::items() {
         QVERIFY(button);
         QCOMPARE(button->text(), text);
         QCOMPARE(button->isDefault(), kind == u"default");
-        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->icon().pixmap(16, 16).isNull()); // its picture loads
     }
 }
 
@@ -496,6 +495,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
         QTest::mouseClick(Button(frmAbout, button.toLatin1().constData()), Qt::LeftButton);
         afterPage.modal = QApplication::activeModalWidget();
         afterPage.aboutVisible = frmAbout->isVisible();
+        afterPage.aboutActive = QTest::qWaitForWindowActive(frmAbout);
         QTest::mouseClick(Button(frmAbout, "BitBtn1"), Qt::LeftButton);
     });
     const int result = frmAbout->exec();
@@ -507,6 +507,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     // About is the modal dialog again, still open: the help button gave it no result.
     QCOMPARE(afterPage.modal, frmAbout);
     QVERIFY(afterPage.aboutVisible);
+    QVERIFY(afterPage.aboutActive);
     QCOMPARE(result, int(QDialog::Accepted));
 }
 
@@ -573,19 +574,25 @@ void TestDialogs::movedDialogReopensWhereItWas() {
 
 void TestDialogs::aboutLooksTheSameEveryTime() {
     QList<QImage> looks;
+    QList<QWidget*> focus;
     for (int showing = 0; showing < 10; ++showing) {
         WhenModal([&](QWidget* modal) {
             if (modal != frmAbout)
                 return;
-            looks.append(frmAbout->grab().toImage()); qDebug() << "focus" << frmAbout->focusWidget() << QApplication::focusWidget() << QApplication::activeWindow();
+            QVERIFY(QTest::qWaitForWindowActive(frmAbout));
+            looks.append(frmAbout->grab().toImage());
+            focus.append(QApplication::focusWidget());
             QTest::mouseClick(Button(frmAbout, "BitBtn1"), Qt::LeftButton);
         });
         QCOMPARE(frmAbout->exec(), int(QDialog::Accepted));
     }
     QCOMPARE(looks.size(), 10);
     QVERIFY(!looks.first().isNull());
-    for (int i = 0; i < looks.size(); ++i) { looks[i].save(QStringLiteral("/tmp/dlg/look%1.png").arg(i));
-        QVERIFY(looks[i] == looks.first()); }
+    for (const QImage& look : looks)
+        QVERIFY(look == looks.first());
+    // Each showing starts on the OK button, so Enter closes it.
+    for (QWidget* widget : focus)
+        QCOMPARE(widget, Button(frmAbout, "BitBtn1"));
 }
 
 void TestDialogs::pictureIsJfifJpegOfItsSize() {
@@ -604,11 +611,20 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
     QVERIFY2(!picture.isNull(), qPrintable(reader.errorString()));
     QCOMPARE(picture.size(), QSize(257, 409));
 
-    // The dialog shows this very picture.
+    // The dialog shows this very picture, in every showing.
     auto* shown = frmAbout->findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(shown);
-    QCOMPARE(shown->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-             picture.convertToFormat(QImage::Format_RGB32));
+    for (int showing = 0; showing < 2; ++showing) {
+        QImage seen;
+        WhenModal([&](QWidget* modal) {
+            if (modal == frmAbout)
+                seen = shown->pixmap().toImage();
+        });
+        frmAbout->exec();
+        QCOMPARE(seen.size(), QSize(257, 409));
+        QCOMPARE(seen.convertToFormat(QImage::Format_RGB32),
+                 picture.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 QTEST_MAIN(TestDialogs)

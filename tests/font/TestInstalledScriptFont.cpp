@@ -37,9 +37,11 @@ void TestInstalledScriptFont::installedFaceWins() {
 
     const QFont script(kScriptFace, 20);
     QCOMPARE(QFontInfo(script).family(), kScriptFace);
-    const QRawFont drawn = QRawFont::fromFont(script);
-    const QRawFont bundled(QStringLiteral(QUORVASH_FONT_FILE), drawn.pixelSize());
-    const QRawFont installed(QStringLiteral(QUORVASH_INSTALLED_FONT), drawn.pixelSize());
+    // Outlines compared in font units.
+    QRawFont drawn = QRawFont::fromFont(script);
+    drawn.setPixelSize(1000);
+    const QRawFont bundled(QStringLiteral(QUORVASH_FONT_FILE), 1000);
+    const QRawFont installed(QStringLiteral(QUORVASH_INSTALLED_FONT), 1000);
     QVERIFY(bundled.isValid() && installed.isValid());
     QCOMPARE(Outline(installed, u'a'), Outline(bundled, u'b'));
     QCOMPARE(Outline(drawn, u'a'), Outline(installed, u'a'));

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "Fonts.h"
+#include "NameList.h"
+#include "Printing.h"
 #include "ScriptFont.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -259,8 +262,9 @@ void TestScriptFont::registeredFaceDrawsNames() {
     QVERIFY(script != plain);
     QVERIFY(script != fallback);
     // The glyphs Qt lays out are the bundled font's own.
-    const QRawFont raw = QRawFont::fromFont(QFont(kScriptFace, 20));
-    const QRawFont built(QStringLiteral(QUORVASH_FONT_FILE), raw.pixelSize());
+    QRawFont raw = QRawFont::fromFont(QFont(kScriptFace, 20));
+    raw.setPixelSize(1000);
+    const QRawFont built = BuiltFont();
     QCOMPARE(raw.familyName(), kScriptFace);
     for (QChar ch : name) {
         QCOMPARE(raw.pathForGlyph(GlyphOf(raw, ch)), built.pathForGlyph(GlyphOf(built, ch)));
@@ -268,38 +272,42 @@ void TestScriptFont::registeredFaceDrawsNames() {
 }
 
 void TestScriptFont::pdfEmbedsFace_data() {
-    QTest::addColumn<bool>("printer");
+    QTest::addColumn<bool>("printCommand");
+    QTest::addRow("Print command, PDF printer") << true;
     QTest::addRow("QPdfWriter") << false;
-    QTest::addRow("QPrinter PDF") << true;
 }
 
 void TestScriptFont::pdfEmbedsFace() {
-    QFETCH(bool, printer);
+    QFETCH(bool, printCommand);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
 
-    // A line set as the list sets it: a character format naming the face.
-    QTextDocument document;
-    QTextCursor cursor(&document);
-    QTextCharFormat format;
-    format.setFontFamilies({kScriptFace});
-    format.setFontPointSize(20);
-    cursor.insertText(QStringLiteral("Ty Rua lar"), format);
-    {
-        std::unique_ptr<QPagedPaintDevice> device;
-        if (printer) {
-            auto pdfPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-            pdfPrinter->setOutputFileName(pdf);
-            device = std::move(pdfPrinter);
-        } else {
-            device = std::make_unique<QPdfWriter>(pdf);
-        }
-        device->setPageSize(QPageSize(QPageSize::A4));
+    RegisterScriptFont();
+    // A script line set as the list sets it.
+    QTextEdit edit;
+    TNameList list(edit, 96);
+    list.SetHeight(list.Height() + 15);
+    list.SetFace(kScriptFace);
+    list.AddLine(QStringLiteral("Ty Rua lar"));
+
+    if (printCommand) {
+        PrintDocument(*edit.document(), [&pdf] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
+    } else {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter;
-        QVERIFY(painter.begin(device.get()));
-        document.drawContents(&painter);
+        QVERIFY(painter.begin(&writer));
+        // Laid out afresh for the writer, as printing does, not for the widget.
+        const std::unique_ptr<QTextDocument> copy(edit.document()->clone());
+        copy->documentLayout()->setPaintDevice(&writer);
+        copy->setPageSize(QSizeF(writer.width(), writer.height()));
+        copy->drawContents(&painter);
         QVERIFY(painter.end());
     }
 

@@ -32,8 +32,11 @@ def main(source, outdir):
 
     installed = TTFont(source)
     for table in installed["cmap"].tables:
-        if ord("a") in table.cmap and ord("b") in table.cmap:
-            table.cmap[ord("a")], table.cmap[ord("b")] = table.cmap[ord("b")], table.cmap[ord("a")]
+        # Tables may share one mapping; give each its own before swapping.
+        mapping = dict(table.cmap)
+        if ord("a") in mapping and ord("b") in mapping:
+            mapping[ord("a")], mapping[ord("b")] = mapping[ord("b")], mapping[ord("a")]
+        table.cmap = mapping
     rename(installed, "Espruar", "Espruar Installed")
     installed.save(os.path.join(installed_dir, "Espruar-Installed.ttf"))
 

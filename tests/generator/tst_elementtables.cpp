@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -71,6 +72,7 @@ private slots:
     void representativeRows_data();
     void representativeRows();
     void elementTextIsPlainAscii();
+    void everyTextCanBeReadAhead();
     void nameLengthBoundsFollowFromData();
     void table2DrawsOnceForEveryRow();
     void table3DrawsPerRowOutcomeCount();
@@ -228,6 +230,26 @@ void TestElementTables::elementTextIsPlainAscii() {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                    std::string_view("-(),/ ").find(c) != std::string_view::npos;
         });
+    };
+    for (const TPrefixRow& row : kPrefixTable) {
+        QVERIFY(check(row.Spelling) && check(row.Meaning));
+    }
+    for (const TSuffixRow& row : kSuffixTable) {
+        QVERIFY(check(row.Meaning));
+        for (std::string_view s : Outcomes(row)) {
+            QVERIFY(check(s));
+        }
+    }
+}
+
+// Fast copiers move kElementTextReadable bytes from any text's start (an overrun shows under
+// AddressSanitizer); the bytes they keep must be the text itself.
+void TestElementTables::everyTextCanBeReadAhead() {
+    const auto check = [](std::string_view text) {
+        char block[kElementTextReadable];
+        std::memcpy(block, text.data(), kElementTextReadable);
+        return text.size() <= kElementTextReadable &&
+               std::string_view(block, text.size()) == text;
     };
     for (const TPrefixRow& row : kPrefixTable) {
         QVERIFY(check(row.Spelling) && check(row.Meaning));

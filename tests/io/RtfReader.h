@@ -58,7 +58,6 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
     int depth = 0;
     int skipChars = 0;
     bool seenHeader = false;
-    char16_t pendingHigh = 0;
 
     auto fail = [&doc](const QString& why) {
         if (doc.error.isEmpty()) {
@@ -221,15 +220,10 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
         } else if (word == "uc") {
             state.uc = number;
         } else if (word == "u") {
-            const auto unit = static_cast<char16_t>(static_cast<std::uint16_t>(number));
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                pendingHigh = unit;
-            } else if (unit >= 0xDC00 && unit <= 0xDFFF && pendingHigh == 0) {
-                fail(QStringLiteral("low surrogate without high"));
-            } else {
-                pendingHigh = 0;
+            if (number < -32768 || number > 65535) {
+                fail(QStringLiteral("\\u%1 out of range").arg(number));
             }
-            emitUnit(unit);
+            emitUnit(static_cast<char16_t>(static_cast<std::uint16_t>(number)));
             skipChars = state.uc;
         } else if (word == "par") {
             para.face = fonts.value(state.font);

@@ -59,7 +59,11 @@ void TestRtfWriter::escapesText_data() {
         << QStringLiteral("\\par{\\b x}") << QByteArray("\\\\par\\{\\\\b x\\}");
     QTest::addRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
     QTest::addRow("tab before space") << QStringLiteral("\t x") << QByteArray("\\tab  x");
-    QTest::addRow("leading spaces") << QStringLiteral("  x") << QByteArray("  x");
+    QTest::addRow("leading spaces") << QStringLiteral("  x") << QByteArray(" \\u32\\'20x");
+    QTest::addRow("run of spaces")
+        << QStringLiteral("a   b") << QByteArray("a \\u32\\'20\\u32\\'20b");
+    QTest::addRow("spaces around a backslash")
+        << QStringLiteral("a \\ b") << QByteArray("a \\\\ b");
     QTest::addRow("digits after a size") << QStringLiteral("12") << QByteArray("12");
     QTest::addRow("latin-1") << QStringLiteral("é") << QByteArray("\\u233\\'e9");
     QTest::addRow("windows-1252 extra") << QStringLiteral("€") << QByteArray("\\u8364\\'80");

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// One press of Generate, from the click until every line is in the document, against the
+// toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
+// the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
+#include "ErrorBox.h"
+#include "Forms.h"
+#include "NameComposer.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+QTextCharFormat Format(const QString& face, int points) {
+    QTextCharFormat f;
+    f.setFontFamilies({face});
+    f.setFontPointSize(points);
+    f.setFontWeight(QFont::Normal);
+    f.setFontItalic(false);
+    f.setFontUnderline(false);
+    f.setFontStrikeOut(false);
+    return f;
+}
+
+// The floor: the same lines, formats made beforehand, straight into the document.
+void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& batch, bool script) {
+    static const QString list = QStringLiteral("Comic Sans MS");
+    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
+                                 scriptFmt = Format(QStringLiteral("Espruar"), 20),
+                                 meaning = Format(list, 9);
+    edit.clear();
+    QTextCursor c = edit.textCursor();
+    // One edit block per line, as the list does, so the document lays each line out once.
+    auto line = [&](const QString& text, const QTextCharFormat& f) {
+        c.beginEditBlock();
+        c.insertText(text, f);
+        c.insertBlock(c.blockFormat(), f);
+        c.endEditBlock();
+    };
+    bool firstName = true;
+    for (const quorvash::TNameEntry& e : batch) {
+        line(QString::fromStdString(e.NameText), firstName ? first : name);
+        firstName = false;
+        if (script) {
+            line(QString::fromStdString(e.ScriptText), scriptFmt);
+        }
+        line(QString::fromStdString(e.MeaningText), meaning);
+        line(QString(), meaning);
+    }
+    edit.setTextCursor(c);
+}
+
+struct TStats {
+    double median, p99, max;
+};
+
+TStats Stats(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v[v.size() * 99 / 100], v.back()};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    int presses = 1000;
+    if (argc > 1) {
+        presses = std::max(1, std::atoi(argv[1]));
+    }
+
+    quorvash::platform::SetErrorSink(
+        [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
+    CreateForms();
+    frmMain->show();
+    if (!QTest::qWaitForWindowExposed(frmMain)) {
+        return 2;
+    }
+    QTextEdit plain;
+    plain.setFont(frmMain->font());
+    plain.setFixedSize(frmMain->NameList()->size());
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain)) {
+        return 2;
+    }
+    auto* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
+
+    std::printf("Generate press, %d presses each, offscreen, in ms\n", presses);
+    std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
+    for (const bool script : {false, true}) {
+        box->setChecked(script);
+        std::vector<double> ours, floor;
+        for (int i = 0; i < presses; ++i) {
+            const auto ms = static_cast<std::uint32_t>(i * 7919 % quorvash::kMillisecondsPerDay);
+            quorvash::RandomSource().SetClock([ms] { return ms; });
+            quorvash::TRandomSource copy;
+            copy.SetState(ms);
+            std::vector<quorvash::TNameEntry> batch(quorvash::kBatchSize);
+            for (auto& e : batch) {
+                quorvash::ComposeName(copy, e);
+            }
+            // Alternate which goes first so neither always finds the caches warm.
+            for (int k = 0; k < 2; ++k) {
+                if ((i + k) % 2 == 0) {
+                    const auto t0 = Clock::now();
+                    frmMain->BitBtn1Click();
+                    ours.push_back(Ms(Clock::now() - t0));
+                } else {
+                    const auto t0 = Clock::now();
+                    PlainBatch(plain, batch, script);
+                    floor.push_back(Ms(Clock::now() - t0));
+                }
+            }
+            if (frmMain->NameList()->toPlainText() != plain.toPlainText()) {
+                std::fprintf(stderr, "the two lists differ at press %d\n", i);
+                return 1;
+            }
+            QCoreApplication::processEvents(); // paint outside the timing, as between clicks
+        }
+        const TStats o = Stats(ours), f = Stats(floor);
+        const char* label = script ? "ticked" : "clear";
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "Generate (BitBtn1Click)",
+                    o.median, o.p99, o.max);
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "plain QTextEdit floor", f.median,
+                    f.p99, f.max);
+        std::printf("%-10s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",
+                    label, "ratio of medians", o.median / f.median, o.max);
+    }
+    DestroyForms();
+    quorvash::platform::SetErrorSink({});
+    return 0;
+}

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+
+// The window's Save and Copy commands: the real save dialog driven from the event loop while
+// it blocks, the chooser seam for the error paths, and the real (in-process) clipboard.
+#include "Documents.h"
+#include "ErrorBox.h"
+#include "RtfWriter.h"
+#include "SaveChooser.h"
+#include "Unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+using namespace quorvash;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QFileDialog* ActiveFileDialog() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Steps run one after another from the event loop while a modal dialog blocks the test; each
+// is retried every few milliseconds until it returns true. A script that does not finish in
+// time rejects whatever dialog is open so the test cannot hang.
+class TModalScript : public QObject {
+public:
+    using Step = std::function<bool()>;
+    explicit TModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(5);
+        clock_.start();
+    }
+    bool Finished() const { return steps_.empty(); }
+
+private:
+    void Tick() {
+        if (!steps_.empty() && steps_.front()()) {
+            steps_.pop_front();
+        }
+        if (steps_.empty()) {
+            timer_.stop();
+        } else if (clock_.elapsed() > 15000) {
+            timer_.stop();
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                modal->reject();
+            }
+        }
+    }
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// Types a name into the dialog's name box and presses Return (posted: accepting may open the
+// overwrite question, whose own loop must not run inside this step).
+TModalScript::Step TypeName(const QString& name) {
+    return [name] {
+        QFileDialog* dialog = ActiveFileDialog();
+        auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (edit == nullptr) {
+            return false;
+        }
+        edit->setText(name);
+        QCoreApplication::postEvent(
+            edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+        return true;
+    };
+}
+
+TModalScript::Step Cancel() {
+    return [] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        dialog->reject();
+        return true;
+    };
+}
+
+TModalScript::Step AnswerOverwrite(QMessageBox::StandardButton answer, QString* question) {
+    return [answer, question] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->button(answer) == nullptr) {
+            return false;
+        }
+        *question = box->text();
+        box->button(answer)->click();
+        return true;
+    };
+}
+
+// Looks at the open dialog without touching it.
+TModalScript::Step Inspect(std::function<void(QFileDialog&)> look) {
+    return [look] {
+        QFileDialog* dialog = ActiveFileDialog();
+        if (dialog == nullptr) {
+            return false;
+        }
+        look(*dialog);
+        return true;
+    };
+}
+
+} // namespace
+
+class TestWindowIo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveDialogIsSetUp();
+    void bareNameGetsRtfAndIsFilledInNextTime();
+    void txtNameStillHoldsRtf();
+    void replacingAFileAsksFirst();
+    void cancelWritesNothing();
+    void dialogSitsOnTheWindowsMonitor_data();
+    void dialogSitsOnTheWindowsMonitor();
+    void saveFailuresGoToTheErrorBox();
+    void saveWritesTheListAsItIsNow();
+    void copyPutsTheSelectionOnTheClipboard();
+    void copyWithoutSelectionKeepsTheClipboard();
+
+private:
+    void Generate(bool script);
+    void ClickSave(std::deque<TModalScript::Step> steps);
+
+    std::unique_ptr<TfrmMain> window_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString startFolder_;
+    QStringList errors_;
+};
+
+void TestWindowIo::initTestCase() {
+    startFolder_ = QDir::currentPath();
+    platform::SetErrorSink([this](const QString& message) { errors_.append(message); });
+}
+
+void TestWindowIo::init() {
+    errors_.clear();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    // No preset folder: the dialog opens in the working folder.
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    window_ = std::make_unique<TfrmMain>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestWindowIo::cleanup() {
+    window_.reset();
+    QDir::setCurrent(startFolder_);
+}
+
+void TestWindowIo::Generate(bool script) {
+    window_->findChild<QCheckBox*>("chkEspruar")->setChecked(script);
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+    QVERIFY(window_->NameList()->document()->blockCount() > 10);
+}
+
+void TestWindowIo::ClickSave(std::deque<TModalScript::Step> steps) {
+    TModalScript script(std::move(steps));
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QVERIFY2(script.Finished(), "the dialog did not go as scripted");
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestWindowIo::saveDialogIsSetUp() {
+    auto* dialog = window_->findChild<QFileDialog*>("SaveDialog1");
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->nameFilters(), QStringList{"Rich Text Files (*.rtf)"});
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("rtf"));
+    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
+    QVERIFY(dialog->isSizeGripEnabled());
+    QVERIFY(dialog->maximumSize().width() > 2000);
+    // The toolkit's own title for saving.
+    QFileDialog plain;
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    plain.setAcceptMode(QFileDialog::AcceptSave);
+    QCOMPARE(dialog->windowTitle(), plain.windowTitle());
+    QVERIFY(!dialog->windowTitle().isEmpty());
+    QVERIFY(dialog->findChildren<QCheckBox*>().isEmpty()); // no read-only box
+}
+
+void TestWindowIo::bareNameGetsRtfAndIsFilledInNextTime() {
+    Generate(true);
+    QString folder;
+    QString shownName = "<not shown>";
+    ClickSave({Inspect([&](QFileDialog& d) {
+                   folder = d.directory().absolutePath();
+                   shownName = d.findChild<QLineEdit*>("fileNameEdit")->text();
+               }),
+               TypeName("elves")});
+    QCOMPARE(folder, QDir(dir_->path()).absolutePath());
+    QCOMPARE(shownName, QString());
+    const QString saved = dir_->filePath("elves.rtf");
+    QCOMPARE(Contents(saved), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"elves.rtf"});
+    QCOMPARE(errors_, QStringList());
+
+    // Next time the name accepted last is filled in, also after a cancelled run.
+    for (int run = 0; run < 2; ++run) {
+        shownName.clear();
+        ClickSave({Inspect([&](QFileDialog& d) {
+                       folder = d.directory().absolutePath();
+                       shownName = d.findChild<QLineEdit*>("fileNameEdit")->text();
+                   }),
+                   Cancel()});
+        QCOMPARE(shownName, QStringLiteral("elves.rtf"));
+        QCOMPARE(folder, QDir(dir_->path()).absolutePath());
+    }
+}
+
+void TestWindowIo::txtNameStillHoldsRtf() {
+    Generate(false);
+    ClickSave({TypeName("names.txt")});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"names.txt"});
+    QCOMPARE(Contents(dir_->filePath("names.txt")),
+             platform::ToRtf(*window_->NameList()->document()));
+    QVERIFY(Contents(dir_->filePath("names.txt")).startsWith("{\\rtf1"));
+}
+
+void TestWindowIo::replacingAFileAsksFirst() {
+    Generate(false);
+    const QString path = dir_->filePath("old.rtf");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier list");
+    }
+    QString question;
+    ClickSave({TypeName("old.rtf"), AnswerOverwrite(QMessageBox::No, &question), Cancel()});
+    QVERIFY2(question.contains("old.rtf"), qPrintable(question));
+    QCOMPARE(Contents(path), QByteArray("the earlier list"));
+
+    question.clear();
+    ClickSave({TypeName("old"), AnswerOverwrite(QMessageBox::Yes, &question)});
+    QVERIFY2(question.contains("old.rtf"), qPrintable(question));
+    QCOMPARE(Contents(path), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(errors_, QStringList());
+}
+
+void TestWindowIo::cancelWritesNothing() {
+    Generate(true);
+    bool chooserAsked = false;
+    ClickSave({Inspect([&](QFileDialog&) { chooserAsked = true; }), Cancel()});
+    QVERIFY(chooserAsked);
+    QVERIFY(QDir(dir_->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(errors_, QStringList());
+}
+
+void TestWindowIo::dialogSitsOnTheWindowsMonitor_data() {
+    QTest::addColumn<int>("screenIndex");
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        QTest::addRow("%s", qPrintable(screens[i]->name())) << i;
+    }
+}
+
+void TestWindowIo::dialogSitsOnTheWindowsMonitor() {
+    QFETCH(int, screenIndex);
+    QScreen* screen = QGuiApplication::screens().at(screenIndex);
+    window_->move(screen->geometry().topLeft() + QPoint(40, 30));
+    QTRY_COMPARE(window_->screen(), screen);
+    QRect frame;
+    QScreen* shownOn = nullptr;
+    ClickSave({Inspect([&](QFileDialog& d) {
+                   frame = d.frameGeometry();
+                   shownOn = d.screen();
+               }),
+               Cancel()});
+    const QRect area = screen->geometry();
+    QCOMPARE(shownOn, screen);
+    QCOMPARE(frame.left(), area.left() + (area.width() - frame.width()) / 2);
+    QCOMPARE(frame.top(), area.top() + (area.height() - frame.height()) / 3);
+}
+
+void TestWindowIo::saveFailuresGoToTheErrorBox() {
+    Generate(true);
+    const QString before = window_->NameList()->document()->toHtml();
+    const QString missing = dir_->filePath("missing/names.rtf");
+    window_->SetSaveChooser([&] { return missing; });
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(errors_, QStringList{"Cannot create file " + missing});
+    window_->SetSaveChooser([] { return QStringLiteral("/dev/full"); });
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(errors_.size(), 2);
+    QCOMPARE(errors_.last(), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(window_->NameList()->document()->toHtml(), before);
+}
+
+void TestWindowIo::saveWritesTheListAsItIsNow() {
+    Generate(false);
+    // The user's own edits are part of what is saved.
+    QTextEdit* list = window_->NameList();
+    list->setFocus();
+    QTextCursor cursor = list->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    list->setTextCursor(cursor);
+    QTest::keyClicks(list, "My {own} \\ list\t");
+    const QString path = dir_->filePath("edited.rtf");
+    window_->SetSaveChooser([&] { return path; });
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(errors_, QStringList());
+    const QByteArray saved = Contents(path);
+    QCOMPARE(saved, platform::ToRtf(*list->document()));
+    QVERIFY2(saved.contains("My \\{own\\} \\\\ list\\tab "), saved.constData());
+}
+
+void TestWindowIo::copyPutsTheSelectionOnTheClipboard() {
+    Generate(true);
+    QTextEdit* list = window_->NameList();
+    QTextCursor cursor(list->document());
+    cursor.setPosition(2);
+    cursor.setPosition(list->document()->findBlockByNumber(2).position() + 3,
+                       QTextCursor::KeepAnchor);
+    list->setTextCursor(cursor);
+    const QString expected = cursor.selection().toPlainText();
+    QVERIFY(expected.contains('\n'));
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn5"), Qt::LeftButton);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied != nullptr);
+    QCOMPARE(copied->text(), expected);
+    QVERIFY(copied->hasHtml());
+    QVERIFY2(copied->html().contains("Espruar"), qPrintable(copied->html()));
+    QCOMPARE(list->textCursor().anchor(), 2);
+    QCOMPARE(list->textCursor().position(), cursor.position());
+    QCOMPARE(errors_, QStringList());
+}
+
+void TestWindowIo::copyWithoutSelectionKeepsTheClipboard() {
+    Generate(false);
+    QApplication::clipboard()->setText(QStringLiteral("held before"));
+    QTextEdit* list = window_->NameList();
+    QTextCursor cursor(list->document());
+    cursor.setPosition(5);
+    list->setTextCursor(cursor);
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn5"), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("held before"));
+    QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
+    QCOMPARE(list->textCursor().position(), 5);
+    QVERIFY(!list->textCursor().hasSelection());
+    QCOMPARE(errors_, QStringList());
+}
+
+QTEST_MAIN(TestWindowIo)
+#include "tst_windowio.moc"

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "DisplayCheck.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// The real program, started where no display can be opened.
+class TestNoDisplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneLineAndStatusOne_data();
+    void oneLineAndStatusOne();
+    void startupMessagesArePassedOnWhenTheDisplayOpens();
+    void messageNamesTheCause_data();
+    void messageNamesTheCause();
+};
+
+namespace {
+
+// An X display number nobody serves.
+QString DeadDisplay() {
+    for (int n = 987;; ++n) {
+        struct stat st {};
+        if (::stat(qPrintable(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)), &st) != 0) {
+            return QStringLiteral(":%1").arg(n);
+        }
+    }
+}
+
+} // namespace
+
+void TestNoDisplay::oneLineAndStatusOne_data() {
+    QTest::addColumn<QString>("platform"); // empty: not set
+    QTest::addColumn<QString>("display");  // empty: not set
+    QTest::addRow("unknown platform plugin") << "bogus" << "";
+    QTest::addRow("no DISPLAY") << "" << "";
+    QTest::addRow("dead X display") << "" << DeadDisplay();
+    QTest::addRow("xcb asked for, dead display") << "xcb" << DeadDisplay();
+}
+
+void TestNoDisplay::oneLineAndStatusOne() {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QTemporaryDir workDir;
+    QVERIFY(workDir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_DEBUG_PLUGINS",
+                             "QT_LOGGING_RULES"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    if (!platform.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    }
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(workDir.path());
+    program.start(QStringLiteral(QUORVASH_PROGRAM), {});
+    QVERIFY(program.waitForFinished(20'000));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1,
+             qPrintable(err));
+    QVERIFY2(err.startsWith(QStringLiteral("quorvash: cannot open a display")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("DISPLAY")) &&
+                 err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")),
+             qPrintable(err));
+    QVERIFY(!err.contains(QStringLiteral("qt.qpa")));
+    QCOMPARE(QDir(workDir.path()).entryList(QDir::Files), QStringList{});
+}
+
+void TestNoDisplay::startupMessagesArePassedOnWhenTheDisplayOpens() {
+    // Without XDG_RUNTIME_DIR Qt warns while the application object is made; held back
+    // during the check, the warning must still reach the terminal once the display is open.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVASH_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += program.readAllStandardError()).contains("XDG_RUNTIME_DIR"),
+                             10'000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+}
+
+void TestNoDisplay::messageNamesTheCause_data() {
+    QTest::addColumn<QString>("qtSaid");
+    QTest::addColumn<QString>("cause");
+    QTest::addRow("unknown plugin")
+        << "qt.qpa.plugin: Could not find the Qt platform plugin \"wayland-egl\" in \"\"\n"
+        << "there is no display platform named \"wayland-egl\" (QT_QPA_PLATFORM)";
+    QTest::addRow("dead display") << "qt.qpa.xcb: could not connect to display :5\n"
+                                  << "the X display :5 cannot be reached";
+    QTest::addRow("no display set") << "qt.qpa.xcb: could not connect to display \n"
+                                    << "no X display is set (DISPLAY)";
+}
+
+void TestNoDisplay::messageNamesTheCause() {
+    QFETCH(QString, qtSaid);
+    QFETCH(QString, cause);
+    const QString line = quorvash::platform::NoDisplayMessage(qtSaid);
+    QVERIFY2(line.startsWith(QStringLiteral("quorvash: cannot open a display: ") + cause + '.'),
+             qPrintable(line));
+    QVERIFY(!line.contains(QLatin1Char('\n')));
+}
+
+QTEST_GUILESS_MAIN(TestNoDisplay)
+#include "tst_nodisplay.moc"
