@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.setFixedSize(606, 589);
-    for (const QRect& r : {QRect(8, 8, 593, 497), QRect(8, 512, 593, 73), QRect(16, 520, 193, 57)}) {
+    for (const QRect& r :
+         {QRect(8, 8, 593, 497), QRect(8, 512, 593, 73), QRect(16, 520, 193, 57)}) {
         auto* frame = new QFrame(&window);
         frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         frame->setGeometry(r);

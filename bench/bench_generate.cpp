@@ -15,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -142,8 +141,8 @@ int main(int argc, char* argv[]) {
         }
         const TStats o = Stats(ours), f = Stats(floor);
         const char* label = script ? "ticked" : "clear";
-        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "Generate (BitBtn1Click)",
-                    o.median, o.p99, o.max);
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "Generate (BitBtn1Click)", o.median,
+                    o.p99, o.max);
         std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "plain QTextEdit floor", f.median,
                     f.p99, f.max);
         std::printf("%-10s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",

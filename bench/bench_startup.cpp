@@ -6,7 +6,6 @@
 // line in turn, N rounds, and prints medians and the ratio of each to the last (the baseline).
 // Usage: bench_startup ROUNDS PROGRAM... BASELINE   (needs DISPLAY, no window manager)
 #include <X11/Xlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>

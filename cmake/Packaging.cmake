@@ -20,16 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVASH_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
-# The first line is the summary; the rest is the long description, one space in.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- Quorvash makes up elf names for players and game masters of tabletop
- role-playing games. Each press of its button shows five new names, each
- built from syllables of an elven vocabulary and shown with the English
- meanings of its parts. Names can also be shown in the Espruar script, a
- font that comes with the program, and the list can be edited, saved as
- Rich Text Format, printed or copied.
- .
- The package also holds quorvash-names, which prints names in a terminal.")
+# The long description; CPack puts the summary line before it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvash makes up elf names for players and game masters of tabletop
+role-playing games. Each press of its button shows five new names, each
+built from syllables of an elven vocabulary and shown with the English
+meanings of its parts. Names can also be shown in the Espruar script, a
+font that comes with the program, and the list can be edited, saved as
+Rich Text Format, printed or copied.
+
+The package also holds quorvash-names, which prints names in a terminal.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no linked library pulls in: the face the window asks for ("Comic Sans MS" resolves
 # to Comic Neue through its fontconfig alias) and the SVG icon engine, a Qt plug-in that

@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
-# make run: start the window; where no display can be opened, say so and show a batch of
-# names in the terminal instead.
+# make run: start the window. Where no display can be opened the program says so in one line
+# and ends with status 1; a batch of names is then shown in the terminal instead.
 set -u
 build=${1:-build}
-batch() { "$build/src/tools/quorvash-names"; }
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display found (DISPLAY is not set), so here is a batch of names in the terminal:"
-    batch
-    exit $?
-fi
 "$build/src/quorvash"
 rc=$?
 if [ $rc -eq 1 ]; then
-    echo "Here is a batch of names in the terminal instead:"
-    batch
-    exit $?
+    exec "$build/src/tools/quorvash-names"
 fi
 exit $rc

@@ -60,6 +60,15 @@ start() {
     rm -rf "$dir"
     mkdir -p "$dir"/{conf,spool,cache,state,log,pdf,pdf-spool} "$dir/tmp"
     dir=$(cd "$dir" && pwd)
+    # Filters run as the lp user: every folder above DIR must let others pass, or jobs fail.
+    local up_dir=$dir
+    while [ "$up_dir" != / ]; do
+        up_dir=$(dirname "$up_dir")
+        if [ "$(( $(stat -c %#a "$up_dir") & 01 ))" = 0 ]; then
+            echo "cups-session: $up_dir is closed to other users; print filters could not reach $dir" >&2
+            exit 1
+        fi
+    done
     # Filters run as the unprivileged lp user and need a writable temporary folder.
     chmod 1777 "$dir/tmp"
     chmod 755 "$dir"

@@ -28,7 +28,7 @@ LICENSE = ("This Font Software is licensed under the SIL Open Font License, Vers
            "This license is available with a FAQ at: https://openfontlicense.org")
 LICENSE_URL = "https://openfontlicense.org"
 # 2026-01-01 00:00 UTC, in seconds since 1904-01-01 as the head table counts.
-FIXED_TIME = 3849984000
+FIXED_TIME = 3850070400
 
 ASCENT = 750   # em split: ASCENT + DESCENT = 1000
 DESCENT = 250

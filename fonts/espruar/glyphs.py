@@ -2,21 +2,19 @@
 # Copyright (c) 2026 The Quorvash developers
 """Centre-line strokes of the Espruar script.
 
-Every letter is drawn as pen paths in font units (baseline 0, body height XH, ascender ASC,
-descender DESC) before the italic slant. Path syntax: "M x y" starts a stroke, "L x y" a
-straight run, "C x1 y1 x2 y2 x y" a cubic curve, "Z" closes the stroke into a ring; several
-M's make several strokes. The build script runs each path through a broad, angled nib, so the
+Every letter is drawn as pen paths in units before scaling and slant: baseline 0, body
+height XH, ascenders to about 760, descenders to about -280. Path syntax: "M x y" starts a
+stroke, "L x y" a straight run, "C x1 y1 x2 y2 x y" a cubic curve, "Z" closes the stroke into
+a ring; several M's make several strokes. The build script runs each path through a broad, angled nib, so the
 thick and thin parts follow from the direction of travel, as with a real pen.
 
 Lower-case letters stand on a shared, gently rippling baseline stroke that runs through the
 whole advance, so a word is one continuous line with its letters rising from it. Capitals are
-the lower-case forms enlarged, carried by a tall entry stem that rises from a curl below the
-baseline and runs on as a crown stroke over the letter.
+the lower-case forms enlarged, led by a tall entry stem that rises from a curl below the
+baseline and turns over at the top.
 """
 
 XH = 380     # body height
-ASC = 760    # ascender height
-DESC = -280  # descender depth
 
 NIB_WIDTH = 74
 NIB_HEIGHT = 10
@@ -28,13 +26,11 @@ BASELINE_RIPPLE = 9  # height of the baseline stroke's S-curve
 BASELINE_OVERLAP = 12  # the baseline stroke runs this far past each side so joins close
 
 
-def circle(cx, cy, rx, ry=None, start_top=False):
-    """A closed ellipse as four cubic arcs, drawn anticlockwise from its bottom (or top)."""
+def circle(cx, cy, rx, ry=None):
+    """A closed ellipse as four cubic arcs, drawn anticlockwise from its bottom."""
     ry = rx if ry is None else ry
     k = 0.5523
     pts = [(cx, cy - ry), (cx + rx, cy), (cx, cy + ry), (cx - rx, cy)]
-    if start_top:
-        pts = pts[2:] + pts[:2]
     out = "M %g %g" % pts[0]
     for i in range(4):
         (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % 4]
@@ -55,8 +51,8 @@ def dot(x, y):
 
 
 # A shallow boat resting on the line, its tips curled outward (u, and y with its stem).
-BOAT = ("M 70 250 C 30 290 0 250 20 210 C 60 110 130 50 200 50 "
-        "C 270 50 340 110 380 210 C 400 250 370 290 330 250")
+BOAT = ("M 96 250 C 60 290 30 250 46 210 C 80 110 140 50 200 50 "
+        "C 260 50 320 110 354 210 C 370 250 340 290 304 250")
 
 # Lower-case letters: advance width and pen paths. No two share a form.
 LOWER = {
@@ -85,7 +81,7 @@ LOWER = {
                 "C 40 -204 124 -60 306 0"]),
     # h: an arch with a loop thrown up from its crown.
     "h": (320, ["M 36 0 C 40 220 110 360 188 360 C 262 360 284 258 288 0",
-                "M 188 360 C 176 500 214 680 278 722 C 330 752 352 690 302 642"]),
+                "M 188 360 C 170 500 190 680 250 722 C 300 752 322 690 276 642"]),
     # i: a short rising stroke whose head flicks back.
     "i": (200, ["M 30 0 C 92 90 126 200 120 330 C 116 384 84 394 66 362"]),
     # j: a hook at the top and a long stem curling left below the line.
@@ -117,7 +113,7 @@ LOWER = {
     "s": (300, ["M 20 0 L 120 362 L 172 120 L 282 372"]),
     # t: a tall stem forking into two horns at its head.
     "t": (260, ["M 40 0 C 80 20 104 60 106 140 C 110 300 110 440 108 560",
-                "M 108 560 C 84 640 48 684 14 704", "M 108 560 C 134 640 176 684 220 704"]),
+                "M 108 560 C 90 630 64 670 34 690", "M 108 560 C 134 640 176 684 220 704"]),
     # u: a boat resting on the line, its tips curled outward.
     "u": (400, [BOAT]),
     # v: a peak with a curled right foot.

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QtGlobal>
-
 #include <cstdio>
 #include <unistd.h>
 

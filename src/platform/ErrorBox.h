@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -39,8 +38,7 @@ QString UnknownErrorMessage();
 
 // THE guard every command handler runs its body in: whatever the body throws ends the command
 // and is shown by ShowError; nothing escapes into Qt's event loop.
-template <class F>
-void RunCommand(F&& f) noexcept {
+template <class F> void RunCommand(F&& f) noexcept {
     try {
         std::forward<F>(f)();
     } catch (const std::exception& e) {

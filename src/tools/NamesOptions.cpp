@@ -118,11 +118,11 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             inlineValue = arg.substr(eq + 1);
         }
 
-        struct TSpec {
+        struct TOptionInfo {
             std::string_view Name;
             std::string_view Form; // how the value is written, empty for a flag
         };
-        static constexpr TSpec kSpecs[] = {
+        static constexpr TOptionInfo kOptions[] = {
             {"--at", "--at HH:MM:SS[.mmm] (UTC, 00:00:00.000 to 23:59:59.999)"},
             {"--seed", "--seed MS, a whole number from 0 to 86399999"},
             {"--count", "--count N, a whole number from 1 to 1000000000"},
@@ -132,9 +132,9 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             {"--help", ""},
             {"--version", ""},
         };
-        const auto spec = std::find_if(std::begin(kSpecs), std::end(kSpecs),
-                                       [&](const TSpec& s) { return s.Name == name; });
-        if (spec == std::end(kSpecs)) {
+        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                         [&](const TOptionInfo& s) { return s.Name == name; });
+        if (option == std::end(kOptions)) {
             Fail("unknown option " + Quoted(name) +
                  "; options are --at, --seed, --count, --format, --meaning, --elements, "
                  "--help, --version");
@@ -144,7 +144,7 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         }
         seen.push_back(name);
 
-        if (spec->Form.empty()) {
+        if (option->Form.empty()) {
             if (inlineValue) {
                 Fail(std::string(name) + " takes no value; write " + std::string(name) + " alone");
             }
@@ -164,30 +164,30 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            Fail(std::string(name) + " needs a value; write " + std::string(spec->Form));
+            Fail(std::string(name) + " needs a value; write " + std::string(option->Form));
         }
         const auto invalid = [&](std::string_view what) {
-            Fail(std::string(what) + " " + Quoted(value) + " for " + std::string(name) +
-                 "; write " + std::string(spec->Form));
+            Fail(std::string(name) + " " + Quoted(value) + ": " + std::string(what) + "; write " +
+                 std::string(option->Form));
         };
 
         if (name == "--at") {
             const auto ms = ParseTimeOfDay(value);
             if (!ms) {
-                invalid("bad time");
+                invalid("not a time of day");
             }
             options.Seed = *ms;
             atGiven = true;
         } else if (name == "--seed") {
             const auto ms = ParseNumber(value, 0, kMillisecondsPerDay - 1);
             if (!ms) {
-                invalid(ParseNumber(value, 0, UINT64_MAX) ? "seed out of range" : "not a number");
+                invalid(ParseNumber(value, 0, UINT64_MAX) ? "out of range" : "not a whole number");
             }
             options.Seed = static_cast<std::uint32_t>(*ms);
         } else if (name == "--count") {
             const auto n = ParseNumber(value, 1, kMaxCount);
             if (!n) {
-                invalid(ParseNumber(value, 0, UINT64_MAX) ? "count out of range" : "not a number");
+                invalid(ParseNumber(value, 0, UINT64_MAX) ? "out of range" : "not a whole number");
             }
             options.Count = *n;
             countGiven = true;

@@ -17,12 +17,12 @@ TFixedDialog::TFixedDialog(QWidget* parent)
 
 void TFixedDialog::FinishForm(int fontPixels, std::optional<QPoint> firstPosition) {
     setFixedSize(size());
-    setSizeGripEnabled(false);
 
     QPalette colours = palette();
     colours.setBrush(QPalette::Window, colours.button());
     setPalette(colours);
 
+    // Forms hold font sizes in whole points only; the dialogs are designed in pixels.
     QFont face(quorvash::platform::kListFace);
     face.setPixelSize(fontPixels);
     setFont(face);
@@ -70,6 +70,7 @@ void TFixedDialog::showEvent(QShowEvent* event) {
 }
 
 void TFixedDialog::hideEvent(QHideEvent* event) {
+    // Wherever the user left it is where it opens next time.
     if (!event->spontaneous())
         lastPosition_ = pos();
     QDialog::hideEvent(event);

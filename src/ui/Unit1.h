@@ -8,7 +8,6 @@
 #include "SaveChooser.h"
 
 #include <QWidget>
-
 #include <memory>
 
 QT_BEGIN_NAMESPACE

@@ -48,9 +48,11 @@ struct TSeen {
 };
 
 // Runs `step` once the next modal loop is running, with the dialog that is then modal. If the
-// step leaves a modal dialog open (a failing check), it is rejected so that the test ends.
-void WhenModal(std::function<void(QWidget*)> step) {
-    QTimer::singleShot(0, qApp, [step = std::move(step)] {
+// step leaves a modal dialog open (a failing check), it is rejected so that the test ends. The
+// step is dropped with `context` (a window the test's cleanup destroys), so a step that never
+// ran cannot fire in a later test.
+void WhenModal(QObject* context, std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, context, [step = std::move(step)] {
         QWidget* modal = QApplication::activeModalWidget();
         step(modal);
         if (modal && modal == QApplication::activeModalWidget() && modal->isVisible())
@@ -287,7 +289,8 @@ void TestDialogs::items_data() {
     row("frmHelp2", "Label4") << QRect(7, 152, 410, 81) << 13 << false << plain
                               << "The meanings are a guide, not a rule: use them to find an "
                                  "English form of the name, such as \"Crystal Starshine\", or let "
-                                 "the sound of the name speak for itself."
+                                 "the sound of the name speak for itself. Tick \"Show Name in "
+                                 "Espruar\" to see each name in the elven script as well."
                               << "label";
     row("frmHelp2", "BitBtn1") << QRect(176, 256, 75, 25) << 13 << false << plain << "OK"
                                << "default";
@@ -408,7 +411,7 @@ void TestDialogs::aboutOpensModallyFromTheMainWindow() {
     QWidget* parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     QWindow* modalWindow = nullptr;
-    WhenModal([&](QWidget* modal) {
+    WhenModal(frmAbout, [&](QWidget* modal) {
         seen.modal = modal;
         parent = modal ? modal->parentWidget() : nullptr;
         modality = modal ? modal->windowModality() : Qt::NonModal;
@@ -445,7 +448,7 @@ void TestDialogs::okEndsWithResultOkAndHides() {
 
     TFixedDialog* form = Dialog(dialog);
     QWidget* seen = nullptr;
-    WhenModal([&](QWidget* modal) {
+    WhenModal(form, [&](QWidget* modal) {
         seen = modal;
         if (modal != form)
             return;
@@ -467,32 +470,45 @@ void TestDialogs::okEndsWithResultOkAndHides() {
 void TestDialogs::helpPagesOpenOverAbout_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("key"); // 0: a click; otherwise Alt with this key
 
-    QTest::addRow("&1") << "BitBtn2"
-                        << "frmHelp";
-    QTest::addRow("&2") << "BitBtn3"
-                        << "frmHelp2";
-    QTest::addRow("&3") << "BitBtn4"
-                        << "frmHelp3";
+    QTest::addRow("&1 click") << "BitBtn2"
+                              << "frmHelp" << 0;
+    QTest::addRow("&2 click") << "BitBtn3"
+                              << "frmHelp2" << 0;
+    QTest::addRow("&3 click") << "BitBtn4"
+                              << "frmHelp3" << 0;
+    QTest::addRow("Alt+1") << "BitBtn2"
+                           << "frmHelp" << int(Qt::Key_1);
+    QTest::addRow("Alt+2") << "BitBtn3"
+                           << "frmHelp2" << int(Qt::Key_2);
+    QTest::addRow("Alt+3") << "BitBtn4"
+                           << "frmHelp3" << int(Qt::Key_3);
 }
 
 void TestDialogs::helpPagesOpenOverAbout() {
     QFETCH(QString, button);
     QFETCH(QString, page);
+    QFETCH(int, key);
 
     TFixedDialog* help = Dialog(page);
     TSeen onPage;
     TSeen afterPage;
-    WhenModal([&](QWidget* about) {
+    WhenModal(frmAbout, [&](QWidget* about) {
         if (about != frmAbout)
             return;
-        WhenModal([&](QWidget* modal) {
+        WhenModal(help, [&](QWidget* modal) {
             onPage.modal = modal;
             onPage.aboutVisible = frmAbout->isVisible();
             if (modal == help)
                 QTest::mouseClick(Button(help, "BitBtn1"), Qt::LeftButton);
         });
-        QTest::mouseClick(Button(frmAbout, button.toLatin1().constData()), Qt::LeftButton);
+        if (key) {
+            if (QTest::qWaitForWindowActive(frmAbout))
+                QTest::keyClick(frmAbout, Qt::Key(key), Qt::AltModifier);
+        } else {
+            QTest::mouseClick(Button(frmAbout, button.toLatin1().constData()), Qt::LeftButton);
+        }
         afterPage.modal = QApplication::activeModalWidget();
         afterPage.aboutVisible = frmAbout->isVisible();
         afterPage.aboutActive = QTest::qWaitForWindowActive(frmAbout);
@@ -532,7 +548,7 @@ void TestDialogs::firstPositions() {
     TFixedDialog* form = Dialog(dialog);
     const QPoint expected = centred ? ScreenCentred(form) : position;
     std::optional<QPoint> seen;
-    WhenModal([&](QWidget* modal) {
+    WhenModal(form, [&](QWidget* modal) {
         if (modal == form)
             seen = form->pos();
     });
@@ -553,7 +569,7 @@ void TestDialogs::movedDialogReopensWhereItWas() {
 
     TFixedDialog* form = Dialog(dialog);
     const QPoint moved(57, 33);
-    WhenModal([&](QWidget* modal) {
+    WhenModal(form, [&](QWidget* modal) {
         if (modal != form)
             return;
         form->move(moved); // as the user drags it
@@ -562,7 +578,7 @@ void TestDialogs::movedDialogReopensWhereItWas() {
     form->exec();
 
     std::optional<QPoint> reopened;
-    WhenModal([&](QWidget* modal) {
+    WhenModal(form, [&](QWidget* modal) {
         if (modal == form)
             reopened = form->pos();
     });
@@ -576,7 +592,7 @@ void TestDialogs::aboutLooksTheSameEveryTime() {
     QList<QImage> looks;
     QList<QWidget*> focus;
     for (int showing = 0; showing < 10; ++showing) {
-        WhenModal([&](QWidget* modal) {
+        WhenModal(frmAbout, [&](QWidget* modal) {
             if (modal != frmAbout)
                 return;
             QVERIFY(QTest::qWaitForWindowActive(frmAbout));
@@ -616,7 +632,7 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
     QVERIFY(shown);
     for (int showing = 0; showing < 2; ++showing) {
         QImage seen;
-        WhenModal([&](QWidget* modal) {
+        WhenModal(frmAbout, [&](QWidget* modal) {
             if (modal == frmAbout)
                 seen = shown->pixmap().toImage();
         });

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -24,7 +25,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -106,15 +109,17 @@ private slots:
     void brokenFontIsRefused();
     void registersBundledFaceWhenNoneInstalled();
     void registeredFaceDrawsNames();
+    void neighboursMeetOnlyOnTheBaseline();
     void pdfEmbedsFace_data();
     void pdfEmbedsFace();
+
+private:
+    bool installed_ = false; // an "Espruar" was installed before the tests registered any
 };
 
 void TestScriptFont::initTestCase() {
     QVERIFY2(BuiltFont().isValid(), QUORVASH_FONT_FILE);
-    if (HasScriptFace()) {
-        QSKIP("An installed \"Espruar\" answers already; these tests need a system without one.");
-    }
+    installed_ = HasScriptFace();
 }
 
 void TestScriptFont::bundledResourceIsTheBuiltFont() {
@@ -223,6 +228,9 @@ void TestScriptFont::brokenFontIsRefused_data() {
 }
 
 void TestScriptFont::brokenFontIsRefused() {
+    if (installed_) {
+        QSKIP("An installed \"Espruar\" answers already; this needs a system without one.");
+    }
     QFETCH(QString, path);
     QFETCH(QString, warning);
     QTemporaryFile garbage;
@@ -239,6 +247,9 @@ void TestScriptFont::brokenFontIsRefused() {
 }
 
 void TestScriptFont::registersBundledFaceWhenNoneInstalled() {
+    if (installed_) {
+        QSKIP("An installed \"Espruar\" answers already; this needs a system without one.");
+    }
     QCOMPARE_NE(QFontInfo(QFont(kScriptFace)).family(), kScriptFace);
     RegisterScriptFont();
     QVERIFY(HasScriptFace());
@@ -254,6 +265,9 @@ void TestScriptFont::registersBundledFaceWhenNoneInstalled() {
 }
 
 void TestScriptFont::registeredFaceDrawsNames() {
+    if (installed_) {
+        QSKIP("An installed \"Espruar\" answers already; this needs a system without one.");
+    }
     // What the list draws for a script line: the bundled face, not a substitute.
     const QString name = QStringLiteral("Aelthal Miriel");
     const QImage script = Render(QFont(kScriptFace, 20), name);
@@ -269,6 +283,55 @@ void TestScriptFont::registeredFaceDrawsNames() {
     for (QChar ch : name) {
         QCOMPARE(raw.pathForGlyph(GlyphOf(raw, ch)), built.pathForGlyph(GlyphOf(built, ch)));
     }
+}
+
+void TestScriptFont::neighboursMeetOnlyOnTheBaseline() {
+    // Letters join through the shared baseline stroke; above and below it no letter may run
+    // into the next one, as laid out by Qt (kerning included), for every lower-case letter
+    // and capital followed by a lower-case letter.
+    RegisterScriptFont();
+    QFont script(kScriptFace);
+    script.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(script);
+    const int baseline = 140;
+    const int band = 4; // the baseline stroke's half thickness and ripple, in pixels
+    QStringList collisions;
+    for (QChar first : kLetters) {
+        for (QChar second : kLetters.left(26)) {
+            QTextLayout layout(QString(first) + second, script);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QCOMPARE(runs.size(), 1);
+            const QList<quint32> glyphs = runs.front().glyphIndexes();
+            const QList<QPointF> positions = runs.front().positions();
+            QCOMPARE(glyphs.size(), 2);
+            QImage ink[2];
+            for (int k = 0; k < 2; ++k) {
+                ink[k] = QImage(360, 200, QImage::Format_Grayscale8);
+                ink[k].fill(0);
+                QPainter painter(&ink[k]);
+                painter.translate(60 + positions[k].x(), baseline);
+                painter.fillPath(raw.pathForGlyph(glyphs[k]), Qt::white);
+            }
+            int overlap = 0;
+            for (int y = 0; y < 200; ++y) {
+                if (std::abs(y - baseline) <= band) {
+                    continue;
+                }
+                const uchar* a = ink[0].constScanLine(y);
+                const uchar* b = ink[1].constScanLine(y);
+                for (int x = 0; x < 360; ++x) {
+                    overlap += (a[x] > 128 && b[x] > 128) ? 1 : 0;
+                }
+            }
+            if (overlap > 0) {
+                collisions << QStringLiteral("%1%2 (%3 px)").arg(first).arg(second).arg(overlap);
+            }
+        }
+    }
+    QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join(u", ")));
 }
 
 void TestScriptFont::pdfEmbedsFace_data() {

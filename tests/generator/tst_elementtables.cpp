@@ -248,8 +248,7 @@ void TestElementTables::everyTextCanBeReadAhead() {
     const auto check = [](std::string_view text) {
         char block[kElementTextReadable];
         std::memcpy(block, text.data(), kElementTextReadable);
-        return text.size() <= kElementTextReadable &&
-               std::string_view(block, text.size()) == text;
+        return text.size() <= kElementTextReadable && std::string_view(block, text.size()) == text;
     };
     for (const TPrefixRow& row : kPrefixTable) {
         QVERIFY(check(row.Spelling) && check(row.Meaning));

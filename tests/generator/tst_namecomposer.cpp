@@ -322,7 +322,8 @@ void TestNameComposer::batchIsFiveNamesFromOneSeed() {
     }
 }
 
-// Worked by hand from the draws: 12,345,678 gives Draw(10) = 6, pattern 2, then Draw(100) = 52.
+// Worked out apart from this code, from the draw rules and the tables: 12,345,678 gives
+// Draw(10) = 6, pattern 2, then Draw(100) = 52, the prefix "Lia".
 void TestNameComposer::batchAtKnownTime() {
     RandomSource().SetClock([] { return 12'345'678u; });
     const TNameBatch batch = GenerateBatch();

@@ -16,6 +16,8 @@ if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'no
     exit 77
 fi
 
+# Another apt-get or dpkg run on the machine is waited for, not failed on.
+apt_opts=(-o DPkg::Lock::Timeout=300)
 tmp=$(mktemp -d)
 xvfb_pid=
 app_pid=
@@ -23,7 +25,7 @@ cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     if dpkg-query -W quorvash >/dev/null 2>&1; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quorvash >"$tmp/cleanup.log" 2>&1 \
+        DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/cleanup.log" 2>&1 \
             || { echo "could not purge quorvash:" >&2; cat "$tmp/cleanup.log" >&2; }
     fi
     rm -rf "$tmp"
@@ -55,7 +57,7 @@ for dep in fonts-comic-neue libqt6svg6 libqt6widgets6 libqt6printsupport6 libqt6
 done
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends "$deb" >"$tmp/install.log" 2>&1 \
+apt-get "${apt_opts[@]}" install -y -q --no-install-recommends "$deb" >"$tmp/install.log" 2>&1 \
     || { cat "$tmp/install.log" >&2; die "apt-get install failed"; }
 [ "$(dpkg-query -W -f='${db:Status-Status}' quorvash)" = installed ] || die "quorvash is not installed"
 dpkg -L quorvash >"$tmp/files"
@@ -125,7 +127,7 @@ else
 fi
 
 # Purge, then nothing of the package may remain but folders other packages own too.
-apt-get purge -y -q quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
+apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
 if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
     fail "dpkg still knows quorvash after the purge"
 fi

@@ -11,7 +11,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace quorvash;
 
@@ -61,9 +63,8 @@ QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningW
     QList<QByteArray> lines;
     while (lines.size() < count) {
         ComposeName(source, e);
-        if (meaningWord &&
-            !QString::fromLatin1(B(e.MeaningText)).contains(QLatin1String(meaningWord),
-                                                            Qt::CaseInsensitive)) {
+        if (meaningWord && !QString::fromLatin1(B(e.MeaningText))
+                                .contains(QLatin1String(meaningWord), Qt::CaseInsensitive)) {
             continue;
         }
         lines.append(B(e.NameText) + '\t' + B(e.MeaningText) + '\t' + B(e.ScriptText) + '\t' +
@@ -111,8 +112,8 @@ void TestQuorvashNames::tsvMatchesTheLibrary_data() {
 void TestQuorvashNames::tsvMatchesTheLibrary() {
     QFETCH(quint32, seed);
     QFETCH(int, count);
-    const TRun run = RunTool({"--seed", QString::number(seed), "--count", QString::number(count),
-                              "--format", "tsv"});
+    const TRun run = RunTool(
+        {"--seed", QString::number(seed), "--count", QString::number(count), "--format", "tsv"});
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(run.Err, QByteArray());
     const QList<QByteArray> lines = Lines(run.Out);
@@ -190,10 +191,14 @@ void TestQuorvashNames::defaultIsTheBatchOfNow() {
 void TestQuorvashNames::atAndSeedAgree_data() {
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("seed");
-    QTest::addRow("with ms") << "03:25:45.678" << "12345678";
-    QTest::addRow("without ms") << "03:25:45" << "12345000";
-    QTest::addRow("midnight") << "00:00:00.000" << "0";
-    QTest::addRow("last ms") << "23:59:59.999" << "86399999";
+    QTest::addRow("with ms") << "03:25:45.678"
+                             << "12345678";
+    QTest::addRow("without ms") << "03:25:45"
+                                << "12345000";
+    QTest::addRow("midnight") << "00:00:00.000"
+                              << "0";
+    QTest::addRow("last ms") << "23:59:59.999"
+                             << "86399999";
 }
 
 void TestQuorvashNames::atAndSeedAgree() {
@@ -227,7 +232,8 @@ void TestQuorvashNames::elementsInEveryFormat() {
         QCOMPARE(o.keys(), (QStringList{"meaning", "row", "spellings", "table"}));
         const bool prefix = i < 100;
         const int row = i % 100;
-        QCOMPARE(o["table"].toString(), prefix ? QStringLiteral("prefix") : QStringLiteral("suffix"));
+        QCOMPARE(o["table"].toString(),
+                 prefix ? QStringLiteral("prefix") : QStringLiteral("suffix"));
         QCOMPARE(o["row"].toInt(), row);
         const QJsonArray spellings = o["spellings"].toArray();
         if (prefix) {
@@ -248,16 +254,19 @@ void TestQuorvashNames::elementsInEveryFormat() {
     QCOMPARE(tsv.ExitCode, 0);
     const QList<QByteArray> rows = Lines(tsv.Out);
     QCOMPARE(rows.size(), 200);
-    QCOMPARE(rows[0], "prefix\t0\t" + B(kPrefixTable[0].Spelling) + '\t' +
-                          B(kPrefixTable[0].Meaning));
-    QVERIFY(rows.contains("suffix\t" + QByteArray::number(std::find_if(kSuffixTable.begin(), kSuffixTable.end(), [](const TSuffixRow& r) { return r.Spellings[0] == "-thal"; }) - kSuffixTable.begin()) +
+    QCOMPARE(rows[0],
+             "prefix\t0\t" + B(kPrefixTable[0].Spelling) + '\t' + B(kPrefixTable[0].Meaning));
+    const auto heal = std::find_if(kSuffixTable.begin(), kSuffixTable.end(),
+                                   [](const TSuffixRow& r) { return r.Spellings[0] == "-thal"; });
+    QVERIFY(rows.contains("suffix\t" + QByteArray::number(heal - kSuffixTable.begin()) +
                           "\t-thal -tha -ethal -ethal\t(Heal, healer)"));
 
     const TRun text = RunTool({"--elements"});
     QCOMPARE(text.ExitCode, 0);
     const QList<QByteArray> textRows = Lines(text.Out);
     QCOMPARE(textRows.size(), 200);
-    const QRegularExpression form(QStringLiteral(R"(^(prefix|suffix) +\d{1,2}  (-?[A-Za-z]+)( -[a-z]+)* +\(.*\)$)"));
+    const QRegularExpression form(
+        QStringLiteral(R"(^(prefix|suffix) +\d{1,2}  (-?[A-Za-z]+)( -[a-z]+)* +\(.*\)$)"));
     for (const QByteArray& row : textRows) {
         QVERIFY2(form.match(QString::fromLatin1(row)).hasMatch(), row.constData());
     }
@@ -270,11 +279,16 @@ void TestQuorvashNames::elementsInEveryFormat() {
 void TestQuorvashNames::meaningFilter_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("match");
-    QTest::addRow("star") << "star" << "star";
-    QTest::addRow("upper case") << "STAR" << "star";
-    QTest::addRow("mixed case") << "HeAl" << "heal";
-    QTest::addRow("slash meaning") << "woman" << "woman";
-    QTest::addRow("two words") << "lord/lady" << "lord/lady";
+    QTest::addRow("star") << "star"
+                          << "star";
+    QTest::addRow("upper case") << "STAR"
+                                << "star";
+    QTest::addRow("mixed case") << "HeAl"
+                                << "heal";
+    QTest::addRow("slash meaning") << "woman"
+                                   << "woman";
+    QTest::addRow("two words") << "lord/lady"
+                               << "lord/lady";
 }
 
 // Every name kept has the word in its meanings, and they are the library's first matches.
@@ -393,12 +407,14 @@ void TestQuorvashNames::writeErrorIsReported() {
 
 // `| head -3`: the reader goes after three lines; the tool stops without a word, status 0.
 void TestQuorvashNames::closedPipeEndsQuietly() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
     QProcess shell;
     shell.start(QStringLiteral("/bin/bash"),
-                {"-c", R"("$0" --seed 0 --count 100000000 2>"$1" | head -3; )"
-                       R"(echo "status ${PIPESTATUS[0]}"; cat "$1")",
-                 QStringLiteral(QUORVASH_NAMES_PATH),
-                 QDir::temp().filePath(QStringLiteral("quorvash-names-pipe.err"))});
+                {"-c",
+                 R"("$0" --seed 0 --count 100000000 2>"$1" | head -3; )"
+                 R"(echo "status ${PIPESTATUS[0]}"; cat "$1")",
+                 QStringLiteral(QUORVASH_NAMES_PATH), dir.filePath(QStringLiteral("err"))});
     QVERIFY(shell.waitForFinished(60'000));
     const QList<QByteArray> lines = Lines(shell.readAllStandardOutput());
     QCOMPARE(lines.size(), 4);

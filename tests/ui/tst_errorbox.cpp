@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <new>
 #include <optional>
 
@@ -64,19 +63,30 @@ void TestErrorBox::cleanup() {
 void TestErrorBox::boxText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::addRow("plain gets a full stop") << "x" << "x.";
-    QTest::addRow("full stop kept single") << "x." << "x.";
-    QTest::addRow("'!' sorts before '.'") << "x!" << "x!";
-    QTest::addRow("'?' sorts after '.'") << "x?" << "x?.";
-    QTest::addRow("'-' sorts before '.'") << "x-" << "x-";
-    QTest::addRow("',' sorts before '.'") << "x," << "x,";
-    QTest::addRow("trailing space sorts before '.'") << "x " << "x ";
-    QTest::addRow("'/' sorts just after '.'") << "x/" << "x/.";
-    QTest::addRow("digit") << "Error 5" << "Error 5.";
-    QTest::addRow("non-ASCII letter") << QStringLiteral("Caf\u00e9") << QStringLiteral("Caf\u00e9.");
-    QTest::addRow("the list's own error")
-        << "RichEdit line insertion error" << "RichEdit line insertion error.";
-    QTest::addRow("empty stays empty") << "" << "";
+    QTest::addRow("plain gets a full stop") << "x"
+                                            << "x.";
+    QTest::addRow("full stop kept single") << "x."
+                                           << "x.";
+    QTest::addRow("'!' sorts before '.'") << "x!"
+                                          << "x!";
+    QTest::addRow("'?' sorts after '.'") << "x?"
+                                         << "x?.";
+    QTest::addRow("'-' sorts before '.'") << "x-"
+                                          << "x-";
+    QTest::addRow("',' sorts before '.'") << "x,"
+                                          << "x,";
+    QTest::addRow("trailing space sorts before '.'") << "x "
+                                                     << "x ";
+    QTest::addRow("'/' sorts just after '.'") << "x/"
+                                              << "x/.";
+    QTest::addRow("digit") << "Error 5"
+                           << "Error 5.";
+    QTest::addRow("non-ASCII letter")
+        << QStringLiteral("Caf\u00e9") << QStringLiteral("Caf\u00e9.");
+    QTest::addRow("the list's own error") << "RichEdit line insertion error"
+                                          << "RichEdit line insertion error.";
+    QTest::addRow("empty stays empty") << ""
+                                       << "";
 }
 
 void TestErrorBox::boxText() {
@@ -89,14 +99,14 @@ void TestErrorBox::guardShowsWhatTheCommandThrew_data() {
     QTest::addColumn<Throw>("kind");
     QTest::addColumn<QStringList>("shown");
     QTest::addRow("nothing thrown, nothing shown") << Throw::Nothing << QStringList{};
-    QTest::addRow("own error")
-        << Throw::OwnError << QStringList{QStringLiteral("RichEdit line insertion error")};
+    QTest::addRow("own error") << Throw::OwnError
+                               << QStringList{QStringLiteral("RichEdit line insertion error")};
     QTest::addRow("standard library error")
         << Throw::StdError << QStringList{QStringLiteral("Cannot create file /x/y.rtf")};
     QTest::addRow("out of memory")
         << Throw::BadAlloc << QStringList{QString::fromUtf8(std::bad_alloc().what())};
-    QTest::addRow("not an exception") << Throw::NotAnException
-                                      << QStringList{UnknownErrorMessage()};
+    QTest::addRow("not an exception")
+        << Throw::NotAnException << QStringList{UnknownErrorMessage()};
 }
 
 void TestErrorBox::guardShowsWhatTheCommandThrew() {
@@ -129,8 +139,8 @@ void TestErrorBox::failingCommandLeavesTheLoopRunning() {
     QTimer::singleShot(10'000, &button, [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), 7);
     QCOMPARE(laterEvents, 2);
-    QCOMPARE(shown_, (QStringList{QStringLiteral("RichEdit line insertion error"),
-                                  UnknownErrorMessage()}));
+    QCOMPARE(shown_,
+             (QStringList{QStringLiteral("RichEdit line insertion error"), UnknownErrorMessage()}));
 }
 
 void TestErrorBox::theBoxItself() {
@@ -152,8 +162,7 @@ void TestErrorBox::theBoxItself() {
         }
         poll.stop();
         TSeen s{box->windowTitle(), box->text(), box->icon(),
-                static_cast<int>(box->buttons().size()),
-                box->standardButtons() == QMessageBox::Ok};
+                static_cast<int>(box->buttons().size()), box->standardButtons() == QMessageBox::Ok};
         seen = s;
         box->button(QMessageBox::Ok)->click();
     });

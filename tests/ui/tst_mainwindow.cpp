@@ -21,7 +21,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
-
 #include <array>
 #include <vector>
 
@@ -111,8 +110,7 @@ std::vector<TLine> ExpectedLines(std::uint32_t clock, bool script, int dpi) {
     return lines;
 }
 
-template <class T>
-T* Control(const char* name) {
+template <class T> T* Control(const char* name) {
     T* control = frmMain->findChild<T*>(QString::fromLatin1(name));
     if (control == nullptr) {
         qFatal("no control %s", name);
@@ -135,8 +133,7 @@ void Generate() {
 } // namespace
 
 namespace QTest {
-template <>
-char* toString(const std::vector<TLine>& lines) {
+template <> char* toString(const std::vector<TLine>& lines) {
     QString all;
     for (const TLine& l : lines) {
         all += QStringLiteral("\n  [%1] %2 %3").arg(l.text, l.face).arg(l.points);
@@ -353,12 +350,11 @@ void TestMainWindow::controls_data() {
     QTest::addRow("RichEdit1") << "QTextEdit" << QRect(16, 24, 577, 481) << "" << none;
     QTest::addRow("Bevel2") << "QFrame" << QRect(8, 512, 593, 73) << "" << none;
     QTest::addRow("Bevel3") << "QFrame" << QRect(16, 520, 193, 57) << "" << none;
-    QTest::addRow("chkEspruar") << "QCheckBox" << QRect(40, 536, 161, 17)
-                                << "Show Name in Espruar" << none;
+    QTest::addRow("chkEspruar") << "QCheckBox" << QRect(40, 536, 161, 17) << "Show Name in Espruar"
+                                << none;
     QTest::addRow("BitBtn1") << "QPushButton" << QRect(216, 520, 185, 25) << "&Generate Names"
                              << alt(Qt::Key_G);
-    QTest::addRow("BitBtn3") << "QPushButton" << QRect(408, 520, 185, 25) << "Save Names"
-                             << none;
+    QTest::addRow("BitBtn3") << "QPushButton" << QRect(408, 520, 185, 25) << "Save Names" << none;
     QTest::addRow("BitBtn2") << "QPushButton" << QRect(216, 552, 89, 25) << "&Print"
                              << alt(Qt::Key_P);
     QTest::addRow("BitBtn5") << "QPushButton" << QRect(312, 552, 89, 25) << "Co&py"
@@ -402,7 +398,7 @@ void TestMainWindow::controls() {
 }
 
 void TestMainWindow::tabOrder() {
-    const QStringList expected{"BitBtn1", "BitBtn2",    "BitBtn4", "BitBtn5",
+    const QStringList expected{"BitBtn1", "BitBtn2",   "BitBtn4",    "BitBtn5",
                                "BitBtn6", "RichEdit1", "chkEspruar", "BitBtn3"};
     QStringList chain;
     QWidget* start = Control<QWidget>("BitBtn1");
@@ -439,14 +435,14 @@ void TestMainWindow::window() {
     QVERIFY(flags & Qt::WindowSystemMenuHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!frmMain->windowIcon().isNull());
-    QCOMPARE(frmMain->palette().color(QPalette::Window), frmMain->palette().color(QPalette::Button));
+    QCOMPARE(frmMain->palette().color(QPalette::Window),
+             frmMain->palette().color(QPalette::Button));
     QCOMPARE(frmMain->font().family(), QStringLiteral("Comic Sans MS"));
     QCOMPARE(frmMain->font().pixelSize(), 11);
     const QPoint offCentre =
         frmMain->frameGeometry().center() - frmMain->screen()->availableGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2")
-                                                              .arg(offCentre.x())
-                                                              .arg(offCentre.y())));
+    QVERIFY2(offCentre.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
     // The list: editable rich text, wrapping at its width, no scroll bars.
     QTextEdit* list = List();

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <sys/stat.h>
 
 // The real program, started where no display can be opened.
@@ -38,8 +37,10 @@ QString DeadDisplay() {
 void TestNoDisplay::oneLineAndStatusOne_data() {
     QTest::addColumn<QString>("platform"); // empty: not set
     QTest::addColumn<QString>("display");  // empty: not set
-    QTest::addRow("unknown platform plugin") << "bogus" << "";
-    QTest::addRow("no DISPLAY") << "" << "";
+    QTest::addRow("unknown platform plugin") << "bogus"
+                                             << "";
+    QTest::addRow("no DISPLAY") << ""
+                                << "";
     QTest::addRow("dead X display") << "" << DeadDisplay();
     QTest::addRow("xcb asked for, dead display") << "xcb" << DeadDisplay();
 }
@@ -69,8 +70,7 @@ void TestNoDisplay::oneLineAndStatusOne() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1,
-             qPrintable(err));
+    QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
     QVERIFY2(err.startsWith(QStringLiteral("quorvash: cannot open a display")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("DISPLAY")) &&
                  err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")),

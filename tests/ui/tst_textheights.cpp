@@ -3,7 +3,6 @@
 #include "TextHeights.h"
 
 #include <QTest>
-
 #include <limits>
 
 using namespace quorvash::platform;

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// The RTF writer and the save: a five-name batch, a 1 MB pasted document, the cost per
+// character from 10 KB to 10 MB (flat when the writer is linear), and a whole save of the
+// batch to disk. Baselines from the same run: Qt's own HTML writer over the same document, and
+// a plain unsynced write of the same bytes for the save. Medians.
+#include "RtfWriter.h"
+#include "SaveFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median seconds of `reps` calls.
+double Time(int reps, const std::function<void()>& f) {
+    std::vector<double> s;
+    s.reserve(reps);
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        s.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return Median(s);
+}
+
+QTextCharFormat Format(const QString& face, int points) {
+    QTextCharFormat f;
+    f.setFontFamilies({face});
+    f.setFontPointSize(points);
+    return f;
+}
+
+void Line(QTextCursor& c, const QString& text, const QTextCharFormat& f) {
+    c.setBlockCharFormat(f);
+    c.insertText(text, f);
+    c.insertBlock(QTextBlockFormat(), f);
+}
+
+void Batch(QTextDocument& doc) {
+    const QStringList names = {"Rua-lar", "Ael'thas Quorin", "Ilyn Sael-vor", "Thal'ar Mira",
+                               "Naeth-il"};
+    QTextCursor c(&doc);
+    for (int i = 0; i < names.size(); ++i) {
+        Line(c, names[i], Format("Comic Sans MS", i == 0 ? 12 : 13));
+        QString script = names[i];
+        Line(c, script.replace('\'', ' ').replace('-', ' '), Format("Espruar", 20));
+        Line(c, "(Star)(Shine)(River)", Format("Comic Sans MS", 9));
+        Line(c, QString(), Format("Comic Sans MS", 9));
+    }
+}
+
+// About `chars` characters of pasted text: lines of mixed Latin, accented, CJK text and emoji
+// in three faces, pasted in pieces of ~64 KB so building it stays quick.
+void Pasted(QTextDocument& doc, qsizetype chars) {
+    QRandomGenerator random(42);
+    const QString words[] = {
+        "elven ",     "names ",     "Ælfwine ", "née ",
+        "森の妖精 ",  "\\{brace} ", "tab\t",    QString::fromUcs4(U"\U0001F9DD ", 2),
+        "Quorin-lar "};
+    const QTextCharFormat formats[] = {Format("Comic Sans MS", 13), Format("Espruar", 20),
+                                       Format("Comic Sans MS", 9)};
+    QTextCursor c(&doc);
+    qsizetype written = 0;
+    QString piece;
+    int format = 0;
+    while (written < chars) {
+        piece.clear();
+        while (piece.size() < 65536 && written + piece.size() < chars) {
+            const int len = 40 + static_cast<int>(random.bounded(60));
+            const qsizetype start = piece.size();
+            while (piece.size() - start < len) {
+                piece += words[random.bounded(static_cast<int>(std::size(words)))];
+            }
+            piece += '\n';
+        }
+        c.insertText(piece, formats[format++ % 3]);
+        written += piece.size();
+    }
+}
+
+void Report(const char* what, double seconds, qsizetype bytes, double baseline) {
+    std::printf("%-34s %10.3f ms  %9lld B  %8.1f MB/s  %5.2fx Qt's toHtml\n", what, seconds * 1e3,
+                static_cast<long long>(bytes), bytes / seconds / 1e6, seconds / baseline);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+
+    QTextDocument batch;
+    Batch(batch);
+    const qsizetype batchBytes = quorvash::platform::ToRtf(batch).size();
+    const double batchHtml = Time(2001, [&] { (void)batch.toHtml(); });
+    const double batchRtf = Time(2001, [&] { (void)quorvash::platform::ToRtf(batch); });
+    std::printf("RTF writer (median; bytes = RTF output)\n");
+    Report("five-name batch, script ticked", batchRtf, batchBytes, batchHtml);
+
+    std::printf("\nLinearity: cost per input character should stay flat\n");
+    double perCharSmall = 0;
+    for (const qsizetype size : {10'000LL, 100'000LL, 1'000'000LL, 10'000'000LL}) {
+        QTextDocument doc;
+        Pasted(doc, size);
+        const qsizetype chars = doc.characterCount();
+        const int reps = size >= 10'000'000 ? 5 : size >= 1'000'000 ? 11 : 101;
+        qsizetype bytes = 0;
+        const double rtf = Time(reps, [&] { bytes = quorvash::platform::ToRtf(doc).size(); });
+        const double html = Time(std::max(3, reps / 4), [&] { (void)doc.toHtml(); });
+        const double perChar = rtf / chars * 1e9;
+        if (perCharSmall == 0) {
+            perCharSmall = perChar;
+        }
+        char label[64];
+        std::snprintf(label, sizeof label, "pasted %lld chars", static_cast<long long>(chars));
+        Report(label, rtf, bytes, html);
+        std::printf("%-34s %10.2f ns/char (%.2fx the 10 KB figure)\n", "", perChar,
+                    perChar / perCharSmall);
+    }
+
+    // A whole save: dialog aside, what pressing Save costs for a batch.
+    QTemporaryDir dir(QDir::tempPath() + "/quorvash-bench-save-XXXXXX");
+    const QString path = dir.filePath("batch.rtf");
+    const QByteArray bytes = quorvash::platform::ToRtf(batch);
+    const double plain = Time(201, [&] {
+        QFile f(dir.filePath("plain.rtf"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    });
+    const double save = Time(201, [&] { quorvash::platform::SaveRtfFile(batch, path); });
+    std::printf("\nSave of the batch, end to end (temp file, fsync, rename) in %s\n",
+                qPrintable(dir.path()));
+    std::printf("%-34s %10.3f ms  (plain unsynced write of the same %lld B: %.3f ms, %.1fx)\n",
+                "SaveRtfFile", save * 1e3, static_cast<long long>(bytes.size()), plain * 1e3,
+                save / plain);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# Runs every benchmark against a Release build: bench/run-all.sh BUILD_DIR
+set -eu
+build=${1:?usage: $0 BUILD_DIR}
+here=$(dirname "$0")
+
+"$build/bench/bench_names" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+"$here/names-throughput.sh" "$build"
+
+# Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside a bare
+# Qt window on a private X server with no window manager.
+: "${XDG_RUNTIME_DIR:=$(mktemp -d)}"
+export XDG_RUNTIME_DIR
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate" 1000
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/bench/bench_startup" 10 "$build/src/quorvash" "$build/bench/bench_bare_window"
+
+# Script face: ways to ask whether "Espruar" is installed, and the whole registration, each in
+# fresh processes after the font list is filled as the first window fills it.
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_script_font" 31
+
+# Save and print: the RTF writer from a batch to 10 MB of pasted text beside Qt's own HTML
+# writer, a whole save, and a batch spooled to a private CUPS PDF queue (root only).
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_rtf"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_print"
