@@ -119,8 +119,14 @@ int main(int argc, char* argv[]) {
             found = hit;
         }
         const qint64 fill = Median(fills);
-        std::printf("%-10s %11.3f ms %11.3f ms %11.3f us %8s   first ask = %.1f%% of the fill\n",
-                    mode, fill / 1e6, Median(asks) / 1e6, Median(warms) / 1e3, found ? "yes" : "no",
+        // Registering is done once; it has no warm cost to speak of.
+        const bool once = std::strcmp(mode, "register") == 0;
+        char warm[32] = "-";
+        if (!once) {
+            std::snprintf(warm, sizeof warm, "%.3f us", Median(warms) / 1e3);
+        }
+        std::printf("%-10s %11.3f ms %11.3f ms %14s %8s   first ask = %.1f%% of the fill\n", mode,
+                    fill / 1e6, Median(asks) / 1e6, warm, found ? "yes" : "no",
                     100.0 * Median(asks) / fill);
     }
     return 0;

@@ -139,19 +139,19 @@ def build(output, version):
     font.upos = -120
     font.uwidth = 30
 
-    for lang in ("English (US)",):
-        font.appendSFNTName(lang, "Copyright", COPYRIGHT)
-        font.appendSFNTName(lang, "Family", FAMILY)
-        font.appendSFNTName(lang, "SubFamily", "Regular")
-        font.appendSFNTName(lang, "Fullname", FAMILY)
-        font.appendSFNTName(lang, "Version", "Version " + version)
-        font.appendSFNTName(lang, "Manufacturer", "The Quorvash developers")
-        font.appendSFNTName(lang, "Designer", "The Quorvash developers")
-        font.appendSFNTName(lang, "Descriptor",
-                            "A flowing pen script for elven names, made for Quorvash.")
-        font.appendSFNTName(lang, "License", LICENSE)
-        font.appendSFNTName(lang, "License URL", LICENSE_URL)
-        font.appendSFNTName(lang, "UniqueID", "Quorvash: %s-Regular: %s" % (FAMILY, version))
+    lang = "English (US)"
+    font.appendSFNTName(lang, "Copyright", COPYRIGHT)
+    font.appendSFNTName(lang, "Family", FAMILY)
+    font.appendSFNTName(lang, "SubFamily", "Regular")
+    font.appendSFNTName(lang, "Fullname", FAMILY)
+    font.appendSFNTName(lang, "Version", "Version " + version)
+    font.appendSFNTName(lang, "Manufacturer", "The Quorvash developers")
+    font.appendSFNTName(lang, "Designer", "The Quorvash developers")
+    font.appendSFNTName(lang, "Descriptor",
+                        "A flowing pen script for elven names, made for Quorvash.")
+    font.appendSFNTName(lang, "License", LICENSE)
+    font.appendSFNTName(lang, "License URL", LICENSE_URL)
+    font.appendSFNTName(lang, "UniqueID", "Quorvash: %s-Regular: %s" % (FAMILY, version))
 
     # .notdef and the fallback share the lozenge: anything a name holds beyond letters shows as
     # one quiet mark on the line instead of a hole in it.

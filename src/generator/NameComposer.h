@@ -5,7 +5,6 @@
 #include "ElementTables.h"
 #include "RandomSource.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>

@@ -60,21 +60,26 @@ private:
 
 } // namespace
 
-SaveChooser DialogSaveChooser(QFileDialog& dialog, const QWidget& owner) {
-    new TPlacement(dialog, owner);
+SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog) {
     auto lastName = std::make_shared<QString>();
-    return [&dialog, lastName]() -> QString {
+    auto placed = std::make_shared<bool>(false);
+    return [&owner, dialog = std::move(dialog), lastName, placed]() -> QString {
+        QFileDialog& d = *dialog();
+        if (!*placed) {
+            new TPlacement(d, owner);
+            *placed = true;
+        }
         if (lastName->isEmpty()) {
             // No folder of our own: the working folder, not one Qt remembered from elsewhere.
-            dialog.setDirectory(QDir::currentPath());
-            dialog.selectFile(QString());
+            d.setDirectory(QDir::currentPath());
+            d.selectFile(QString());
         } else {
-            dialog.selectFile(*lastName);
+            d.selectFile(*lastName);
         }
-        if (dialog.exec() != QDialog::Accepted) {
+        if (d.exec() != QDialog::Accepted) {
             return {};
         }
-        const QStringList chosen = dialog.selectedFiles();
+        const QStringList chosen = d.selectedFiles();
         if (chosen.isEmpty()) {
             return {};
         }

@@ -25,8 +25,9 @@ void ConfigureSaveDialog(QFileDialog& dialog);
 // the way down.
 QPoint SaveDialogPosition(const QWidget& owner, const QSize& size);
 
-// The chooser over a configured dialog: places it, fills in the name accepted last in this
-// run, and runs it modally.
-SaveChooser DialogSaveChooser(QFileDialog& dialog, const QWidget& owner);
+// The chooser over the dialog `dialog` returns (made on its first call, since building Qt's
+// file dialog takes tens of milliseconds that start-up need not spend): places it, fills in the
+// name accepted last in this run, and runs it modally.
+SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog);
 
 } // namespace quorvash::platform

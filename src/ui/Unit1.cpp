@@ -68,10 +68,14 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->BitBtn6, &QPushButton::clicked, this, &TfrmMain::BitBtn6Click);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    quorvash::platform::ConfigureSaveDialog(*SaveDialog1);
-    saveChooser_ = quorvash::platform::DialogSaveChooser(*SaveDialog1, *this);
+    saveChooser_ = quorvash::platform::DialogSaveChooser(*this, [this] {
+        if (SaveDialog1 == nullptr) {
+            SaveDialog1 = new QFileDialog(this);
+            SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+            quorvash::platform::ConfigureSaveDialog(*SaveDialog1);
+        }
+        return SaveDialog1;
+    });
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmMain::BitBtn2Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TfrmMain::BitBtn3Click);
     connect(ui->BitBtn5, &QPushButton::clicked, this, &TfrmMain::BitBtn5Click);

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<quorvash::platform::TNameList> nameList_;
     bool centred_ = false;
-    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made at the first Save
     quorvash::platform::SaveChooser saveChooser_;
     quorvash::platform::PrinterSource printerSource_ = quorvash::platform::DefaultPrinter;
 };

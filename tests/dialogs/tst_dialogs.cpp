@@ -61,6 +61,22 @@ void WhenModal(QObject* context, std::function<void(QWidget*)> step) {
     });
 }
 
+// Like WhenModal, but waits (up to two seconds) for `expected` to become the modal dialog, as
+// a mnemonic works its button only after showing the press.
+void WhenModalIs(QWidget* expected, std::function<void(QWidget*)> step, int triesLeft = 200) {
+    QTimer::singleShot(10, expected, [expected, step = std::move(step), triesLeft]() mutable {
+        if (QApplication::activeModalWidget() != expected && triesLeft > 0) {
+            WhenModalIs(expected, std::move(step), triesLeft - 1);
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        step(modal);
+        if (modal && modal == QApplication::activeModalWidget() && modal->isVisible())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(-1);
+    });
+}
+
 QPoint ScreenCentred(const QWidget* dialog) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     return area.topLeft() +
@@ -497,7 +513,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     WhenModal(frmAbout, [&](QWidget* about) {
         if (about != frmAbout)
             return;
-        WhenModal(help, [&](QWidget* modal) {
+        WhenModalIs(help, [&](QWidget* modal) {
             onPage.modal = modal;
             onPage.aboutVisible = frmAbout->isVisible();
             if (modal == help)

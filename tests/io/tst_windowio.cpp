@@ -196,23 +196,32 @@ void TestWindowIo::ClickSave(std::deque<TModalScript::Step> steps) {
 }
 
 void TestWindowIo::saveDialogIsSetUp() {
-    auto* dialog = window_->findChild<QFileDialog*>("SaveDialog1");
-    QVERIFY(dialog != nullptr);
-    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(dialog->nameFilters(), QStringList{"Rich Text Files (*.rtf)"});
-    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("rtf"));
-    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
-    QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
-    QVERIFY(dialog->isSizeGripEnabled());
-    QVERIFY(dialog->maximumSize().width() > 2000);
-    // The toolkit's own title for saving.
+    // Made when first needed, not at start-up.
+    QVERIFY(window_->findChild<QFileDialog*>("SaveDialog1") == nullptr);
     QFileDialog plain;
     plain.setOption(QFileDialog::DontUseNativeDialog);
     plain.setAcceptMode(QFileDialog::AcceptSave);
-    QCOMPARE(dialog->windowTitle(), plain.windowTitle());
-    QVERIFY(!dialog->windowTitle().isEmpty());
-    QVERIFY(dialog->findChildren<QCheckBox*>().isEmpty()); // no read-only box
+    QFileDialog* shown = nullptr;
+    ClickSave({Inspect([&](QFileDialog& dialog) {
+                   shown = &dialog;
+                   QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+                   QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+                   QCOMPARE(dialog.nameFilters(), QStringList{"Rich Text Files (*.rtf)"});
+                   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Rich Text Files (*.rtf)"));
+                   QCOMPARE(dialog.defaultSuffix(), QStringLiteral("rtf"));
+                   QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
+                   QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
+                   QVERIFY(dialog.isSizeGripEnabled());
+                   QVERIFY(dialog.maximumSize().width() > 2000);
+                   // The toolkit's own title for saving, and no read-only box.
+                   QCOMPARE(dialog.windowTitle(), plain.windowTitle());
+                   QVERIFY(!dialog.windowTitle().isEmpty());
+                   QVERIFY(dialog.findChildren<QCheckBox*>().isEmpty());
+                   QVERIFY(dialog.isModal());
+               }),
+               Cancel()});
+    QCOMPARE(window_->findChild<QFileDialog*>("SaveDialog1"), shown);
+    QCOMPARE(shown->parentWidget(), window_.get());
 }
 
 void TestWindowIo::bareNameGetsRtfAndIsFilledInNextTime() {

@@ -11,6 +11,10 @@ if [ "$(id -u)" != 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
 fi
+# One run at a time on this machine, whichever build folder or ctest process it comes from
+# (RESOURCE_LOCK only orders the tests of one ctest run).
+exec 9>/run/lock/quorvash-package-test.lock
+flock -w 300 9 || { echo "FAIL: another package test holds the lock" >&2; exit 1; }
 if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
     echo "SKIP: a quorvash package is already on this machine; the test would replace it"
     exit 77
@@ -128,6 +132,10 @@ fi
 
 # Purge, then nothing of the package may remain but folders other packages own too.
 apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
+# One run at a time on this machine, whichever build folder or ctest process it comes from
+# (RESOURCE_LOCK only orders the tests of one ctest run).
+exec 9>/run/lock/quorvash-package-test.lock
+flock -w 300 9 || { echo "FAIL: another package test holds the lock" >&2; exit 1; }
 if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
     fail "dpkg still knows quorvash after the purge"
 fi

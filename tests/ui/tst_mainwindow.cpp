@@ -246,10 +246,13 @@ void TestMainWindow::batchLayout() {
         QVERIFY(List()->textCursor().atEnd());
         QCOMPARE(FormatPoints(List()->currentCharFormat()), ExpectedSizes(dpi_)[4].meaning);
     }
-    // Regular style in whole points, in the text colour (no colour of its own).
+    // Regular style in whole points, in the text colour (no colour of its own); each line's
+    // block carries the line's attributes too, for readers that look at blocks only.
     for (QTextBlock b = List()->document()->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
+            QCOMPARE(Face(b.charFormat()), Face(f));
+            QCOMPARE(FormatPoints(b.charFormat()), FormatPoints(f));
             QCOMPARE(f.fontWeight(), int(QFont::Normal));
             QVERIFY(!f.fontItalic() && !f.fontUnderline() && !f.fontStrikeOut());
             QVERIFY(!f.hasProperty(QTextFormat::ForegroundBrush));
