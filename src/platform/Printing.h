@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPrinter>
-
 #include <functional>
 #include <memory>
 

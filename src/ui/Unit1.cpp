@@ -101,7 +101,11 @@ void TfrmMain::BitBtn1Click() {
 }
 
 void TfrmMain::BitBtn6Click() {
-    quorvash::platform::RunCommand([&] { frmAbout->exec(); });
+    // The window is active again when the dialog closes, with or without a window manager.
+    quorvash::platform::RunCommand([&] {
+        frmAbout->exec();
+        activateWindow();
+    });
 }
 
 void TfrmMain::BitBtn2Click() {

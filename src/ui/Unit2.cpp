@@ -60,15 +60,25 @@ void TfrmAbout::BitBtn1Click() {
     quorvash::platform::RunCommand([&] { hide(); });
 }
 
-// The help buttons set no result: the About dialog stays open under the page.
+// The help buttons set no result: the About dialog stays open under the page and is the
+// active window again when the page closes (no window system is left to decide that).
 void TfrmAbout::BitBtn2Click() {
-    quorvash::platform::RunCommand([&] { frmHelp->exec(); });
+    quorvash::platform::RunCommand([&] {
+        frmHelp->exec();
+        activateWindow();
+    });
 }
 
 void TfrmAbout::BitBtn3Click() {
-    quorvash::platform::RunCommand([&] { frmHelp2->exec(); });
+    quorvash::platform::RunCommand([&] {
+        frmHelp2->exec();
+        activateWindow();
+    });
 }
 
 void TfrmAbout::BitBtn4Click() {
-    quorvash::platform::RunCommand([&] { frmHelp3->exec(); });
+    quorvash::platform::RunCommand([&] {
+        frmHelp3->exec();
+        activateWindow();
+    });
 }

@@ -436,6 +436,7 @@ void TestDialogs::aboutOpensModallyFromTheMainWindow() {
             QTest::mouseClick(Button(frmAbout, "BitBtn1"), Qt::LeftButton);
     });
     QTest::mouseClick(Button(frmMain, "BitBtn6"), Qt::LeftButton);
+    const bool mainActiveAgain = QTest::qWaitForWindowActive(frmMain);
 
     QCOMPARE(seen.modal, frmAbout);
     QCOMPARE(parent, frmMain);
@@ -446,6 +447,7 @@ void TestDialogs::aboutOpensModallyFromTheMainWindow() {
     QVERIFY(!frmAbout->isVisible());
     QCOMPARE(frmAbout->result(), int(QDialog::Accepted));
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(mainActiveAgain);
 }
 
 void TestDialogs::okEndsWithResultOkAndHides_data() {
@@ -510,6 +512,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     TFixedDialog* help = Dialog(page);
     TSeen onPage;
     TSeen afterPage;
+    bool pageClosed = false;
     WhenModal(frmAbout, [&](QWidget* about) {
         if (about != frmAbout)
             return;
@@ -525,6 +528,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
         } else {
             QTest::mouseClick(Button(frmAbout, button.toLatin1().constData()), Qt::LeftButton);
         }
+        pageClosed = QTest::qWaitFor([&] { return onPage.modal && !help->isVisible(); });
         afterPage.modal = QApplication::activeModalWidget();
         afterPage.aboutVisible = frmAbout->isVisible();
         afterPage.aboutActive = QTest::qWaitForWindowActive(frmAbout);
@@ -533,6 +537,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     const int result = frmAbout->exec();
 
     QCOMPARE(onPage.modal, help);
+    QVERIFY(pageClosed);
     QCOMPARE(help->parentWidget(), frmAbout);
     QVERIFY(onPage.aboutVisible);
     QVERIFY(!help->isVisible());
