@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -97,6 +98,27 @@ void Pasted(QTextDocument& doc, qsizetype chars) {
     }
 }
 
+// Takes every byte and keeps none: the writer's own cost without a growing output buffer.
+class TDiscard : public QIODevice {
+public:
+    TDiscard() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override { return len; }
+};
+
+// The floor every writer pays: walking the document's blocks and runs and reading their text.
+qsizetype Walk(const QTextDocument& doc) {
+    qsizetype total = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            total += it.fragment().text().size() + it.fragment().charFormatIndex();
+        }
+    }
+    return total;
+}
+
 void Report(const char* what, double seconds, qsizetype bytes, double baseline) {
     std::printf("%-34s %10.3f ms  %9lld B  %8.1f MB/s  %5.2fx Qt's toHtml\n", what, seconds * 1e3,
                 static_cast<long long>(bytes), bytes / seconds / 1e6, seconds / baseline);
@@ -125,6 +147,10 @@ int main(int argc, char** argv) {
         qsizetype bytes = 0;
         const double rtf = Time(reps, [&] { bytes = quorvash::platform::ToRtf(doc).size(); });
         const double html = Time(std::max(3, reps / 4), [&] { (void)doc.toHtml(); });
+        TDiscard discard;
+        const double streamed = Time(reps, [&] { quorvash::platform::WriteRtf(doc, discard); });
+        qsizetype walked = 0;
+        const double walk = Time(reps, [&] { walked += Walk(doc); });
         const double perChar = rtf / chars * 1e9;
         if (perCharSmall == 0) {
             perCharSmall = perChar;
@@ -132,8 +158,14 @@ int main(int argc, char** argv) {
         char label[64];
         std::snprintf(label, sizeof label, "pasted %lld chars", static_cast<long long>(chars));
         Report(label, rtf, bytes, html);
-        std::printf("%-34s %10.2f ns/char (%.2fx the 10 KB figure)\n", "", perChar,
-                    perChar / perCharSmall);
+        std::printf("%-34s %10.2f ns/char (%.2fx the 10 KB figure); walking the document alone "
+                    "%.2f ns/char, RTF %.2fx that\n",
+                    "", perChar, perChar / perCharSmall, walk / chars * 1e9, rtf / walk);
+        std::printf("%-34s %10.2f ns/char streamed to a device that keeps nothing\n", "",
+                    streamed / chars * 1e9);
+        if (walked == 0) {
+            return 1;
+        }
     }
 
     // A whole save: dialog aside, what pressing Save costs for a batch.

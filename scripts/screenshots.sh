@@ -8,6 +8,8 @@
 #
 # The dark scheme is the standard qt6ct platform theme with its "darker" colour scheme: the
 # program itself only ever uses palette roles, so whatever the desktop's scheme is shows.
+# Parsed whole before it runs: editing the file never changes a run in progress.
+{
 set -euo pipefail
 build=${1:?usage: screenshots.sh BUILD_DIR OUT_DIR}
 out=${2:?usage: screenshots.sh BUILD_DIR OUT_DIR}
@@ -124,3 +126,5 @@ if [ "$(cd "$out" && pwd)" != "$docs" ]; then
     cp "$out/main-espruar-scale1.png" "$docs/screenshot.png"
     echo "wrote $docs/screenshot.png"
 fi
+exit
+}

@@ -4,6 +4,8 @@
 # atspi-check.sh PROGRAM: what a screen reader reads through Qt's AT-SPI bridge. Runs the
 # program on Xvfb inside a private D-Bus session with the accessibility bus, walks to every
 # window from the keyboard and checks each one's tree (atspi_tree.py).
+# Parsed whole before it runs: editing the file never changes a run in progress.
+{
 set -uo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,3 +72,5 @@ for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Alt+C"
 wait "$app_pid" || fail "the program failed: $(cat "$tmp/app.log")"
 exit "$failed"
+exit
+}

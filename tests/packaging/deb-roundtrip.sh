@@ -4,6 +4,8 @@
 # deb-roundtrip.sh BUILD_DIR APP_ID VERSION: builds the .deb from BUILD_DIR, installs it with
 # apt-get, runs both programs as the menu and a terminal would, purges it and checks that
 # nothing of it is left. The machine is put back as it was, whatever fails on the way.
+# Parsed whole before it runs: editing the file never changes a run in progress.
+{
 set -uo pipefail
 build=$1 appid=$2 version=$3
 
@@ -100,7 +102,7 @@ fi
 # The window, started by the menu entry's command on a real X server.
 exec_cmd=$(sed -n 's/^Exec=//p' "/usr/share/applications/$appid.desktop")
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
     [ -s "$tmp/display" ] || die "Xvfb did not start: $(cat "$tmp/xvfb.log")"
@@ -108,7 +110,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     mkdir -m 700 "$tmp/runtime"
     # Run from an empty folder with a plain PATH, as a menu would.
     (cd / && env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$tmp/runtime" PATH=/usr/bin:/bin \
-        $exec_cmd >"$tmp/app.log" 2>&1) &
+        $exec_cmd >"$tmp/app.log" 2>&1 9>&-) &
     app_pid=$!
     if window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvash$' 2>/dev/null | head -n 1) \
         && [ -n "$window" ]; then
@@ -132,10 +134,6 @@ fi
 
 # Purge, then nothing of the package may remain but folders other packages own too.
 apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
-# One run at a time on this machine, whichever build folder or ctest process it comes from
-# (RESOURCE_LOCK only orders the tests of one ctest run).
-exec 9>/run/lock/quorvash-package-test.lock
-flock -w 300 9 || { echo "FAIL: another package test holds the lock" >&2; exit 1; }
 if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
     fail "dpkg still knows quorvash after the purge"
 fi
@@ -154,3 +152,5 @@ if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 echo "package $(basename "$deb") installed, ran, purged cleanly ($(wc -l <"$tmp/files") paths)"
+exit
+}

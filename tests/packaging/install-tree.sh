@@ -3,6 +3,8 @@
 # Copyright (c) 2026 The Quorvash developers
 # install-tree.sh BUILD_DIR APP_ID QUORVASH_NAMES: installs the build into a private DESTDIR
 # with prefix /usr and checks what the desktop will read there.
+# Parsed whole before it runs: editing the file never changes a run in progress.
+{
 set -uo pipefail
 build=$1 appid=$2 tool=$3
 
@@ -104,3 +106,5 @@ if [ "$failures" -ne 0 ]; then
     exit 1
 fi
 echo "install tree OK: $(cd "$root" && find . -type f | wc -l) files"
+exit
+}
