@@ -7,6 +7,7 @@
 # touches a system spooler that may be running. The PDF queue writes its files to DIR/pdf.
 #
 #   cups-session.sh start DIR               daemon with a PDF queue "PDF" as default printer
+#                                           (and "PDFMargins", the same with unprintable borders)
 #   cups-session.sh start DIR --no-printer  daemon without any printer
 #   cups-session.sh stop DIR                stops the daemon started for DIR
 #
@@ -145,6 +146,12 @@ EOF
     lpadmin -p PDF -E -v "cups-pdf:/$instance" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
         -o pdftops-renderer-default=pdftocairo 2>/dev/null
     lpadmin -d PDF
+    # A second queue into the same folder whose A4 paper has a border it cannot print on
+    # (18 points left and right, 36 top and bottom), for tests of the printable area.
+    sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "18 36 577 806"|' \
+        /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$dir/conf/margins.ppd"
+    lpadmin -p PDFMargins -E -v "cups-pdf:/$instance" -P "$dir/conf/margins.ppd" \
+        -o pdftops-renderer-default=pdftocairo 2>/dev/null
     if ! lpstat -d | grep -q ": PDF$"; then
         echo "cups-session: PDF did not become the default printer" >&2
         exit 1

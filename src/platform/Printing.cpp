@@ -6,7 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -78,8 +78,11 @@ void PrintDocument(const QTextDocument& document, const PrinterSource& source) {
     const std::unique_ptr<QPrinter> printer = source();
     printer->setDocName(QString());
     printer->setFullPage(false);
-    // Zero margins are raised to the printer's own, which leaves exactly its printable area.
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    // The printer's own minimum margins: exactly the area it can draw, nothing added by us.
+    const QPageLayout pageLayout = printer->pageLayout();
+    if (!printer->setPageMargins(pageLayout.minimumMargins(), pageLayout.units())) {
+        throw TQuorvashError(QStringLiteral("The printer reports no printable area"));
+    }
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
     if (page.isEmpty()) {
         throw TQuorvashError(QStringLiteral("The printer reports no printable area"));

@@ -61,9 +61,6 @@ public:
 
     bool Write() {
         CollectFormats();
-        // One copy of the whole text up front: asking each run for its text would look its
-        // position up in the document's tree every time.
-        text_ = document_.toRawText();
         Append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
         for (qsizetype i = 0; i < faces_.size(); ++i) {
             Append("{\\f");
@@ -134,14 +131,11 @@ private:
         } else {
             bool first = true;
             TRun current;
-            qsizetype offset = block.position();
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (!fragment.isValid()) {
                     continue;
                 }
-                const qsizetype start = offset;
-                offset += fragment.length();
                 const TRun run = Resolve(fragment.charFormatIndex(), fragment.charFormat());
                 if (first || run != current) {
                     AppendRun(run);
@@ -149,7 +143,7 @@ private:
                     first = false;
                 }
                 Append(" ");
-                AppendText(QStringView(text_).mid(start, fragment.length()), false);
+                AppendText(fragment.text(), false);
                 if (out_.size() >= kChunk && !Flush()) {
                     return false;
                 }
@@ -251,7 +245,6 @@ private:
     QHash<int, TRun> runs_;
     QHash<QString, int> faceIndex_;
     QStringList faces_;
-    QString text_;
     bool afterSpace_ = false;
 };
 

@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void printsABatchAsOnePdf_data();
     void printsABatchAsOnePdf();
+    void printingStartsAtThePrintableAreasCorner();
     void longListPrintsOnSeveralPages();
     void emptyListPrintsOnePage();
     void pressingPrintAgainWhileSpoolingIsRefused();
@@ -166,7 +167,7 @@ void TestPrint::printsABatchAsOnePdf() {
     // The first name sits at the printable area's top-left corner: no margins of our own.
     const auto printer = platform::DefaultPrinter();
     printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
     const QRectF area = printer->pageRect(QPrinter::Point);
     const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
     const QRegularExpression firstWord(
@@ -180,6 +181,35 @@ void TestPrint::printsABatchAsOnePdf() {
              qPrintable(QStringLiteral("x %1, printable left %2").arg(x).arg(area.left())));
     QVERIFY2(y >= area.top() - 0.5 && y <= area.top() + 8,
              qPrintable(QStringLiteral("y %1, printable top %2").arg(y).arg(area.top())));
+}
+
+void TestPrint::printingStartsAtThePrintableAreasCorner() {
+    if (noPrinter_) {
+        QSKIP("needs the queue whose paper has unprintable borders");
+    }
+    // The same PDF queue, but its A4 paper can only be drawn on from 18 points in from the
+    // left and 36 points down from the top.
+    window_->SetPrinterSource([] {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QStringLiteral("PDFMargins"));
+        return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    });
+    const QList<test::TLine> lines = test::BatchLines(false);
+    test::AppendLines(*window_->NameList()->document(), lines);
+    const QString pdf = PrintAndCollect();
+    QCOMPARE(errors_, QStringList());
+    QVERIFY(!pdf.isEmpty());
+    const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression firstWord(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const auto match = firstWord.match(boxes);
+    QVERIFY2(match.hasMatch(), qPrintable(boxes));
+    QCOMPARE(match.captured(3), lines.first().text);
+    const double x = match.captured(1).toDouble();
+    const double y = match.captured(2).toDouble();
+    QVERIFY2(x >= 17.5 && x <= 21, qPrintable(QString::number(x)));
+    QVERIFY2(y >= 35.5 && y <= 44, qPrintable(QString::number(y)));
+    // Lines are laid out as wide as the area: the longest name stays on one line.
+    QVERIFY(Run("pdftotext", {"-layout", pdf, "-"}).contains(lines[2].text));
 }
 
 void TestPrint::longListPrintsOnSeveralPages() {

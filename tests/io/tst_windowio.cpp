@@ -5,6 +5,7 @@
 // it blocks, the chooser seam for the error paths, and the real (in-process) clipboard.
 #include "Documents.h"
 #include "ErrorBox.h"
+#include "Printing.h"
 #include "RtfWriter.h"
 #include "SaveChooser.h"
 #include "Unit1.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -148,6 +150,7 @@ private slots:
     void dialogSitsOnTheWindowsMonitor();
     void saveFailuresGoToTheErrorBox();
     void saveWritesTheListAsItIsNow();
+    void printFailuresGoToTheErrorBox();
     void copyPutsTheSelectionOnTheClipboard();
     void copyWithoutSelectionKeepsTheClipboard();
 
@@ -347,6 +350,41 @@ void TestWindowIo::saveWritesTheListAsItIsNow() {
     const QByteArray saved = Contents(path);
     QCOMPARE(saved, platform::ToRtf(*list->document()));
     QVERIFY2(saved.contains("My \\{own\\} \\\\ list\\tab "), saved.constData());
+}
+
+void TestWindowIo::printFailuresGoToTheErrorBox() {
+    Generate(false);
+    auto* print = window_->findChild<QPushButton*>("BitBtn2");
+    // A printer that cannot start its job must say so, never succeed silently.
+    const QString unreachable = dir_->filePath("missing/out.pdf");
+    window_->SetPrinterSource([&] {
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(unreachable);
+        return printer;
+    });
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(errors_, QStringList{"The print job could not be started"});
+    QVERIFY(!platform::PrintingInProgress());
+
+    window_->SetPrinterSource(
+        []() -> std::unique_ptr<QPrinter> { throw platform::TQuorvashError("no such printer"); });
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(errors_.last(), QStringLiteral("no such printer"));
+    QVERIFY(!platform::PrintingInProgress());
+
+    // Through a printer that works, the job goes on as before.
+    const QString pdf = dir_->filePath("out.pdf");
+    window_->SetPrinterSource([&] {
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(errors_.size(), 2);
+    QVERIFY(Contents(pdf).startsWith("%PDF"));
 }
 
 void TestWindowIo::copyPutsTheSelectionOnTheClipboard() {

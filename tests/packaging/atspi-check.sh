@@ -9,6 +9,13 @@
 set -uo pipefail
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
+for need in Xvfb:xvfb xdotool:xdotool dbus-run-session:dbus-daemon \
+    /usr/libexec/at-spi-bus-launcher:at-spi2-core; do
+    command -v "${need%%:*}" >/dev/null \
+        || { echo "FAIL: ${need%%:*} is missing (apt-get install ${need#*:})" >&2; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null \
+    || { echo "FAIL: Python's pyatspi is missing (apt-get install python3-pyatspi)" >&2; exit 1; }
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${QUORVASH_ATSPI_SESSION:-}" ]; then
     exec env QUORVASH_ATSPI_SESSION=1 dbus-run-session -- "$0" "$@"
 fi

@@ -37,6 +37,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

@@ -7,6 +7,10 @@
 {
 set -uo pipefail
 build=$1 appid=$2 tool=$3
+for need in desktop-file-validate:desktop-file-utils appstreamcli:appstream man:man-db file:file; do
+    command -v "${need%%:*}" >/dev/null \
+        || { echo "FAIL: ${need%%:*} is missing (apt-get install ${need#*:})" >&2; exit 1; }
+done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
