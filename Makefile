@@ -20,7 +20,7 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
 	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
-	python3-fonttools clang-format xdotool qt6ct python3-pyatspi time
+	clang-format xdotool qt6ct python3-pyatspi time
 
 .PHONY: all deps-build deps-test configure build run test test-asan bench package \
 	format format-check clean
@@ -85,6 +85,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 format-check:
+	$(call install_missing,clang-format git)
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
