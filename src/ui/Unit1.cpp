@@ -8,6 +8,7 @@
 #include "Unit2.h"
 #include "ui_Unit1.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -29,6 +30,15 @@ void LoadResources() {
     static_cast<void>(loaded);
 }
 
+// A top-level QWidget is reported as a plain client area; screen readers announce the main
+// window only when it is reported as a window.
+QAccessibleInterface* MainWindowAccessible(const QString& key, QObject* object) {
+    if (key == QLatin1String("TfrmMain") && object != nullptr && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 QFont WindowFont() {
     QFont font(quorvash::platform::kListFace);
     font.setPixelSize(11);
@@ -41,6 +51,8 @@ TfrmMain* frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>()) {
     LoadResources();
+    static const bool accessible = (QAccessible::installFactory(MainWindowAccessible), true);
+    static_cast<void>(accessible);
     setFont(WindowFont());
     ui->setupUi(this);
 

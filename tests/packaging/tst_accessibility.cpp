@@ -179,6 +179,9 @@ void TestAccessibility::windowsHaveNames() {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Window(window));
     QVERIFY(iface);
     QVERIFY(!iface->text(QAccessible::Name).trimmed().isEmpty());
+    // Screen readers announce a window only for these roles, not for a plain client area.
+    QVERIFY2(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog,
+             qPrintable(QString::number(iface->role())));
 }
 
 void TestAccessibility::controlsHaveNames_data() {
