@@ -139,10 +139,10 @@ private:
                 const TRun run = Resolve(fragment.charFormatIndex(), fragment.charFormat());
                 if (first || run != current) {
                     AppendRun(run);
+                    Append(" "); // ends the control word; a run of the same face needs none
                     current = run;
                     first = false;
                 }
-                Append(" ");
                 AppendText(fragment.text(), false);
                 if (out_.size() >= kChunk && !Flush()) {
                     return false;

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,11 +91,48 @@ bool WriteAll(const QTextDocument& document, int fd, bool sync) {
     return written && (!sync || ::fsync(fd) == 0);
 }
 
+// While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of ending
+// the program with SIGPIPE: the signal is blocked for this thread and one it raised is taken.
+class TNoPipeSignal {
+public:
+    TNoPipeSignal() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        alreadyPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    TNoPipeSignal(const TNoPipeSignal&) = delete;
+    TNoPipeSignal& operator=(const TNoPipeSignal&) = delete;
+    ~TNoPipeSignal() {
+        sigset_t pending;
+        if (!alreadyPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool alreadyPending_ = false;
+};
+
 void WriteInPlace(const QTextDocument& document, const QString& shownPath,
                   const QByteArray& target) {
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const TNoPipeSignal noPipeSignal;
+    // Without O_NONBLOCK, opening a pipe nobody reads would hang the window for good; this way
+    // it fails at once. Writing then blocks as usual, so the whole document goes out.
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         CannotCreate(shownPath);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        FailedToSave();
     }
     const bool written = WriteAll(document, fd, false);
     if (::close(fd) != 0 || !written) {

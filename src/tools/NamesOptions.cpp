@@ -18,22 +18,44 @@ constexpr std::string_view kSeeHelp = "; see 'quorvash-names --help'";
     throw TUsageError("quorvash-names: " + problem + std::string(kSeeHelp));
 }
 
+// The user's text in quotes, control characters written as \xNN: the message must stay one
+// line and must not drive the terminal.
 std::string Quoted(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string quoted;
     quoted.reserve(s.size() + 2);
-    quoted.append(1, '\'').append(s).append(1, '\'');
+    quoted.append(1, '\'');
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            quoted.append("\\x").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
+        } else {
+            quoted.append(1, c);
+        }
+    }
+    quoted.append(1, '\'');
     return quoted;
 }
 
-// A plain run of decimal digits within [low, high]; no sign, spaces or separators.
+bool IsDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A plain run of decimal digits within [low, high]; no sign, spaces or separators. Leading
+// zeros do not count towards its size.
 std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t low,
                                          std::uint64_t high) {
-    if (text.empty() || text.size() > 19 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!IsDigits(text)) {
+        return std::nullopt;
+    }
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+    const std::string_view digits = text.substr(first);
+    if (digits.size() > 19) { // past every bound, and past what 64 bits hold
         return std::nullopt;
     }
     std::uint64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (value < low || value > high) {
         return std::nullopt;
     }
@@ -181,13 +203,13 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         } else if (name == "--seed") {
             const auto ms = ParseNumber(value, 0, kMillisecondsPerDay - 1);
             if (!ms) {
-                invalid(ParseNumber(value, 0, UINT64_MAX) ? "out of range" : "not a whole number");
+                invalid(IsDigits(value) ? "out of range" : "not a whole number");
             }
             options.Seed = static_cast<std::uint32_t>(*ms);
         } else if (name == "--count") {
             const auto n = ParseNumber(value, 1, kMaxCount);
             if (!n) {
-                invalid(ParseNumber(value, 0, UINT64_MAX) ? "out of range" : "not a whole number");
+                invalid(IsDigits(value) ? "out of range" : "not a whole number");
             }
             options.Count = *n;
             countGiven = true;

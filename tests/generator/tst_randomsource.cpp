@@ -35,6 +35,7 @@ private slots:
     void drawStaysBelowN();
     void millisecondsSinceUtcMidnight_data();
     void millisecondsSinceUtcMidnight();
+    void partsOfAMillisecondCountDown();
     void seedFromClockUsesTheSeam();
     void sameTimeOfDayOnDifferentDatesSeedsAlike();
     void seedFromSystemClockReadsNow();
@@ -134,6 +135,20 @@ void TestRandomSource::millisecondsSinceUtcMidnight() {
     QFETCH(quint32, expected);
     const system_clock::time_point t{duration_cast<system_clock::duration>(milliseconds{epochMs})};
     QCOMPARE(MillisecondsSinceUtcMidnight(t), expected);
+}
+
+// The clock reads finer than milliseconds: the millisecond an instant lies in counts, also
+// before 1970, where cutting towards zero would land one millisecond late.
+void TestRandomSource::partsOfAMillisecondCountDown() {
+    const system_clock::time_point epoch{};
+    QCOMPARE(MillisecondsSinceUtcMidnight(epoch + microseconds{999}), 0u);
+    QCOMPARE(MillisecondsSinceUtcMidnight(epoch - microseconds{1}), 86'399'999u);
+    QCOMPARE(MillisecondsSinceUtcMidnight(epoch - microseconds{1'001}), 86'399'998u);
+    const system_clock::time_point before = Utc(1969, 7, 20, 20, 17, 40, 0);
+    QCOMPARE(MillisecondsSinceUtcMidnight(before + microseconds{500}), 73'060'000u);
+    QCOMPARE(MillisecondsSinceUtcMidnight(before - microseconds{500}), 73'059'999u);
+    QCOMPARE(MillisecondsSinceUtcMidnight(Utc(2026, 12, 22, 3, 25, 45, 678) + microseconds{999}),
+             12'345'678u);
 }
 
 void TestRandomSource::seedFromClockUsesTheSeam() {

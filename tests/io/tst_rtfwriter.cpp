@@ -23,6 +23,7 @@ private slots:
     void emptyDocumentIsValidAndHoldsNoText();
     void emptyLineTakesItsBlockFormat();
     void runsWithinOneLineKeepTheirFormats();
+    void runsDifferingOnlyInStyleAddNoText();
     void faceNamesAreEscapedInTheFontTable();
     void randomUserTextRoundTrips();
     void reportsARefusedWrite();
@@ -143,6 +144,26 @@ void TestRtfWriter::runsWithinOneLineKeepTheirFormats() {
     QCOMPARE(runs[1].face, QStringLiteral("Espruar"));
     QCOMPARE(runs[1].halfPoints, 40);
     QCOMPARE(runs[2].face, QStringLiteral("Comic Sans MS"));
+}
+
+void TestRtfWriter::runsDifferingOnlyInStyleAddNoText() {
+    // Pasted text may carry bold, italics or colour: separate formats that the file writes with
+    // the same face and size, so nothing may come between their texts.
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold = test::LineFormat("Comic Sans MS", 12);
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat red = test::LineFormat("Comic Sans MS", 12);
+    red.setForeground(Qt::red);
+    cursor.insertText("Rua", test::LineFormat("Comic Sans MS", 12));
+    cursor.insertText("-lar", bold);
+    cursor.insertText(" Ilyn", red);
+    const QByteArray rtf = platform::ToRtf(doc);
+    QVERIFY2(rtf.contains("\\pard\\plain\\f0\\fs24 Rua-lar Ilyn\\par"), rtf.constData());
+    const test::TRtfDocument read = test::ReadRtf(rtf);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.paragraphs.size(), 1);
+    QCOMPARE(read.paragraphs[0].Text(), QStringLiteral("Rua-lar Ilyn"));
 }
 
 void TestRtfWriter::faceNamesAreEscapedInTheFontTable() {

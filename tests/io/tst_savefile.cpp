@@ -11,9 +11,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quorvash;
@@ -73,6 +82,27 @@ private:
 
 const QByteArray kOldList = "{\\rtf1 the list saved before}";
 
+// Reads a pipe from an end opened before the writer comes, until the writer has been and gone
+// (or `limit` passes); returns what arrived.
+QByteArray Drain(int fd, std::chrono::milliseconds limit) {
+    QByteArray got;
+    bool writerSeen = false;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 50);
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            got.append(buffer, n);
+            writerSeen = true;
+        } else if (n == 0 && writerSeen) {
+            break;
+        }
+    }
+    return got;
+}
+
 } // namespace
 
 class TestSaveFile : public QObject {
@@ -88,6 +118,7 @@ private slots:
     void failedWriteLeavesTheOldFileOnAFullDisk();
     void readOnlyFolderKeepsTheOldFile();
     void deviceThatRefusesWrites();
+    void pipeIsWrittenInPlaceOrRefusedWithoutAReader();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -242,6 +273,77 @@ void TestSaveFile::deviceThatRefusesWrites() {
     // A device takes the document in place and stays a device.
     platform::SaveRtfFile(batch_, "/dev/null");
     QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
+    const QString fifo = dir_->filePath("names.fifo");
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    QCOMPARE(::mkfifo(fifoName.constData(), 0600), 0);
+
+    // Nobody reads: the save fails at once instead of blocking the window for good. Should it
+    // block, a reader comes after a while, so the test fails rather than hangs.
+    std::mutex mutex;
+    std::condition_variable settled;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!settled.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) {
+            const int fd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+            Drain(fd, std::chrono::seconds(5));
+            ::close(fd);
+        }
+    });
+    const QString message = SaveError(batch_, fifo);
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    settled.notify_all();
+    watchdog.join();
+    QCOMPARE(message, "Cannot create file " + fifo);
+
+    // With a reader, the whole document arrives, however much more than the pipe holds.
+    QTextDocument big;
+    QList<test::TLine> lines;
+    for (int i = 0; i < 8000; ++i) {
+        lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
+    }
+    test::AppendLines(big, lines);
+    const QByteArray expected = platform::ToRtf(big);
+    QVERIFY(expected.size() > 4 * 65536);
+    const int readEnd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+    QByteArray received;
+    std::thread reader([&] { received = Drain(readEnd, std::chrono::seconds(20)); });
+    const QString error = SaveError(big, fifo);
+    reader.join();
+    ::close(readEnd);
+    QCOMPARE(error, QString());
+    QCOMPARE(received.size(), expected.size());
+    QVERIFY(received == expected);
+    QVERIFY(!QFileInfo(fifo).isFile());
+
+    // A reader that goes away part way: the save fails, and the program lives on (SIGPIPE would
+    // end it) with its signal mask as it was.
+    const int shortEnd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(shortEnd >= 0);
+    std::thread quitter([&] {
+        pollfd p{shortEnd, POLLIN, 0};
+        for (int i = 0; i < 200 && ::poll(&p, 1, 50) >= 0 && !(p.revents & POLLIN); ++i) {
+        }
+        char buffer[100];
+        static_cast<void>(::read(shortEnd, buffer, sizeof buffer));
+        ::close(shortEnd);
+    });
+    const QString broken = SaveError(big, fifo);
+    quitter.join();
+    QCOMPARE(broken, QStringLiteral("Failed to Save Stream"));
+    sigset_t mask;
+    QCOMPARE(pthread_sigmask(SIG_BLOCK, nullptr, &mask), 0);
+    QVERIFY(sigismember(&mask, SIGPIPE) == 0);
+    sigset_t pending;
+    QCOMPARE(sigpending(&pending), 0);
+    QVERIFY(sigismember(&pending, SIGPIPE) == 0);
 }
 
 QTEST_MAIN(TestSaveFile)

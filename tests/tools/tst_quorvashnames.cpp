@@ -199,6 +199,8 @@ void TestQuorvashNames::atAndSeedAgree_data() {
                               << "0";
     QTest::addRow("last ms") << "23:59:59.999"
                              << "86399999";
+    QTest::addRow("leading zeros") << "03:25:45.678"
+                                   << "000000000000000000000012345678";
 }
 
 void TestQuorvashNames::atAndSeedAgree() {
@@ -355,6 +357,11 @@ void TestQuorvashNames::badInput_data() {
     QTest::addRow("count 0") << QStringList{"--count", "0"} << "1 to 1000000000";
     QTest::addRow("count past max") << QStringList{"--count", "1000000001"} << "1 to 1000000000";
     QTest::addRow("count huge") << QStringList{"--count", "99999999999999999999999"} << "count";
+    QTest::addRow("seed past 64 bits")
+        << QStringList{"--seed", "99999999999999999999"} << "'99999999999999999999': out of range";
+    QTest::addRow("control characters in a value")
+        << QStringList{"--count", "1\n2\x1b[2J"} << "'1\\x0a2\\x1b[2J'";
+    QTest::addRow("control characters in an option") << QStringList{"--fr\nob"} << "'--fr\\x0aob'";
     QTest::addRow("seed not a number") << QStringList{"--seed", "1e3"} << "0 to 86399999";
     QTest::addRow("seed empty") << QStringList{"--seed="} << "0 to 86399999";
     QTest::addRow("seed out of range") << QStringList{"--seed", "86400000"} << "0 to 86399999";
