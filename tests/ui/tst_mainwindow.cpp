@@ -324,6 +324,16 @@ void TestMainWindow::tabTypesATab() {
     QTest::keyClick(List(), Qt::Key_Tab);
     QVERIFY(List()->hasFocus());
     QVERIFY(List()->toPlainText().contains(QLatin1Char('\t')));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the list along the tab order, typing nothing.
+    const QString typed = List()->toPlainText();
+    QTest::keyClick(List(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>("chkEspruar"));
+    List()->setFocus();
+    QTRY_VERIFY(List()->hasFocus());
+    QTest::keyClick(List(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Control<QWidget>("BitBtn6"));
+    QCOMPARE(List()->toPlainText(), typed);
 }
 
 void TestMainWindow::selectionHiddenWithoutFocus() {
