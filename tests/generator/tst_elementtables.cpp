@@ -30,6 +30,20 @@ std::vector<std::string_view> Outcomes(const TSuffixRow& row) {
     return {row.Spellings.begin(), row.Spellings.begin() + row.Count};
 }
 
+// Every spelling and meaning of both tables.
+std::vector<std::string_view> AllTexts() {
+    std::vector<std::string_view> texts;
+    for (const TPrefixRow& row : kPrefixTable) {
+        texts.insert(texts.end(), {row.Spelling, row.Meaning});
+    }
+    for (const TSuffixRow& row : kSuffixTable) {
+        texts.push_back(row.Meaning);
+        const auto own = Outcomes(row);
+        texts.insert(texts.end(), own.begin(), own.end());
+    }
+    return texts;
+}
+
 // Checks that `keys` is strictly ascending except for exactly `swaps` neighbouring pairs that
 // stand the other way round, no two of them overlapping.
 void CheckNearlySorted(std::vector<std::string_view> keys, int swaps) {
@@ -231,14 +245,8 @@ void TestElementTables::elementTextIsPlainAscii() {
                    std::string_view("-(),/ ").find(c) != std::string_view::npos;
         });
     };
-    for (const TPrefixRow& row : kPrefixTable) {
-        QVERIFY(check(row.Spelling) && check(row.Meaning));
-    }
-    for (const TSuffixRow& row : kSuffixTable) {
-        QVERIFY(check(row.Meaning));
-        for (std::string_view s : Outcomes(row)) {
-            QVERIFY(check(s));
-        }
+    for (std::string_view text : AllTexts()) {
+        QVERIFY2(check(text), std::string(text).c_str());
     }
 }
 
@@ -250,14 +258,8 @@ void TestElementTables::everyTextCanBeReadAhead() {
         std::memcpy(block, text.data(), kElementTextReadable);
         return text.size() <= kElementTextReadable && std::string_view(block, text.size()) == text;
     };
-    for (const TPrefixRow& row : kPrefixTable) {
-        QVERIFY(check(row.Spelling) && check(row.Meaning));
-    }
-    for (const TSuffixRow& row : kSuffixTable) {
-        QVERIFY(check(row.Meaning));
-        for (std::string_view s : Outcomes(row)) {
-            QVERIFY(check(s));
-        }
+    for (std::string_view text : AllTexts()) {
+        QVERIFY2(check(text), std::string(text).c_str());
     }
 }
 

@@ -43,6 +43,24 @@ int PdfPages(const QString& pdf) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// Where pdftotext finds the first word of a PDF: its left, its top and its text.
+struct TFirstWord {
+    double x = -1;
+    double y = -1;
+    QString text;
+};
+
+TFirstWord FirstWord(const QString& pdf) {
+    const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const auto match = word.match(boxes);
+    if (!match.hasMatch()) {
+        return {-1, -1, boxes};
+    }
+    return {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)};
+}
+
 QList<test::TLine> LongList(int count) {
     QList<test::TLine> lines;
     for (int i = 0; i < count; ++i) {
@@ -169,14 +187,10 @@ void TestPrint::printsABatchAsOnePdf() {
     printer->setFullPage(false);
     printer->setPageMargins(printer->pageLayout().minimumMargins(), printer->pageLayout().units());
     const QRectF area = printer->pageRect(QPrinter::Point);
-    const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
-    const QRegularExpression firstWord(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    const auto match = firstWord.match(boxes);
-    QVERIFY2(match.hasMatch(), qPrintable(boxes));
-    QCOMPARE(match.captured(3), lines.first().text);
-    const double x = match.captured(1).toDouble();
-    const double y = match.captured(2).toDouble();
+    const TFirstWord first = FirstWord(pdf);
+    QCOMPARE(first.text, lines.first().text);
+    const double x = first.x;
+    const double y = first.y;
     QVERIFY2(x >= area.left() - 0.5 && x <= area.left() + 3,
              qPrintable(QStringLiteral("x %1, printable left %2").arg(x).arg(area.left())));
     QVERIFY2(y >= area.top() - 0.5 && y <= area.top() + 8,
@@ -198,14 +212,10 @@ void TestPrint::printingStartsAtThePrintableAreasCorner() {
     const QString pdf = PrintAndCollect();
     QCOMPARE(errors_, QStringList());
     QVERIFY(!pdf.isEmpty());
-    const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
-    const QRegularExpression firstWord(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    const auto match = firstWord.match(boxes);
-    QVERIFY2(match.hasMatch(), qPrintable(boxes));
-    QCOMPARE(match.captured(3), lines.first().text);
-    const double x = match.captured(1).toDouble();
-    const double y = match.captured(2).toDouble();
+    const TFirstWord first = FirstWord(pdf);
+    QCOMPARE(first.text, lines.first().text);
+    const double x = first.x;
+    const double y = first.y;
     QVERIFY2(x >= 17.5 && x <= 21, qPrintable(QString::number(x)));
     QVERIFY2(y >= 35.5 && y <= 44, qPrintable(QString::number(y)));
     // Lines are laid out as wide as the area: the longest name stays on one line.
