@@ -42,9 +42,9 @@ define install_missing
 		echo "Installing missing Debian packages:" $$missing; \
 		export DEBIAN_FRONTEND=noninteractive; \
 		if [ -z "$$(find /var/lib/apt/lists -maxdepth 1 -name '*Packages*' -print -quit 2>/dev/null)" ]; then \
-			$(SUDO) apt-get update; fi; \
-		$(SUDO) apt-get install -y --no-install-recommends $$missing \
-		|| { $(SUDO) apt-get update && $(SUDO) apt-get install -y --no-install-recommends $$missing; }; \
+			$(SUDO) apt-get -o DPkg::Lock::Timeout=300 update; fi; \
+		$(SUDO) apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends $$missing \
+		|| { $(SUDO) apt-get -o DPkg::Lock::Timeout=300 update && $(SUDO) apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends $$missing; }; \
 	fi
 endef
 

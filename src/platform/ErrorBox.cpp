@@ -15,11 +15,26 @@ ErrorSink& Sink() {
     return sink;
 }
 
-void ShowBox(const QString& text) {
+ErrorDetailSink& DetailSink() {
+    static ErrorDetailSink sink;
+    return sink;
+}
+
+void ShowBox(const QString& text, const QString& detail) {
     QWidget* parent = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
                     QMessageBox::Ok, parent);
+    // A long path or reason wraps inside the box instead of widening it past the screen.
+    box.setInformativeText(detail);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void PrintToTerminal(const QString& message, const QString& detail) {
+    std::fprintf(stderr, "%s\n", qPrintable(ErrorBoxText(message)));
+    if (!detail.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(detail));
+    }
 }
 
 } // namespace
@@ -31,23 +46,29 @@ QString ErrorBoxText(const QString& message) {
     return message + QLatin1Char('.');
 }
 
-void ShowError(const QString& message) noexcept {
+void ShowError(const QString& message, const QString& detail) noexcept {
     try {
-        if (Sink()) {
+        if (DetailSink()) {
+            DetailSink()(message, detail);
+        } else if (Sink()) {
             Sink()(message);
         } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-            ShowBox(ErrorBoxText(message));
+            ShowBox(ErrorBoxText(message), detail);
         } else {
-            std::fprintf(stderr, "%s\n", qPrintable(ErrorBoxText(message)));
+            PrintToTerminal(message, detail);
         }
     } catch (...) {
         // The box itself failed (out of memory, most likely): the terminal is all that is left.
-        std::fprintf(stderr, "%s\n", qPrintable(ErrorBoxText(message)));
+        PrintToTerminal(message, detail);
     }
 }
 
 void SetErrorSink(ErrorSink sink) {
     Sink() = std::move(sink);
+}
+
+void SetErrorDetailSink(ErrorDetailSink sink) {
+    DetailSink() = std::move(sink);
 }
 
 QString UnknownErrorMessage() {

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "Errors.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -11,27 +13,21 @@
 
 namespace quorvash::platform {
 
-// The program's own errors: the message is the exact text the user sees (before the full
-// stop the box may add).
-class TQuorvashError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    explicit TQuorvashError(const QString& message)
-        : std::runtime_error(message.toUtf8().toStdString()) {}
-};
-
 // The box's text: a full stop is appended unless the message already ends in one or in a
 // character that sorts before it ("x!" stays, "x?" becomes "x?."). An empty message stays empty.
 QString ErrorBoxText(const QString& message);
 
 // Shows the one error box (caption: the application's name, stop icon, OK button) with
-// ErrorBoxText(message), or hands the raw message to the sink a test installed.
-void ShowError(const QString& message) noexcept;
+// ErrorBoxText(message) and the detail, if any, as informative text; or hands them to the sink
+// a test installed.
+void ShowError(const QString& message, const QString& detail = {}) noexcept;
 
-// Seam for tests: while set, ShowError calls the sink instead of opening a box. An empty sink
-// restores the box.
+// Seams for tests: while one is set, ShowError calls it instead of opening a box (the detail
+// sink first). An empty sink restores the box.
 using ErrorSink = std::function<void(const QString&)>;
 void SetErrorSink(ErrorSink sink);
+using ErrorDetailSink = std::function<void(const QString& message, const QString& detail)>;
+void SetErrorDetailSink(ErrorDetailSink sink);
 
 // The message shown for something thrown that is not a std::exception.
 QString UnknownErrorMessage();
@@ -41,6 +37,8 @@ QString UnknownErrorMessage();
 template <class F> void RunCommand(F&& f) noexcept {
     try {
         std::forward<F>(f)();
+    } catch (const TQuorvashError& e) {
+        ShowError(QString::fromUtf8(e.what()), e.Detail());
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "NameList.h"
 
-#include "ErrorBox.h"
+#include "Errors.h"
 #include "TextHeights.h"
 
 #include <QFontInfo>

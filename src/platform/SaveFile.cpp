@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "SaveFile.h"
 
-#include "ErrorBox.h"
+#include "Errors.h"
 #include "RtfWriter.h"
 
 #include <QByteArray>

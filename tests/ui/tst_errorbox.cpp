@@ -46,6 +46,7 @@ private slots:
     void guardShowsWhatTheCommandThrew();
     void failingCommandLeavesTheLoopRunning();
     void theBoxItself();
+    void guardPassesTheReasonOn();
 
 private:
     QStringList shown_;
@@ -147,7 +148,7 @@ void TestErrorBox::theBoxItself() {
     SetErrorSink({});
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     struct TSeen {
-        QString title, text;
+        QString title, text, detail;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
         bool ok = false;
@@ -161,8 +162,12 @@ void TestErrorBox::theBoxItself() {
             return;
         }
         poll.stop();
-        TSeen s{box->windowTitle(), box->text(), box->icon(),
-                static_cast<int>(box->buttons().size()), box->standardButtons() == QMessageBox::Ok};
+        TSeen s{box->windowTitle(),
+                box->text(),
+                box->informativeText(),
+                box->icon(),
+                static_cast<int>(box->buttons().size()),
+                box->standardButtons() == QMessageBox::Ok};
         seen = s;
         box->button(QMessageBox::Ok)->click();
     });
@@ -172,13 +177,29 @@ void TestErrorBox::theBoxItself() {
             w->close();
         }
     });
-    ShowError(QStringLiteral("Cannot open the printer"));
+    ShowError(QStringLiteral("Cannot open the printer"), QStringLiteral("No space left on device"));
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QStringLiteral("Quorvash"));
     QCOMPARE(seen->text, QStringLiteral("Cannot open the printer."));
+    QCOMPARE(seen->detail, QStringLiteral("No space left on device"));
     QCOMPARE(seen->icon, QMessageBox::Critical);
     QCOMPARE(seen->buttons, 1);
     QVERIFY(seen->ok);
+}
+
+void TestErrorBox::guardPassesTheReasonOn() {
+    QStringList seen;
+    SetErrorDetailSink(
+        [&](const QString& message, const QString& detail) { seen << message << detail; });
+    RunCommand([] {
+        throw TQuorvashError(QStringLiteral("Failed to Save Stream"),
+                             QStringLiteral("No space left on device"));
+    });
+    RunCommand([] { throw std::runtime_error("plain"); });
+    SetErrorDetailSink({});
+    QCOMPARE(seen, (QStringList{QStringLiteral("Failed to Save Stream"),
+                                QStringLiteral("No space left on device"), QStringLiteral("plain"),
+                                QString()}));
 }
 
 QTEST_MAIN(TestErrorBox)
