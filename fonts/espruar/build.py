@@ -14,6 +14,7 @@ import os
 import re
 import sys
 import tempfile
+import unicodedata
 
 import fontforge
 from fontTools.ttLib import TTFont
@@ -36,6 +37,9 @@ DESCENT = 250
 # typographic, horizontal-header and Windows values all give that same line, so every
 # renderer agrees.
 LINE_MARGIN = 20
+
+# Where the paths for the nib's corner and the filled ones are drawn before they join a glyph.
+SCRATCH = fontforge.font()
 
 TOKEN = re.compile(r"[MLCZ]|-?\d+(?:\.\d+)?")
 
@@ -77,10 +81,17 @@ def capital_point(p):
     return (x * G.CAP_SCALE_X + G.CAP_SHIFT, y)
 
 
-def draw(glyph, paths, transform=None):
+def draw(glyph, paths, transform=None, tool=""):
+    """Draws the paths made with one tool: the broad nib (no prefix), its narrow corner ("N")
+    or none, filled as they are ("F")."""
     pen = glyph.glyphPen(replace=False)
     t = transform or (lambda p: p)
     for path in paths:
+        head = path.split(None, 1)
+        if (head[0] if head[0] in ("N", "F") else "") != tool:
+            continue
+        if tool:
+            path = head[1]
         for closed, start, segments in parse(path):
             pen.moveTo(t(start))
             for seg in segments:
@@ -102,6 +113,65 @@ def baseline(width):
     return "M %g 0 C %g %g %g %g %g 0" % (-o, width / 3, -r, 2 * width / 3, r, width + o)
 
 
+def extended_letters():
+    """(code point, lower-case form, capital?, mark or None) for every letter beyond a-z that
+    the script draws, in code point order."""
+    capitals = {cap: low for low, cap in G.SPECIAL_CAPITALS.items()}
+    out = []
+    for first, last in G.EXTENDED_RANGES:
+        for cp in range(first, last + 1):
+            ch = chr(cp)
+            if not ch.isalpha():
+                continue  # the multiplication and division signs
+            if ch in G.SPECIAL:
+                out.append((cp, ch, False, None))
+            elif ch in capitals:
+                out.append((cp, capitals[ch], True, None))
+            else:
+                base, mark = unicodedata.normalize("NFD", ch)
+                out.append((cp, base.lower(), base.isupper(), G.COMBINING[ord(mark)]))
+    return out
+
+
+def mark_paths(lower, capital, mark):
+    """The mark's paths placed on the letter, and how much wider the letter grows for it."""
+    if mark == "cedilla" and lower == "g":
+        mark = "turnedcomma"  # g's tail leaves no room below
+    extra = 0
+    if mark in G.MARKS_BELOW:
+        x = (G.CEDILLA_X if mark == "cedilla" else G.OGONEK_X)[lower]
+        y = G.BELOW_Y
+        if capital:
+            x = capital_point((x, 0))[0]
+    elif lower in G.SIDE:
+        x, y, extra = G.SIDE[lower]
+        if capital:
+            x, y = capital_point((x, y))
+            extra *= G.CAP_SCALE_X
+    else:
+        x, y = G.ABOVE_X[lower], G.MARK_Y
+        if capital:
+            x, y = capital_point((x, 0))[0], G.CAP_MARK_Y
+    return [G.at(p, x, y) for p in G.MARKS[mark]], extra
+
+
+def make_extended(font, cp, lower, capital, mark):
+    width, paths = G.SPECIAL[lower] if lower in G.SPECIAL else G.LOWER[lower]
+    marks, extra = mark_paths(lower, capital, mark) if mark else ([], 0)
+    g = font.createChar(cp, fontforge.nameFromUnicode(cp))
+    g.clear()
+    if capital:
+        width = width * G.CAP_SCALE_X + G.CAP_SHIFT + G.LETTER_SPACE + extra
+        parts = [([G.CAP_STEM, baseline(width)] + marks, None), (paths, capital_point)]
+    else:
+        width = width + G.LETTER_SPACE + extra
+        parts = [(paths + marks, lambda p: (p[0] + G.LETTER_SPACE / 2, p[1])),
+                 ([baseline(width)], None)]
+    for part in parts:
+        draw(g, *part)
+    finish(g, width, parts)
+
+
 def make_glyph(font, name, codepoint, width, paths, spacing=0):
     g = font.createChar(codepoint, name)
     g.clear()
@@ -111,8 +181,19 @@ def make_glyph(font, name, codepoint, width, paths, spacing=0):
     return g
 
 
-def finish(g, width):
+def finish(g, width, parts=()):
+    """Strokes what is drawn in g with the nib, adds the paths for the nib's corner and the
+    filled ones, then scales, slants and cleans up the outline."""
     g.stroke("calligraphic", G.NIB_WIDTH, G.NIB_HEIGHT, math.radians(G.NIB_ANGLE))
+    for tool in ("N", "F"):
+        scratch = SCRATCH.createChar(-1, "scratch")
+        scratch.clear()
+        for paths, transform in parts:
+            draw(scratch, paths, transform, tool)
+        if tool == "N":
+            scratch.stroke("calligraphic", G.FINE_NIB_WIDTH, G.NIB_HEIGHT * G.FINE_NIB_WIDTH
+                           / G.NIB_WIDTH, math.radians(G.NIB_ANGLE))
+        g.foreground = g.foreground + scratch.foreground
     g.transform((G.SCALE, 0, 0, G.SCALE, 0, 0))
     g.transform((1, 0, math.tan(math.radians(G.SLANT)), 1, 0, 0))
     g.removeOverlap()
@@ -172,12 +253,18 @@ def build(output, version):
         draw(cap, paths, capital_point)
         finish(cap, cap_width)
 
+    for letter in extended_letters():
+        make_extended(font, *letter)
+
     make_glyph(font, "hyphen", ord("-"), *G.HYPHEN)
     make_glyph(font, "quotesingle", ord("'"), *G.APOSTROPHE)
     fallback = make_glyph(font, "lozenge", 0x25CA, *G.FALLBACK)
-    # Every other printable ASCII character (digits, punctuation) maps to the lozenge.
+    # Every other printable ASCII character (digits, punctuation) maps to the lozenge, and so
+    # does every letter of the blocks beyond the ones drawn.
     others = [c for c in range(0x21, 0x7F)
               if chr(c) not in "'-" and not chr(c).isalpha()]
+    others += [c for first, last in G.LOZENGE_RANGES for c in range(first, last + 1)
+               if unicodedata.category(chr(c)).startswith("L")]
     fallback.altuni = tuple((c, -1, 0) for c in others)
 
     top = max(g.boundingBox()[3] for g in font.glyphs())

@@ -6,7 +6,8 @@ Every letter is drawn as pen paths in units before scaling and slant: baseline 0
 height XH, ascenders to about 760, descenders to about -280. Path syntax: "M x y" starts a
 stroke, "L x y" a straight run, "C x1 y1 x2 y2 x y" a cubic curve, "Z" closes the stroke into
 a ring; several M's make several strokes. The build script runs each path through a broad, angled nib, so the
-thick and thin parts follow from the direction of travel, as with a real pen.
+thick and thin parts follow from the direction of travel, as with a real pen. (A few marks
+take another tool: see the accented letters below.)
 
 Lower-case letters stand on a shared, gently rippling baseline stroke that runs through the
 whole advance, so a word is one continuous line with its letters rising from it. Capitals are
@@ -150,3 +151,136 @@ APOSTROPHE = (160, ["M 90 700 C 100 640 86 580 50 540"])
 # The fallback for any other character a name might hold: a lozenge standing on the line.
 FALLBACK = (300, ["M 150 40 L 260 200 L 150 360 L 40 200 Z"])
 SPACE_WIDTH = 260
+
+
+# Accented letters: a base letter and one of these marks. Marks are drawn around their anchor:
+# marks above stand on it, marks below hang from it. Most are strokes of the same nib; a path
+# starting "N" is drawn with the nib's narrow corner (FINE_NIB_WIDTH), where the full nib
+# would fill a small ring, and one starting "F" is filled as it is: the round point of a pen
+# set down, which the broad nib would drag into a dash or a lozenge like k's.
+FINE_NIB_WIDTH = 34
+
+
+def point(x, y, r=34):
+    """A round pen point centred at (x, y)."""
+    return "F " + circle(x, y, r)
+
+
+def at(path, dx, dy, flip=False):
+    """The path moved by (dx, dy); turned half round first when flip is set."""
+    out = []
+    numbers = []
+    for token in path.split():
+        if token in ("M", "L", "C", "Z", "F", "N"):
+            out.append(token)
+        else:
+            numbers.append(float(token))
+            if len(numbers) == 2:
+                x, y = numbers
+                if flip:
+                    x, y = -x, -y
+                out.append("%g %g" % (x + dx, y + dy))
+                numbers = []
+    return " ".join(out)
+
+
+MARKS = {
+    # acute and grave: one rising tick, thin when it leans right with the nib, full when left
+    "acute": ["M -30 0 C -8 24 14 58 30 100"],
+    "grave": ["M 30 0 C 8 24 -14 58 -30 100"],
+    # circumflex and caron: a roof and a cup of two straight strokes
+    "circumflex": ["M -56 0 L 0 78 L 56 0"],
+    "caron": ["M -56 78 L 0 0 L 56 78"],
+    "tilde": ["M -64 12 C -48 70 -18 62 0 38 C 18 14 48 6 64 64"],
+    "macron": ["M -66 30 C -22 44 22 24 66 38"],
+    "breve": ["M -52 84 C -46 8 46 8 52 84"],
+    "ring": ["N " + circle(0, 54, 44, 46)],
+    "dot": [point(0, 40)],
+    "diaeresis": [point(-48, 40), point(48, 40)],
+    "doubleacute": ["M -80 0 C -60 24 -40 58 -26 100", "M 26 0 C 46 24 66 58 80 100"],
+    # the comma above g, which has no room beneath: a cedilla turned half round
+    "turnedcomma": [],
+    # below the line: the cedilla curls back under the letter, the ogonek hooks forward
+    "cedilla": ["M 0 -20 L 4 -58 C 52 -66 60 -126 18 -146 C -2 -156 -30 -150 -46 -134"],
+    "ogonek": ["M 0 -20 C -44 -58 -52 -126 -12 -146 C 8 -156 32 -146 46 -130"],
+}
+MARKS["turnedcomma"] = [at(MARKS["cedilla"][0], 0, -40, flip=True)]
+MARKS_BELOW = ("cedilla", "ogonek")
+
+# Combining characters by the mark they name.
+COMBINING = {
+    0x300: "grave", 0x301: "acute", 0x302: "circumflex", 0x303: "tilde", 0x304: "macron",
+    0x306: "breve", 0x307: "dot", 0x308: "diaeresis", 0x30A: "ring", 0x30B: "doubleacute",
+    0x30C: "caron", 0x327: "cedilla", 0x328: "ogonek",
+}
+
+MARK_Y = 470       # lower-case marks stand here, clear of every body and of k's lozenge
+CAP_MARK_Y = 650   # above the capitals' bodies, below their entry stems' heads
+BELOW_Y = -10      # marks below hang from here
+
+# Where a mark above sits over each lower-case body (the top of its form, not the middle of
+# its advance).
+ABOVE_X = {
+    "a": 162, "c": 196, "e": 150, "g": 160, "i": 104, "j": 124, "n": 150, "o": 160,
+    "r": 176, "s": 200, "u": 200, "w": 152, "y": 200, "z": 164,
+}
+# Letters whose ascenders leave no room above carry the mark at their right shoulder, and are
+# made this much wider for it: (x, y, extra advance).
+SIDE = {
+    "d": (420, 520, 150), "h": (370, 430, 90), "l": (350, 530, 110), "t": (310, 560, 90),
+}
+# Where the marks below hang, per letter.
+CEDILLA_X = {"c": 150, "g": 0, "k": 150, "l": 160, "n": 160, "r": 120, "s": 150, "t": 110}
+OGONEK_X = {"a": 262, "e": 190, "i": 120, "u": 320}
+
+# Letters of their own: lower-case form (advance, paths) and the capital that follows from it
+# the way every capital does.
+SPECIAL = {
+    # æ: the a's loop runs out into the e's leaf.
+    "æ": (460, LOWER["a"][1] + [at(p, 200, 0) for p in LOWER["e"][1]]),
+    # œ: the ring of o with the e's leaf at its side.
+    "œ": (500, LOWER["o"][1] + [at(p, 240, 0) for p in LOWER["e"][1]]),
+    # ſ: the zig-zag of s with a tall first peak; ß is that peak running on into an s.
+    "ſ": (300, ["M 20 0 L 150 700 L 190 120 L 282 372"]),
+    "ß": (460, ["M 20 0 L 150 700 L 190 120 L 282 372 L 334 120 L 444 372"]),
+    # ĳ: i and j on one line.
+    "ĳ": (420, LOWER["i"][1] + [at(p, 170, 0) for p in LOWER["j"][1]]),
+    # ŉ: the apostrophe's tick before an n.
+    "ŉ": (410, APOSTROPHE[1] + [at(p, 110, 0) for p in LOWER["n"][1]]),
+    # ĸ: the k whose right foot runs on below the line.
+    "ĸ": (340, ["M 30 0 C 28 140 52 330 150 330 C 248 330 272 140 270 0 "
+                "C 270 -120 286 -196 330 -190", dot(152, 500)]),
+    # ð: a ring with a stroke rising straight from its crown, crossed.
+    "ð": (300, [circle(150, 150, 110, 138),
+                "M 150 288 C 170 420 206 560 256 670", "M 130 520 L 290 480"]),
+    # þ: the cup of p on a stem that rises above the body as well as falling below it.
+    "þ": (300, ["M 40 372 C 40 252 90 196 150 196 C 210 196 260 252 260 372",
+                "M 150 660 L 150 -170 C 150 -258 100 -292 56 -262"]),
+    # The barred letters: the base letter crossed by one level stroke, the ø by a slant one.
+    "đ": (300, LOWER["d"][1] + ["M 20 500 L 180 470"]),
+    "ħ": (320, LOWER["h"][1] + ["M 100 540 L 260 510"]),
+    "ł": (300, LOWER["l"][1] + ["M 60 400 L 300 260"]),
+    "ŧ": (260, LOWER["t"][1] + ["M 30 350 L 190 320"]),
+    "ø": (320, LOWER["o"][1] + ["M 20 10 L 310 370"]),
+    # ŋ: the n with a tail from its foot down below the line.
+    "ŋ": (300, LOWER["n"][1] + ["M 272 14 C 286 -80 266 -200 196 -246 "
+                                "C 160 -270 120 -262 106 -232"]),
+    # ŀ: l with a round point at its side.
+    "ŀ": (370, LOWER["l"][1] + [point(320, 230, 34)]),
+    # ı: the i whose head flicks forward instead of back.
+    "ı": (200, ["M 30 0 C 92 90 126 200 120 330 C 118 384 150 394 172 362"]),
+}
+
+# The capitals of the letters of their own (ſ, ß, ĸ, ŉ and ı have none in these blocks).
+SPECIAL_CAPITALS = {
+    "æ": "Æ", "œ": "Œ", "ĳ": "Ĳ", "ð": "Ð", "þ": "Þ", "đ": "Đ", "ħ": "Ħ", "ł": "Ł",
+    "ŧ": "Ŧ", "ø": "Ø", "ŋ": "Ŋ", "ŀ": "Ŀ",
+}
+
+# The script covers these blocks' letters.
+EXTENDED_RANGES = ((0xC0, 0xFF), (0x100, 0x17F))
+# The letters of these blocks show the lozenge, so a name in them keeps its place in the line
+# instead of being drawn in some other face: Latin Extended-B, IPA, Greek and Coptic,
+# Cyrillic, Latin Extended Additional.
+LOZENGE_RANGES = ((0x180, 0x24F), (0x250, 0x2AF), (0x370, 0x3FF), (0x400, 0x4FF),
+                  (0x1E00, 0x1EFF))

@@ -27,7 +27,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,42 @@ using namespace quorvash::platform;
 namespace {
 
 const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// The letters of Latin-1 and Latin Extended-A, which the script draws as well: a base letter
+// with a mark, or a letter of its own.
+QString AccentedLetters() {
+    QString letters;
+    for (char16_t code = 0xC0; code <= 0x17F; ++code) {
+        if (QChar(code).isLetter()) {
+            letters += QChar(code);
+        }
+    }
+    return letters;
+}
+
+// Every letter the script draws.
+QString AllLetters() {
+    return kLetters + AccentedLetters();
+}
+
+// The lower-case letters among them, which follow others in a name.
+QString LowerLetters() {
+    QString lower;
+    for (QChar ch : AllLetters()) {
+        if (!ch.isUpper()) {
+            lower += ch;
+        }
+    }
+    return lower;
+}
+
+// Letters beyond those, from Latin Extended-B and Additional, Greek and Cyrillic.
+const QString kLozengeLetters = QStringLiteral("\u0180\u01C5\u0219\u021B\u1E9E\u1EA1\u1EF3"
+                                               "\u03B1\u03A9\u0436\u042F");
+
+QString RowName(QChar ch) {
+    return QStringLiteral("U+%1 %2").arg(ch.unicode(), 4, 16, QChar(u'0')).toUpper().arg(ch);
+}
 
 // The built font at 1000 pixels, so pixels are font units.
 QRawFont BuiltFont() {
@@ -60,7 +98,7 @@ QImage Render(const QFont& font, const QString& text) {
 
 // The glyph drawn alone in an 80-pixel em, black on white.
 QImage RenderGlyph(const QRawFont& font, quint32 glyph) {
-    QImage image(120, 140, QImage::Format_Grayscale8);
+    QImage image(160, 140, QImage::Format_Grayscale8);
     image.fill(255);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -70,27 +108,39 @@ QImage RenderGlyph(const QRawFont& font, quint32 glyph) {
     return image;
 }
 
-int InkPixels(const QImage& image) {
-    int ink = 0;
+// A glyph's ink as one bit a pixel, so that pairs of all the letters compare quickly.
+struct Ink {
+    std::vector<quint64> bits;
+    int pixels = 0;
+};
+
+Ink InkOf(const QImage& image) {
+    Ink ink;
+    ink.bits.assign((static_cast<size_t>(image.width()) * image.height() + 63) / 64, 0);
+    size_t k = 0;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
-        ink += static_cast<int>(
-            std::count_if(row, row + image.width(), [](uchar v) { return v < 128; }));
+        for (int x = 0; x < image.width(); ++x, ++k) {
+            if (row[x] < 128) {
+                ink.bits[k / 64] |= quint64{1} << (k % 64);
+                ++ink.pixels;
+            }
+        }
     }
     return ink;
 }
 
-int DifferingPixels(const QImage& a, const QImage& b) {
+int DifferingPixels(const Ink& a, const Ink& b) {
     int differ = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* ra = a.constScanLine(y);
-        const uchar* rb = b.constScanLine(y);
-        for (int x = 0; x < a.width(); ++x) {
-            differ += (ra[x] < 128) != (rb[x] < 128) ? 1 : 0;
-        }
+    for (size_t k = 0; k < a.bits.size(); ++k) {
+        differ += std::popcount(a.bits[k] ^ b.bits[k]);
     }
     return differ;
 }
+
+// The least a mark covers at 80 pixels to the em (the round point is about 6 pixels across):
+// two letters that differ by less have no whole mark between them.
+constexpr int kMarkPixels = 20;
 
 } // namespace
 
@@ -135,8 +185,8 @@ void TestScriptFont::bundledResourceIsTheBuiltFont() {
 void TestScriptFont::coverage_data() {
     QTest::addColumn<QChar>("ch");
     QTest::addColumn<bool>("inked");
-    for (QChar ch : kLetters) {
-        QTest::addRow("%c", ch.toLatin1()) << ch << true;
+    for (QChar ch : AllLetters()) {
+        QTest::addRow("%s", qPrintable(RowName(ch))) << ch << true;
     }
     QTest::addRow("space") << QChar(u' ') << false;
     QTest::addRow("apostrophe") << QChar(u'\'') << true;
@@ -161,12 +211,12 @@ void TestScriptFont::fallbackForOtherCharacters() {
     const quint32 fallback = GlyphOf(font, u'0');
     QVERIFY(fallback != 0);
     QVERIFY(!font.pathForGlyph(fallback).isEmpty());
-    for (QChar ch : QStringLiteral("0123456789.,;:!?\"()&/*+=_~")) {
-        QVERIFY2(font.supportsCharacter(ch), qPrintable(QString(ch)));
-        QCOMPARE(GlyphOf(font, ch), fallback);
+    for (QChar ch : QStringLiteral("0123456789.,;:!?\"()&/*+=_~") + kLozengeLetters) {
+        QVERIFY2(font.supportsCharacter(ch), qPrintable(RowName(ch)));
+        QVERIFY2(GlyphOf(font, ch) == fallback, qPrintable(RowName(ch)));
     }
-    for (QChar ch : kLetters) {
-        QVERIFY(GlyphOf(font, ch) != fallback);
+    for (QChar ch : AllLetters()) {
+        QVERIFY2(GlyphOf(font, ch) != fallback, qPrintable(RowName(ch)));
     }
     // A character the font does not cover at all still has a drawn .notdef.
     QVERIFY(!font.pathForGlyph(0).isEmpty());
@@ -174,28 +224,38 @@ void TestScriptFont::fallbackForOtherCharacters() {
 
 void TestScriptFont::lettersHaveDistinctOutlines() {
     const QRawFont font = BuiltFont();
+    const QString letters = AllLetters();
     std::vector<QPainterPath> paths;
-    std::vector<QImage> images;
-    for (QChar ch : kLetters) {
+    std::vector<Ink> inks;
+    for (QChar ch : letters) {
         const quint32 glyph = GlyphOf(font, ch);
         paths.push_back(font.pathForGlyph(glyph));
-        images.push_back(RenderGlyph(font, glyph));
+        inks.push_back(InkOf(RenderGlyph(font, glyph)));
     }
-    // Not only different outlines: at 80 pixels to the em each pair must differ in a visible
-    // share of its ink, so no letter is another one nudged.
-    for (qsizetype i = 0; i < kLetters.size(); ++i) {
-        for (qsizetype j = i + 1; j < kLetters.size(); ++j) {
-            const QString pair = QString(kLetters[i]) + kLetters[j];
+    // Not only different outlines: at 80 pixels to the em each pair of letters must differ in a
+    // visible share of its ink, so no letter is another one nudged. An accented letter may
+    // differ from its base or its kin by no more than a mark, but by a whole one.
+    int closest = std::numeric_limits<int>::max();
+    QString closestPair;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        for (qsizetype j = i + 1; j < letters.size(); ++j) {
+            const QString pair = QString(letters[i]) + letters[j];
             QVERIFY2(paths[i] != paths[j], qPrintable(pair + " share an outline"));
-            const int ink = std::max(InkPixels(images[i]), InkPixels(images[j]));
-            const int differ = DifferingPixels(images[i], images[j]);
-            QVERIFY2(differ * 10 > ink,
+            const int ink = std::max(inks[i].pixels, inks[j].pixels);
+            const int differ = DifferingPixels(inks[i], inks[j]);
+            const bool base = i < kLetters.size() && j < kLetters.size();
+            QVERIFY2(base ? differ * 10 > ink : differ >= kMarkPixels,
                      qPrintable(QStringLiteral("%1 differ in %2 of %3 ink pixels")
                                     .arg(pair)
                                     .arg(differ)
                                     .arg(ink)));
+            if (!base && differ < closest) {
+                closest = differ;
+                closestPair = pair;
+            }
         }
     }
+    qInfo("closest accented pair: %s, %d pixels apart", qPrintable(closestPair), closest);
 }
 
 void TestScriptFont::metricsHoldEveryGlyph() {
@@ -205,7 +265,7 @@ void TestScriptFont::metricsHoldEveryGlyph() {
     QVERIFY(font.descent() > 250);
     // Every outline stays inside the line Qt lays out, so nothing is clipped or collides with
     // the lines above and below.
-    for (QChar ch : kLetters + QStringLiteral("'-0")) {
+    for (QChar ch : AllLetters() + QStringLiteral("'-0")) {
         const QRectF box = font.pathForGlyph(GlyphOf(font, ch)).boundingRect();
         QVERIFY2(box.top() >= -font.ascent() && box.bottom() <= font.descent(),
                  qPrintable(QStringLiteral("%1: %2..%3 outside -%4..%5")
@@ -256,8 +316,8 @@ void TestScriptFont::registersBundledFaceWhenNoneInstalled() {
     const QFont script(kScriptFace, 20);
     QCOMPARE(QFontInfo(script).family(), kScriptFace);
     const QFontMetrics metrics(script);
-    for (QChar ch : kLetters + QStringLiteral(" '-")) {
-        QVERIFY2(metrics.inFont(ch), qPrintable(QString(ch)));
+    for (QChar ch : AllLetters() + QStringLiteral(" '-")) {
+        QVERIFY2(metrics.inFont(ch), qPrintable(RowName(ch)));
     }
     // Registering again is harmless: the family is there once.
     RegisterScriptFont();
@@ -287,8 +347,8 @@ void TestScriptFont::registeredFaceDrawsNames() {
 
 void TestScriptFont::neighboursMeetOnlyOnTheBaseline() {
     // Letters join through the shared baseline stroke; above and below it no letter may run
-    // into the next one, as laid out by Qt (kerning included), for every lower-case letter
-    // and capital followed by a lower-case letter.
+    // into the next one, as laid out by Qt (kerning included), for every letter followed by a
+    // lower-case one: marks above and below included.
     RegisterScriptFont();
     QFont script(kScriptFace);
     script.setPixelSize(100);
@@ -296,8 +356,9 @@ void TestScriptFont::neighboursMeetOnlyOnTheBaseline() {
     const int baseline = 140;
     const int band = 4; // the baseline stroke's half thickness and ripple, in pixels
     QStringList collisions;
-    for (QChar first : kLetters) {
-        for (QChar second : kLetters.left(26)) {
+    const QString lower = LowerLetters();
+    for (QChar first : AllLetters()) {
+        for (QChar second : lower) {
             QTextLayout layout(QString(first) + second, script);
             layout.beginLayout();
             layout.createLine();

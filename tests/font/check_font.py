@@ -1,18 +1,25 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Quorvash developers
 """Checks the tables of the built Espruar.ttf with fontTools: names, licence, version,
-metrics that agree with each other and hold every glyph.
+metrics that agree with each other and hold every glyph, and which letters it draws.
 
 usage: /usr/bin/python3 check_font.py ESPRUAR.ttf PROJECT_VERSION OFL.txt
 """
 
 import string
 import sys
+import unicodedata
 
 from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 failures = []
+
+# The letters drawn: a-z, A-Z and the letters of Latin-1 and Latin Extended-A.
+EXTENDED = [c for c in list(range(0xC0, 0x100)) + list(range(0x100, 0x180)) if chr(c).isalpha()]
+# Letters beyond those, from the blocks that show the lozenge.
+LOZENGE_LETTERS = "ƀǅșțȘẞạỳʃαΩжЯ"
 
 
 def check(condition, what):
@@ -61,6 +68,49 @@ def main(path, version, ofl_path):
     glyphs = font.getGlyphSet()
     for ch in string.ascii_letters + " '-":
         check(ord(ch) in cmap, "%r is not mapped" % ch)
+
+    # Every letter has a drawing of its own: mapped, not to the lozenge, and no two letters'
+    # outlines alike, so no accented letter is its base or another accented one.
+    fallback = cmap.get(ord("0"))
+    check(fallback is not None and fallback != ".notdef", "digits are not the lozenge")
+    check(len(EXTENDED) == 190, "%d letters in Latin-1 and Latin Extended-A" % len(EXTENDED))
+    letters = [ord(c) for c in string.ascii_letters] + EXTENDED
+    outlines = {}
+    for cp in letters:
+        glyph_name = cmap.get(cp)
+        if glyph_name is None or glyph_name == fallback:
+            check(False, "U+%04X %s is %s" % (cp, chr(cp), glyph_name or "not mapped"))
+            continue
+        pen = RecordingPen()
+        glyphs[glyph_name].draw(pen)
+        check(pen.value, "U+%04X %s has no outline" % (cp, chr(cp)))
+        outline = repr(pen.value)
+        if outline in outlines:
+            check(False, "%s and %s are drawn alike" % (outlines[outline], chr(cp)))
+        outlines[outline] = chr(cp)
+    for ch in LOZENGE_LETTERS:
+        check(unicodedata.category(ch).startswith("L"), "%r is not a letter" % ch)
+        check(cmap.get(ord(ch)) == fallback, "%s (U+%04X) is %s, not the lozenge"
+              % (ch, ord(ch), cmap.get(ord(ch))))
+
+    # The marks fit in the room the letters had: no accented letter rises above the tallest
+    # of a-z and A-Z or falls below the deepest, so the line did not grow for them.
+    def extent(codepoints):
+        boxes = []
+        for cp in codepoints:
+            if cp not in cmap:
+                continue  # reported above
+            pen = BoundsPen(glyphs)
+            glyphs[cmap[cp]].draw(pen)
+            boxes.append(pen.bounds)
+        return (min(b[1] for b in boxes), max(b[3] for b in boxes)) if boxes else (0, 0)
+
+    base_low, base_high = extent([ord(c) for c in string.ascii_letters])
+    low, high = extent(EXTENDED)
+    check(high <= base_high and low >= base_low,
+          "accented letters reach %d..%d, the base letters %d..%d"
+          % (low, high, base_low, base_high))
+
     for glyph_name in font.getGlyphOrder():
         pen = BoundsPen(glyphs)
         glyphs[glyph_name].draw(pen)
