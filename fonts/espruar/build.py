@@ -255,6 +255,16 @@ def build(output, version):
 
     for letter in extended_letters():
         make_extended(font, *letter)
+    # The combining marks, for names typed or saved decomposed: a shaper puts a letter and its
+    # mark back together as the letter drawn above, and a mark on any other letter still
+    # shows in the script, over a letter of common width.
+    for cp, mark in sorted(G.COMBINING.items()):
+        g = font.createChar(cp, fontforge.nameFromUnicode(cp))
+        g.clear()
+        y = G.BELOW_Y if mark in G.MARKS_BELOW else G.MARK_Y
+        paths = [G.at(p, -G.COMBINING_OFFSET, y) for p in G.MARKS[mark]]
+        draw(g, paths)
+        finish(g, 0, [(paths, None)])
 
     make_glyph(font, "hyphen", ord("-"), *G.HYPHEN)
     make_glyph(font, "quotesingle", ord("'"), *G.APOSTROPHE)

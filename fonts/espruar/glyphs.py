@@ -214,6 +214,10 @@ COMBINING = {
     0x30C: "caron", 0x327: "cedilla", 0x328: "ogonek",
 }
 
+# A combining mark on its own stands this far left of where it is typed: over the middle of
+# the letter before it, for a letter of common width.
+COMBINING_OFFSET = 170
+
 MARK_Y = 470       # lower-case marks stand here, clear of every body and of k's lozenge
 CAP_MARK_Y = 650   # above the capitals' bodies, below their entry stems' heads
 BELOW_Y = -10      # marks below hang from here

@@ -160,6 +160,7 @@ private slots:
     void registersBundledFaceWhenNoneInstalled();
     void registeredFaceDrawsNames();
     void neighboursMeetOnlyOnTheBaseline();
+    void decomposedLettersCompose();
     void pdfEmbedsFace_data();
     void pdfEmbedsFace();
 
@@ -393,6 +394,49 @@ void TestScriptFont::neighboursMeetOnlyOnTheBaseline() {
         }
     }
     QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join(u", ")));
+}
+
+void TestScriptFont::decomposedLettersCompose() {
+    // A name typed or saved decomposed (a letter, then its combining mark) is drawn with the
+    // script's own accented letter: the marks are in the font, so Qt keeps them with their
+    // letter and the shaper puts the two together.
+    RegisterScriptFont();
+    QFont script(kScriptFace);
+    script.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(script);
+    auto glyphRun = [&script](const QString& text) {
+        QTextLayout layout(text, script);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns();
+    };
+    int composed = 0;
+    for (QChar ch : AccentedLetters()) {
+        const QString decomposed = QString(ch).normalized(QString::NormalizationForm_D);
+        if (decomposed.size() == 1) {
+            continue; // a letter of its own, with no mark to take off
+        }
+        const QList<QGlyphRun> runs = glyphRun(decomposed);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.front().rawFont().familyName(), kScriptFace);
+        QCOMPARE(runs.front().glyphIndexes(), QList<quint32>{GlyphOf(raw, ch)});
+        ++composed;
+    }
+    QVERIFY(composed > 0);
+    // A mark on a letter that has no accented form stays in the script too, over the letter.
+    const QList<QGlyphRun> runs = glyphRun(QStringLiteral("x\u0301"));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.front().rawFont().familyName(), kScriptFace);
+    const QList<quint32> glyphs = runs.front().glyphIndexes();
+    QCOMPARE(glyphs.size(), 2);
+    QCOMPARE(glyphs.front(), GlyphOf(raw, u'x'));
+    const QRectF letter = raw.pathForGlyph(glyphs[0]).boundingRect();
+    const QRectF mark = raw.pathForGlyph(glyphs[1]).boundingRect().translated(
+        runs.front().positions()[1] - runs.front().positions()[0]);
+    QVERIFY2(mark.bottom() < letter.top() && mark.left() > letter.left() &&
+                 mark.right() < letter.right() + 10,
+             "the lone mark does not stand over its letter");
 }
 
 void TestScriptFont::pdfEmbedsFace_data() {

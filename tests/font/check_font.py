@@ -111,6 +111,17 @@ def main(path, version, ofl_path):
           "accented letters reach %d..%d, the base letters %d..%d"
           % (low, high, base_low, base_high))
 
+    # Every mark of the accented letters is there to combine too, so text typed or saved
+    # decomposed (a letter, then its mark) is put back together in the script.
+    marks = {unicodedata.normalize("NFD", chr(cp))[1:] for cp in EXTENDED}
+    marks.discard("")
+    combining = set()
+    for mark in sorted(marks):
+        glyph_name = cmap.get(ord(mark))
+        check(glyph_name not in (None, fallback),
+              "combining U+%04X is %s" % (ord(mark), glyph_name or "not mapped"))
+        combining.add(glyph_name)
+
     for glyph_name in font.getGlyphOrder():
         pen = BoundsPen(glyphs)
         glyphs[glyph_name].draw(pen)
@@ -120,7 +131,12 @@ def main(path, version, ofl_path):
         check(y_max <= hhea.ascent and y_min >= hhea.descent,
               "glyph %s (%d..%d) sticks out of the line %d..%d"
               % (glyph_name, y_min, y_max, hhea.descent, hhea.ascent))
-        check(font["hmtx"][glyph_name][0] > 0, "glyph %s has no advance" % glyph_name)
+        advance = font["hmtx"][glyph_name][0]
+        if glyph_name in combining:
+            # A combining mark stands over the letter before it and takes no room of its own.
+            check(advance == 0, "combining mark %s has advance %d" % (glyph_name, advance))
+        else:
+            check(advance > 0, "glyph %s has no advance" % glyph_name)
 
     for f in failures:
         print("FAIL:", f)
