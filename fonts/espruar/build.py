@@ -158,6 +158,11 @@ def mark_paths(lower, capital, mark):
 def make_extended(font, cp, lower, capital, mark):
     width, paths = G.SPECIAL[lower] if lower in G.SPECIAL else G.LOWER[lower]
     marks, extra = mark_paths(lower, capital, mark) if mark else ([], 0)
+    if lower in G.SPECIAL_MARKS:
+        own, x, y = G.SPECIAL_MARKS[lower]
+        if capital:
+            x, y = capital_point((x, y))
+        marks += [G.at(p, x, y) for p in G.MARKS[own]]
     g = font.createChar(cp, fontforge.nameFromUnicode(cp))
     g.clear()
     if capital:

@@ -196,6 +196,7 @@ MARKS = {
     "breve": ["M -52 84 C -46 8 46 8 52 84"],
     "ring": ["N " + circle(0, 54, 44, 46)],
     "dot": [point(0, 40)],
+    "middot": [point(0, 0)],
     "diaeresis": [point(-48, 40), point(48, 40)],
     "doubleacute": ["M -80 0 C -60 24 -40 58 -26 100", "M 26 0 C 46 24 66 58 80 100"],
     # the comma above g, which has no room beneath: a cedilla turned half round
@@ -269,11 +270,15 @@ SPECIAL = {
     # ŋ: the n with a tail from its foot down below the line.
     "ŋ": (300, LOWER["n"][1] + ["M 272 14 C 286 -80 266 -200 196 -246 "
                                 "C 160 -270 120 -262 106 -232"]),
-    # ŀ: l with a round point at its side.
-    "ŀ": (370, LOWER["l"][1] + [point(320, 230, 34)]),
+    # ŀ: l with a round point at its side (SPECIAL_MARKS).
+    "ŀ": (370, LOWER["l"][1]),
     # ı: the i whose head flicks forward instead of back.
     "ı": (200, ["M 30 0 C 92 90 126 200 120 330 C 118 384 150 394 172 362"]),
 }
+
+# Marks of the letters of their own, placed as on any letter (so a capital's point stays
+# round): the mark and where it stands.
+SPECIAL_MARKS = {"ŀ": ("middot", 320, 230)}
 
 # The capitals of the letters of their own (ſ, ß, ĸ, ŉ and ı have none in these blocks).
 SPECIAL_CAPITALS = {
