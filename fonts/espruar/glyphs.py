@@ -251,7 +251,7 @@ SPECIAL = {
     # ĳ: i and j on one line.
     "ĳ": (420, LOWER["i"][1] + [at(p, 170, 0) for p in LOWER["j"][1]]),
     # ŉ: the apostrophe's tick before an n.
-    "ŉ": (410, APOSTROPHE[1] + [at(p, 110, 0) for p in LOWER["n"][1]]),
+    "ŉ": (460, APOSTROPHE[1] + [at(p, 160, 0) for p in LOWER["n"][1]]),
     # ĸ: the k whose right foot runs on below the line.
     "ĸ": (340, ["M 30 0 C 28 140 52 330 150 330 C 248 330 272 140 270 0 "
                 "C 270 -120 286 -196 330 -190", dot(152, 500)]),
