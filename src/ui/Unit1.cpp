@@ -108,9 +108,12 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::BitBtn1Click() {
+    // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
-        nameList_->Clear();
-        quorvash::GenerateBatch([&](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+        nameList_->Replace([&] {
+            quorvash::GenerateBatch(
+                [&](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+        });
     });
 }
 
