@@ -20,7 +20,8 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
 	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
-	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
+	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
+	fonts-dejavu-core fonts-urw-base35 openbox
 
 .PHONY: all deps-build deps-test configure build run test test-asan bench package \
 	format format-check clean

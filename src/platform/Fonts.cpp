@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -13,10 +14,24 @@ void SetUpFonts() {
     // The same look-up in the family list as the script face's check: hasFamily() would run
     // each name through fontconfig's substitution first, at start-up, twice.
     const QStringList families = QFontDatabase::families();
-    if (!families.contains(kListFace, Qt::CaseInsensitive) &&
-        families.contains(kListFaceStandIn, Qt::CaseInsensitive)) {
-        QFont::insertSubstitution(kListFace, kListFaceStandIn);
+    if (families.contains(kListFace, Qt::CaseInsensitive)) {
+        return;
     }
+    if (families.contains(kListFaceStandIn, Qt::CaseInsensitive)) {
+        QFont::insertSubstitution(kListFace, kListFaceStandIn);
+        return;
+    }
+    // The desktop's general font names a face or an alias ("Sans Serif"); the family Qt
+    // resolves it to is one installed face, which a substitution needs.
+    const QString desktop =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    if (!desktop.isEmpty()) {
+        QFont::insertSubstitution(kListFace, desktop);
+    }
+}
+
+QString ListFaceDrawn() {
+    return QFontInfo(QFont(kListFace)).family();
 }
 
 bool HasScriptFace() {

@@ -16,10 +16,14 @@ inline const QString kListFaceStandIn = QStringLiteral("Comic Neue");
 // The copy of the script face built with the program and carried in its resources.
 inline const QString kBundledScriptFont = QStringLiteral(":/fonts/Espruar.ttf");
 
-// Where "Comic Sans MS" is missing and Comic Neue is installed, asks Qt to draw the one with
-// the other (fontconfig's alias usually does this already; this covers systems without it).
-// Needs the application object.
+// Where "Comic Sans MS" is missing, asks Qt to draw it with Comic Neue, or where that is
+// missing too, with the desktop's own sans-serif face (the face of its general font): never
+// with whatever the font system's last resort is, often a serif. Documents keep the name
+// "Comic Sans MS" either way. Needs the application object.
 void SetUpFonts();
+
+// The face the list's "Comic Sans MS" is drawn with after SetUpFonts, as Qt resolves it.
+QString ListFaceDrawn();
 
 // Whether a face answering to "Espruar" is known to Qt: installed on the system, or already
 // registered for this run. Needs the application object.

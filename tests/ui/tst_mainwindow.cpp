@@ -682,19 +682,42 @@ void TestMainWindow::window() {
 }
 
 void TestMainWindow::fonts() {
+    // Runs under private font sets say which faces they left in; make sure they did.
+    const QStringList families = QFontDatabase::families();
+    const bool comicSans = families.contains(QStringLiteral("Comic Sans MS"));
+    const bool comicNeue = families.contains(QStringLiteral("Comic Neue"));
+    const QByteArray faces = qgetenv("QUORVASH_TEST_FACES");
+    if (faces == "neue") {
+        QVERIFY(!comicSans && comicNeue);
+    } else if (faces == "none") {
+        QVERIFY(!comicSans && !comicNeue);
+    }
+
     Control<QCheckBox>("chkEspruar")->setChecked(true);
     Generate();
-    // The document keeps the names it asked for; what draws them is the font system's choice,
-    // and where "Comic Sans MS" is missing it must be Comic Neue.
-    const QString drawn = QFontDatabase::hasFamily(QStringLiteral("Comic Sans MS"))
-                              ? QStringLiteral("Comic Sans MS")
-                              : QStringLiteral("Comic Neue");
+    // The document keeps the names it asked for; what draws them is "Comic Sans MS" where it
+    // is installed, else Comic Neue, else the desktop's sans-serif face, never a serif.
+    const QString desktop =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    const QString drawn = comicSans   ? QStringLiteral("Comic Sans MS")
+                          : comicNeue ? QStringLiteral("Comic Neue")
+                                      : desktop;
+    QCOMPARE(quorvash::platform::ListFaceDrawn(), drawn);
     QCOMPARE(QFontInfo(frmMain->font()).family(), drawn);
     const QTextBlock nameLine = List()->document()->firstBlock();
     const QTextCharFormat format = nameLine.begin().fragment().charFormat();
     QCOMPARE(Face(format), QStringLiteral("Comic Sans MS"));
     QCOMPARE(QFontInfo(format.font()).family(), drawn);
     QCOMPARE(Face(nameLine.next().begin().fragment().charFormat()), QStringLiteral("Espruar"));
+
+    QFont serif(QStringLiteral("serif"));
+    serif.setStyleHint(QFont::Serif);
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    const QString serifFace = QFontInfo(serif).family();
+    if (serifFace != QFontInfo(sans).family()) {
+        QVERIFY2(drawn != serifFace, qPrintable(drawn));
+    }
 }
 
 void TestMainWindow::closingEndsTheProgram_data() {
