@@ -14,7 +14,7 @@ CMAKE_FLAGS ?=
 # What building and running needs.
 BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
-	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev
+	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev libxcb1-dev
 # What the tests need beyond that: X server, print spooler with a PDF queue, PDF and RTF
 # readers, packaging validators, the fuzzer's compiler.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
