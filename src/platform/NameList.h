@@ -35,8 +35,6 @@ public:
     explicit TNameList(QTextEdit& edit, int dpi = 0);
     ~TNameList();
 
-    int Dpi() const { return dpi_; }
-
     TNameList(const TNameList&) = delete;
     TNameList& operator=(const TNameList&) = delete;
 
