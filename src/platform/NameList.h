@@ -50,12 +50,10 @@ public:
 
     // Steps back or forward in the list's history: the edit's own undo/redo within one list,
     // and from one list to the one before or after it.
-    bool CanUndo() const;
-    bool CanRedo() const;
+    [[nodiscard]] bool CanUndo() const;
+    [[nodiscard]] bool CanRedo() const;
     void Undo();
     void Redo();
-    // How many replaced lists are kept for Undo.
-    int HistorySize() const { return static_cast<int>(back_.size()); }
 
     // The insertion point's height in pixels: round(points × dpi / 72).
     int Height() const;
