@@ -4,6 +4,9 @@
 // One press of Generate, from the click until every line is in the document, against the
 // toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
 // the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
+// Each press keeps the list it replaced for Undo; the floor keeps nothing. Then a soak of
+// 10,000 more presses reports the resident memory along the way: the history holds the last
+// hundred lists, so it must stay flat.
 #include "ErrorBox.h"
 #include "Forms.h"
 #include "NameComposer.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -74,6 +78,14 @@ struct TStats {
 TStats Stats(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v[v.size() * 99 / 100], v.back()};
+}
+
+// Resident memory in KiB, from /proc/self/statm.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4;
 }
 
 } // namespace
@@ -148,6 +160,29 @@ int main(int argc, char* argv[]) {
         std::printf("%-10s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",
                     label, "ratio of medians", o.median / f.median, o.max);
     }
+
+    // The soak: presses as fast as the loop turns, painting between them as a user would see.
+    box->setChecked(true);
+    constexpr int kSoak = 10'000;
+    std::printf("\nsoak, %d presses, box ticked: resident memory in KiB\n", kSoak);
+    long first = 0, last = 0;
+    for (int i = 1; i <= kSoak; ++i) {
+        const auto ms = static_cast<std::uint32_t>(i * 104'729 % quorvash::kMillisecondsPerDay);
+        quorvash::RandomSource().SetClock([ms] { return ms; });
+        frmMain->BitBtn1Click();
+        if (i % 10 == 0) {
+            QCoreApplication::processEvents();
+        }
+        if (i == 200 || i % 2'000 == 0) {
+            last = ResidentKiB();
+            if (first == 0) {
+                first = last;
+            }
+            std::printf("after %6d presses %8ld\n", i, last);
+        }
+    }
+    std::printf("growth from press 200 to %d: %ld KiB (%.1f%%)\n", kSoak, last - first,
+                100.0 * double(last - first) / double(first));
     DestroyForms();
     quorvash::platform::SetErrorSink({});
     return 0;

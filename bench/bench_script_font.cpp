@@ -9,7 +9,6 @@
 //
 // usage: bench_script_font [RUNS]
 #include "Fonts.h"
-#include "ScriptFont.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -3,7 +3,6 @@
 #include "DisplayCheck.h"
 #include "Fonts.h"
 #include "Forms.h"
-#include "ScriptFont.h"
 #include "Unit1.h"
 #include "Version.h"
 

@@ -5,14 +5,142 @@
 #include "Errors.h"
 #include "TextHeights.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 namespace quorvash::platform {
+
+namespace {
+
+// Undo and Redo of the edit go through the list's history, which reaches back past the
+// edit's own: the keys (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y, whatever the desktop's key scheme)
+// and the Undo and Redo entries of the edit's standard context menu. The keys work anywhere
+// in the edit's window: right after a press of a button that replaced the list, the focus is
+// on the button.
+class TUndoKeys : public QObject {
+public:
+    TUndoKeys(QTextEdit& edit, TNameList& list) : edit_(edit), list_(list) {
+        edit.installEventFilter(this);
+        // Mouse requests for the menu arrive at the viewport, keyboard ones at the edit.
+        edit.viewport()->installEventFilter(this);
+        QList<QKeySequence> undo = QKeySequence::keyBindings(QKeySequence::Undo);
+        QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+        undo.append(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        redo.append(
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+        AddShortcuts(undo, [&list] { list.Undo(); });
+        AddShortcuts(redo, [&list] { list.Redo(); });
+    }
+
+    ~TUndoKeys() override {
+        for (const QPointer<QShortcut>& shortcut : shortcuts_) {
+            delete shortcut;
+        }
+    }
+
+    TUndoKeys(const TUndoKeys&) = delete;
+    TUndoKeys& operator=(const TUndoKeys&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &edit_ && watched != edit_.viewport()) {
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            if (Step(*static_cast<QKeyEvent*>(event)) != 0) {
+                event->accept(); // ours as a key press, not a shortcut of the window
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            switch (Step(*static_cast<QKeyEvent*>(event))) {
+            case -1:
+                list_.Undo();
+                return true;
+            case 1:
+                list_.Redo();
+                return true;
+            default:
+                return false;
+            }
+        case QEvent::ContextMenu:
+            ShowMenu(*static_cast<QContextMenuEvent*>(event));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // -1 for an undo key, 1 for a redo key, 0 for any other.
+    static int Step(const QKeyEvent& key) {
+        const Qt::KeyboardModifiers mods =
+            key.modifiers() &
+            (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key.key() == Qt::Key_Z && mods == Qt::ControlModifier) {
+            return -1;
+        }
+        if ((key.key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+            (key.key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
+            return 1;
+        }
+        if (key.matches(QKeySequence::Undo)) {
+            return -1;
+        }
+        if (key.matches(QKeySequence::Redo)) {
+            return 1;
+        }
+        return 0;
+    }
+
+    void ShowMenu(const QContextMenuEvent& event) {
+        QMenu* menu = edit_.createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            const bool undo = action->objectName() == QLatin1String("edit-undo");
+            const bool redo = action->objectName() == QLatin1String("edit-redo");
+            if (undo || redo) {
+                QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+                action->setEnabled(undo ? list_.CanUndo() : list_.CanRedo());
+                TNameList* list = &list_;
+                QObject::connect(action, &QAction::triggered, this,
+                                 [list, undo] { undo ? list->Undo() : list->Redo(); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event.globalPos());
+    }
+
+    // The edit's window takes the keys wherever its focus is; in the edit itself they arrive
+    // as key presses (the edit claims them), handled above.
+    template <class F> void AddShortcuts(QList<QKeySequence> keys, F step) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, &edit_);
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, this, step);
+            shortcuts_.append(shortcut);
+        }
+    }
+
+    QTextEdit& edit_;
+    TNameList& list_;
+    QList<QPointer<QShortcut>> shortcuts_;
+};
+
+} // namespace
 
 int FormatPoints(const QTextCharFormat& format) {
     return TwentiethsToPoints(static_cast<int>(std::lround(format.fontPointSize() * 20.0)));
@@ -21,6 +149,16 @@ int FormatPoints(const QTextCharFormat& format) {
 TNameList::TNameList(QTextEdit& edit, int dpi)
     : edit_(edit), dpi_(dpi > 0 ? dpi : edit.logicalDpiY()), end_(edit.document()) {
     attributes_ = edit.currentCharFormat();
+    // The edit deletes a document of its own when another takes its place; the list keeps it.
+    edit.document()->setParent(&edit);
+    keys_ = std::make_unique<TUndoKeys>(edit, *this);
+    Watch(edit.document());
+}
+
+TNameList::~TNameList() {
+    keys_.reset();
+    DropAll(back_);
+    DropAll(forward_);
 }
 
 QTextCharFormat TNameList::DefaultFormat() const {
@@ -39,9 +177,113 @@ QTextCharFormat TNameList::DefaultFormat() const {
 void TNameList::Clear() {
     // clear() keeps the caret's last format, so the defaults are put back by hand.
     edit_.clear();
+    DropAll(back_);
+    DropAll(forward_);
     attributes_ = DefaultFormat();
+    end_ = QTextCursor(edit_.document());
     end_.setBlockCharFormat(attributes_);
     edit_.setCurrentCharFormat(attributes_);
+}
+
+void TNameList::Replace(const std::function<void()>& fill) {
+    QTextDocument* shown = edit_.document();
+    auto* fresh = new QTextDocument(&edit_);
+    // The settings the edit gave the document it shows.
+    fresh->setDefaultFont(shown->defaultFont());
+    fresh->setDefaultTextOption(shown->defaultTextOption());
+    fresh->setDocumentMargin(shown->documentMargin());
+    fresh->setIndentWidth(shown->indentWidth());
+    fresh->setUseDesignMetrics(shown->useDesignMetrics());
+    fresh->setMaximumBlockCount(shown->maximumBlockCount());
+    // Filled without a history of its own (the lines are one step) and without a layout,
+    // which the edit makes once when it shows the list.
+    fresh->setUndoRedoEnabled(false);
+
+    building_ = fresh;
+    end_ = QTextCursor(fresh);
+    attributes_ = DefaultFormat();
+    end_.setBlockCharFormat(attributes_);
+    try {
+        fill();
+    } catch (...) {
+        building_ = nullptr;
+        end_ = QTextCursor(shown);
+        delete fresh;
+        throw;
+    }
+    building_ = nullptr;
+    fresh->setUndoRedoEnabled(true);
+
+    back_.push_back(TakeShown());
+    while (back_.size() > static_cast<std::size_t>(kHistoryLimit)) {
+        back_.front().caret = QTextCursor();
+        delete back_.front().document;
+        back_.pop_front();
+    }
+    DropAll(forward_);
+
+    QTextCursor caret(fresh);
+    caret.movePosition(QTextCursor::End);
+    Show({fresh, caret, attributes_});
+}
+
+bool TNameList::CanUndo() const {
+    return edit_.document()->isUndoAvailable() || !back_.empty();
+}
+
+bool TNameList::CanRedo() const {
+    return edit_.document()->isRedoAvailable() || !forward_.empty();
+}
+
+void TNameList::Undo() {
+    if (edit_.document()->isUndoAvailable()) {
+        edit_.undo();
+    } else if (!back_.empty()) {
+        TKeptList previous = back_.back();
+        back_.pop_back();
+        forward_.push_back(TakeShown());
+        Show(previous);
+    }
+}
+
+void TNameList::Redo() {
+    if (edit_.document()->isRedoAvailable()) {
+        edit_.redo();
+    } else if (!forward_.empty()) {
+        TKeptList next = forward_.back();
+        forward_.pop_back();
+        back_.push_back(TakeShown());
+        Show(next);
+    }
+}
+
+void TNameList::Watch(QTextDocument* document) {
+    // An edit made after an Undo starts a new branch: the lists undone are gone, as in any
+    // editor.
+    QObject::connect(document, &QTextDocument::undoCommandAdded, keys_.get(),
+                     [this] { DropAll(forward_); });
+}
+
+TNameList::TKeptList TNameList::TakeShown() {
+    QTextDocument* shown = edit_.document();
+    QObject::disconnect(shown, &QTextDocument::undoCommandAdded, keys_.get(), nullptr);
+    return {shown, edit_.textCursor(), edit_.currentCharFormat()};
+}
+
+void TNameList::Show(const TKeptList& list) {
+    edit_.setDocument(list.document);
+    edit_.setTextCursor(list.caret);
+    edit_.setCurrentCharFormat(list.typing);
+    end_ = QTextCursor(list.document);
+    Watch(list.document);
+}
+
+void TNameList::DropAll(std::deque<TKeptList>& lists) {
+    for (TKeptList& list : lists) {
+        list.caret = QTextCursor();
+        delete list.document;
+    }
+    lists.clear();
 }
 
 int TNameList::Height() const {
@@ -77,8 +319,9 @@ void TNameList::AddLine(const QString& text) {
         throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
     }
     // A caret at the end moves on with the text and takes the new line's attributes from the
-    // empty block after it; one the user left elsewhere is brought to the end.
-    if (!edit_.textCursor().atEnd()) {
+    // empty block after it; one the user left elsewhere is brought to the end. A new list
+    // being filled is out of sight: Replace places the caret when it shows it.
+    if (building_ == nullptr && !edit_.textCursor().atEnd()) {
         edit_.setTextCursor(cursor);
         edit_.setCurrentCharFormat(format);
     }

@@ -2,10 +2,16 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <deque>
+#include <functional>
+#include <memory>
 
+class QObject;
 class QTextEdit;
 
 namespace quorvash::platform {
@@ -15,17 +21,39 @@ namespace quorvash::platform {
 // and handed to the text with each line; after every line the edit's caret stands at the end
 // with the same attributes (they are read back from the empty block there), so what the user
 // types next takes them too.
+//
+// A whole new list (Replace) is one step of the edit's undo history: the list it replaces is
+// kept as it was, with its own history of typed edits, and comes back on Undo (Ctrl+Z, or the
+// edit's context menu); Redo (Ctrl+Shift+Z, Ctrl+Y) shows the newer one again. The last
+// kHistoryLimit replaced lists are kept, so memory stays bounded over any number of presses.
 class TNameList {
 public:
+    static constexpr int kHistoryLimit = 100;
+
     // dpi: the vertical pixel density heights are converted at; 0 reads the edit's logicalDpiY
     // now, once.
     explicit TNameList(QTextEdit& edit, int dpi = 0);
+    ~TNameList();
 
-    int Dpi() const { return dpi_; }
+    TNameList(const TNameList&) = delete;
+    TNameList& operator=(const TNameList&) = delete;
 
-    // Empties the list and returns the insertion point, here and at the edit's caret, to the
-    // default attributes (the edit's font, whole points, regular style, no colour of its own).
+    // Empties the list in place and returns the insertion point, here and at the edit's caret,
+    // to the default attributes (the edit's font, whole points, regular style, no colour of its
+    // own). Forgets the list's history.
     void Clear();
+
+    // Builds a new list from the default attributes: `fill` adds its lines (AddLine) to a fresh
+    // document, which then takes the old list's place in the edit, caret at the end with the
+    // last line's attributes. If `fill` throws, the old list stays as it was.
+    void Replace(const std::function<void()>& fill);
+
+    // Steps back or forward in the list's history: the edit's own undo/redo within one list,
+    // and from one list to the one before or after it.
+    [[nodiscard]] bool CanUndo() const;
+    [[nodiscard]] bool CanRedo() const;
+    void Undo();
+    void Redo();
 
     // The insertion point's height in pixels: round(points × dpi / 72).
     int Height() const;
@@ -42,10 +70,26 @@ public:
     QTextCharFormat DefaultFormat() const;
 
 private:
+    // A list out of sight: its document (a child of the edit) and where its caret was.
+    struct TKeptList {
+        QPointer<QTextDocument> document;
+        QTextCursor caret;
+        QTextCharFormat typing; // the attributes the caret had for what is typed next
+    };
+
+    void Show(const TKeptList& list);
+    TKeptList TakeShown();
+    void Watch(QTextDocument* document);
+    void DropAll(std::deque<TKeptList>& lists);
+
     QTextEdit& edit_;
     int dpi_;
     QTextCharFormat attributes_;
     QTextCursor end_; // kept, not made per line: the document tracks every cursor it has
+    QTextDocument* building_ = nullptr; // the new list while Replace fills it
+    std::deque<TKeptList> back_;        // replaced lists, oldest first
+    std::deque<TKeptList> forward_;     // lists undone, the next one to redo last
+    std::unique_ptr<QObject> keys_;     // takes the edit's undo keys and context menu
 };
 
 // The whole points a character format holds, as the list reads them (twentieths, truncated).

@@ -3,6 +3,7 @@
 #include "FixedDialog.h"
 
 #include "Fonts.h"
+#include "WindowFrame.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -43,7 +44,7 @@ void TFixedDialog::SetTextStyle(QWidget* item, int pixels, bool bold,
     }
 }
 
-QPoint TFixedDialog::NextPosition() const {
+QPoint TFixedDialog::NextPosition(const QMargins& frame) const {
     if (lastPosition_)
         return *lastPosition_;
     if (firstPosition_)
@@ -53,14 +54,19 @@ QPoint TFixedDialog::NextPosition() const {
     const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen* screen = opener ? opener->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
-    return area.topLeft() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2);
+    return quorvash::platform::CentredIn(area, size().grownBy(frame));
 }
 
 void TFixedDialog::showEvent(QShowEvent* event) {
     // Placing the dialog here, before QDialog's own handler, marks the position as chosen, so
     // Qt does not centre it over its opener instead.
+    // Positions are the outer frame's; under a window manager the frame it will draw is asked
+    // for first, so the dialog is mapped in its place rather than moved there afterwards.
     if (!event->spontaneous()) {
-        move(NextPosition());
+        if (const auto frame = quorvash::platform::FrameExtentsBeforeMapping(*this))
+            quorvash::platform::PlaceByFrame(*this, *frame, NextPosition(*frame));
+        else
+            move(NextPosition());
         // Every showing starts on the default button, wherever the focus was when it closed.
         for (QPushButton* button : findChildren<QPushButton*>())
             if (button->isDefault())

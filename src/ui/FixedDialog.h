@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QMargins>
 #include <QPoint>
 #include <optional>
 
@@ -18,8 +19,9 @@ class TFixedDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Where the dialog opens the next time it is shown.
-    QPoint NextPosition() const;
+    // Where the dialog's outer top-left corner goes the next time it is shown, framed by
+    // `frame` (the window manager's; none without one).
+    QPoint NextPosition(const QMargins& frame = {}) const;
 
 protected:
     explicit TFixedDialog(QWidget* parent);

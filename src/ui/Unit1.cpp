@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "SaveFile.h"
 #include "Unit2.h"
+#include "WindowFrame.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
@@ -108,9 +109,12 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::BitBtn1Click() {
+    // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
-        nameList_->Clear();
-        quorvash::GenerateBatch([&](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+        nameList_->Replace([&] {
+            quorvash::GenerateBatch(
+                [&](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+        });
     });
 }
 
@@ -172,11 +176,19 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
     // Sent before the window is mapped, so the first placement is already the centred one.
+    // Under a window manager the frame it will draw is asked for first, and the window placed
+    // by its outer edge.
     if (!centred_ && !event->spontaneous()) {
         centred_ = true;
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
+        const QRect area = screen()->availableGeometry();
+        if (const auto frame = quorvash::platform::FrameExtentsBeforeMapping(*this)) {
+            quorvash::platform::PlaceByFrame(
+                *this, *frame, quorvash::platform::CentredIn(area, size().grownBy(*frame)));
+        } else {
+            QRect outer = frameGeometry();
+            outer.moveCenter(area.center());
+            move(outer.topLeft());
+        }
     }
     QWidget::showEvent(event);
 }

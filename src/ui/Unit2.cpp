@@ -62,23 +62,21 @@ void TfrmAbout::BitBtn1Click() {
 
 // The help buttons set no result: the About dialog stays open under the page and is the
 // active window again when the page closes (no window system is left to decide that).
-void TfrmAbout::BitBtn2Click() {
+void TfrmAbout::ShowHelpPage(QDialog* page) {
     quorvash::platform::RunCommand([&] {
-        frmHelp->exec();
+        page->exec();
         activateWindow();
     });
+}
+
+void TfrmAbout::BitBtn2Click() {
+    ShowHelpPage(frmHelp);
 }
 
 void TfrmAbout::BitBtn3Click() {
-    quorvash::platform::RunCommand([&] {
-        frmHelp2->exec();
-        activateWindow();
-    });
+    ShowHelpPage(frmHelp2);
 }
 
 void TfrmAbout::BitBtn4Click() {
-    quorvash::platform::RunCommand([&] {
-        frmHelp3->exec();
-        activateWindow();
-    });
+    ShowHelpPage(frmHelp3);
 }

@@ -31,6 +31,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows a help page modally over the dialog, which is active again when it closes.
+    void ShowHelpPage(QDialog* page);
+
     std::unique_ptr<Ui::TfrmAbout> ui;
 };
 

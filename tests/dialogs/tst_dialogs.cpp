@@ -363,6 +363,8 @@ void TestDialogs::items() {
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->textFormat(), Qt::PlainText);
+        // Every label wraps to its box, one-line captions too.
+        QVERIFY2(label->wordWrap(), "the label does not wrap");
         // Text starts at the top of its box, as paragraphs do.
         QVERIFY(label->alignment().testFlag(Qt::AlignTop));
         QCOMPARE(label->alignment().testFlag(Qt::AlignHCenter), kind == u"centred");

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "Fonts.h"
-#include "ScriptFont.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -3,7 +3,6 @@
 #include "Fonts.h"
 #include "NameList.h"
 #include "Printing.h"
-#include "ScriptFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

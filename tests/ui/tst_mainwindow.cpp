@@ -10,9 +10,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -130,6 +133,43 @@ void Generate() {
     QTest::mouseClick(Control<QPushButton>("BitBtn1"), Qt::LeftButton);
 }
 
+// A key pressed in the window with the list focused, through the window system's path, where
+// shortcuts of the window would see it first.
+void ListKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(frmMain->windowHandle(), key, modifiers);
+}
+
+void Undo() {
+    ListKey(Qt::Key_Z, Qt::ControlModifier);
+}
+
+// Both redo keys, in turn.
+void Redo(int i) {
+    if (i % 2 == 0) {
+        ListKey(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        ListKey(Qt::Key_Y, Qt::ControlModifier);
+    }
+}
+
+bool FocusList() {
+    frmMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(frmMain)) {
+        return false;
+    }
+    List()->setFocus();
+    return QTest::qWaitFor([] { return List()->hasFocus(); });
+}
+
+// The list's whole state as the user sees it: every line with its face and size, and the
+// insertion point's.
+std::vector<TLine> State() {
+    TLine insertionPoint;
+    std::vector<TLine> lines = Lines(*List()->document(), &insertionPoint);
+    lines.push_back(insertionPoint);
+    return lines;
+}
+
 } // namespace
 
 namespace QTest {
@@ -156,6 +196,11 @@ private slots:
     void batchLayout();
     void toggleChangesOnlyLaterBatches();
     void typedTextIsGoneAfterGenerate();
+    void undoRedoWalksTheHistory_data();
+    void undoRedoWalksTheHistory();
+    void editAfterUndoDropsRedo();
+    void contextMenuUndoRedo();
+    void historyKeepsTheLastHundred();
     void lineTextIsNotMarkup();
     void lineThatCannotBePlacedIsAnError();
     void tabTypesATab();
@@ -286,6 +331,174 @@ void TestMainWindow::typedTextIsGoneAfterGenerate() {
     Generate();
     QVERIFY(!List()->toPlainText().contains(QStringLiteral("typed by hand")));
     QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::undoRedoWalksTheHistory_data() {
+    // Steps: g = Generate (with the next clock), t = text typed into the first line, e = text
+    // typed at the end, p = two lines pasted at the end.
+    QTest::addColumn<QString>("steps");
+    QTest::addRow("one Generate") << "g";
+    QTest::addRow("typed, then Generate") << "gtg";
+    QTest::addRow("several Generates, typed and pasted between") << "gtgpgegg";
+    QTest::addRow("pasted into the first list") << "pgtg";
+}
+
+void TestMainWindow::undoRedoWalksTheHistory() {
+    QFETCH(QString, steps);
+    QVERIFY(FocusList());
+    // A start of our own: the list as a user left it, with a history that reaches no further.
+    frmMain->FormCreate();
+    QTest::keyClicks(List(), QStringLiteral("notes"));
+    std::vector<std::vector<TLine>> states{State()};
+    std::uint32_t clock = kClock;
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'g':
+            SetClock(++clock);
+            Generate();
+            // Generate starts from the default attributes as ever, whatever was typed before.
+            QCOMPARE(Lines(*List()->document()), ExpectedLines(clock, false, dpi_));
+            QVERIFY(List()->textCursor().atEnd());
+            QCOMPARE(FormatPoints(List()->currentCharFormat()), ExpectedSizes(dpi_)[4].meaning);
+            break;
+        case 't':
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(40, 5));
+            QTest::keyClicks(List(), QStringLiteral("typed"));
+            break;
+        case 'e':
+            List()->moveCursor(QTextCursor::End);
+            QTest::keyClicks(List(), QStringLiteral("at end"));
+            break;
+        case 'p':
+            QApplication::clipboard()->setText(QStringLiteral("pasted\nlines"));
+            List()->setFocus();
+            List()->moveCursor(QTextCursor::End);
+            ListKey(Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(List()->toPlainText().endsWith(QStringLiteral("pasted\nlines")));
+            break;
+        default:
+            QFAIL("unknown step");
+        }
+        QVERIFY(State() != states.back());
+        states.push_back(State());
+    }
+
+    // Back: one Undo for each Generate; typed text takes as many as the edit's own history
+    // has steps for it, and comes back exactly, with its faces and sizes.
+    for (qsizetype i = steps.size(); i > 0; --i) {
+        if (steps[i - 1] == QLatin1Char('g')) {
+            Undo();
+        } else {
+            for (int n = 0; n < 20 && State() != states[size_t(i - 1)]; ++n) {
+                Undo();
+            }
+        }
+        QCOMPARE(State(), states[size_t(i - 1)]);
+    }
+    // The typed start is as far back as it goes.
+    for (int n = 0; n < 20; ++n) {
+        Undo();
+    }
+    QVERIFY(List()->document()->isEmpty());
+    QVERIFY(!List()->document()->isUndoAvailable());
+
+    // And forward again with both redo keys.
+    int redo = 0;
+    for (int n = 0; n < 20 && State() != states.front(); ++n) {
+        Redo(redo++);
+    }
+    QCOMPARE(State(), states.front());
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i] == QLatin1Char('g')) {
+            Redo(redo++);
+        } else {
+            for (int n = 0; n < 20 && State() != states[size_t(i + 1)]; ++n) {
+                Redo(redo++);
+            }
+        }
+        QCOMPARE(State(), states[size_t(i + 1)]);
+    }
+    // Past the newest list nothing changes.
+    Redo(redo++);
+    QCOMPARE(State(), states.back());
+}
+
+void TestMainWindow::editAfterUndoDropsRedo() {
+    QVERIFY(FocusList());
+    Generate();
+    SetClock(kClock + 1);
+    Generate();
+    Undo();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+    List()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(List(), QStringLiteral("x"));
+    const std::vector<TLine> edited = State();
+    // The newer list is gone, as in any editor; the typed letter is an ordinary step.
+    Redo(0);
+    Redo(1);
+    QCOMPARE(State(), edited);
+    Undo();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::contextMenuUndoRedo() {
+    QVERIFY(FocusList());
+    Generate();
+    const std::vector<TLine> first = State();
+    SetClock(kClock + 1);
+    Generate();
+    const std::vector<TLine> second = State();
+    // The edit's own menu, asked for with the mouse: its Undo and Redo walk the same history.
+    auto useMenu = [](const char* name) {
+        QWidget* viewport = List()->viewport();
+        const QPoint at(30, 30);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) {
+            return QStringLiteral("no menu");
+        }
+        QString state;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("edit-undo") ||
+                action->objectName() == QLatin1String("edit-redo")) {
+                state += action->objectName() +
+                         (action->isEnabled() ? QStringLiteral(" on;") : QStringLiteral(" off;"));
+            }
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String(name)) {
+                action->trigger();
+            }
+        }
+        menu->close();
+        return state;
+    };
+    QCOMPARE(useMenu("edit-undo"), QStringLiteral("edit-undo on;edit-redo off;"));
+    QCOMPARE(State(), first);
+    QCOMPARE(useMenu("edit-redo"), QStringLiteral("edit-undo on;edit-redo on;"));
+    QCOMPARE(State(), second);
+    QCOMPARE(useMenu(""), QStringLiteral("edit-undo on;edit-redo off;"));
+}
+
+void TestMainWindow::historyKeepsTheLastHundred() {
+    QVERIFY(FocusList());
+    constexpr int kPresses = 105;
+    for (int i = 0; i < kPresses; ++i) {
+        SetClock(kClock + std::uint32_t(i));
+        Generate();
+    }
+    // Every Undo goes back one list until the oldest of the last hundred replaced ones.
+    for (int i = 1; i <= 100; ++i) {
+        Undo();
+        if (i % 25 == 0) {
+            QCOMPARE(Lines(*List()->document()),
+                     ExpectedLines(kClock + std::uint32_t(kPresses - 1 - i), false, dpi_));
+        }
+    }
+    Undo();
+    Undo();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock + 4, false, dpi_));
 }
 
 void TestMainWindow::lineTextIsNotMarkup() {
@@ -469,19 +682,42 @@ void TestMainWindow::window() {
 }
 
 void TestMainWindow::fonts() {
+    // Runs under private font sets say which faces they left in; make sure they did.
+    const QStringList families = QFontDatabase::families();
+    const bool comicSans = families.contains(QStringLiteral("Comic Sans MS"));
+    const bool comicNeue = families.contains(QStringLiteral("Comic Neue"));
+    const QByteArray faces = qgetenv("QUORVASH_TEST_FACES");
+    if (faces == "neue") {
+        QVERIFY(!comicSans && comicNeue);
+    } else if (faces == "none") {
+        QVERIFY(!comicSans && !comicNeue);
+    }
+
     Control<QCheckBox>("chkEspruar")->setChecked(true);
     Generate();
-    // The document keeps the names it asked for; what draws them is the font system's choice,
-    // and where "Comic Sans MS" is missing it must be Comic Neue.
-    const QString drawn = QFontDatabase::hasFamily(QStringLiteral("Comic Sans MS"))
-                              ? QStringLiteral("Comic Sans MS")
-                              : QStringLiteral("Comic Neue");
+    // The document keeps the names it asked for; what draws them is "Comic Sans MS" where it
+    // is installed, else Comic Neue, else the desktop's sans-serif face, never a serif.
+    const QString desktop =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    const QString drawn = comicSans   ? QStringLiteral("Comic Sans MS")
+                          : comicNeue ? QStringLiteral("Comic Neue")
+                                      : desktop;
+    QCOMPARE(quorvash::platform::ListFaceDrawn(), drawn);
     QCOMPARE(QFontInfo(frmMain->font()).family(), drawn);
     const QTextBlock nameLine = List()->document()->firstBlock();
     const QTextCharFormat format = nameLine.begin().fragment().charFormat();
     QCOMPARE(Face(format), QStringLiteral("Comic Sans MS"));
     QCOMPARE(QFontInfo(format.font()).family(), drawn);
     QCOMPARE(Face(nameLine.next().begin().fragment().charFormat()), QStringLiteral("Espruar"));
+
+    QFont serif(QStringLiteral("serif"));
+    serif.setStyleHint(QFont::Serif);
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    const QString serifFace = QFontInfo(serif).family();
+    if (serifFace != QFontInfo(sans).family()) {
+        QVERIFY2(drawn != serifFace, qPrintable(drawn));
+    }
 }
 
 void TestMainWindow::closingEndsTheProgram_data() {

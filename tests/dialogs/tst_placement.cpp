@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+// Where the windows land on a real X server, with and without a window manager, read from
+// outside the program (xwininfo, xprop) as the outer frame the manager draws: the centred
+// windows centred by their frames, help page 2's frame corner at 321, 155, and no move once
+// a window is on the screen.
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "Unit5.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <optional>
+
+namespace {
+
+QWidget* Window(const QString& name) {
+    if (name == u"frmMain")
+        return frmMain;
+    if (name == u"frmAbout")
+        return frmAbout;
+    if (name == u"frmHelp")
+        return frmHelp;
+    if (name == u"frmHelp2")
+        return frmHelp2;
+    if (name == u"frmHelp3")
+        return frmHelp3;
+    return nullptr;
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(5'000) || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+int Field(const QString& text, const QString& label) {
+    const QRegularExpression field(QRegularExpression::escape(label) +
+                                   QStringLiteral(":\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = field.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+struct TOuter {
+    QRect frame;     // the outer edge, the manager's frame included
+    QMargins extent; // the frame round the client area; none without a manager
+    bool operator==(const TOuter&) const = default;
+};
+
+// The window's place as the X server has it: the client area from xwininfo, the frame from
+// the _NET_FRAME_EXTENTS the manager sets (left, right, top, bottom).
+std::optional<TOuter> Outer(const QWidget* window) {
+    const QString id = QString::number(window->winId());
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    if (info.isEmpty() || !info.contains(QStringLiteral("IsViewable")))
+        return std::nullopt;
+    const QRect client(Field(info, QStringLiteral("Absolute upper-left X")),
+                       Field(info, QStringLiteral("Absolute upper-left Y")),
+                       Field(info, QStringLiteral("Width")), Field(info, QStringLiteral("Height")));
+    const QString extents = Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    QMargins extent;
+    if (m.hasMatch())
+        extent = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
+                          m.captured(4).toInt());
+    return TOuter{client.marginsAdded(extent), extent};
+}
+
+QString Describe(const std::optional<TOuter>& outer) {
+    if (!outer)
+        return QStringLiteral("not on the screen");
+    const QRect& r = outer->frame;
+    return QStringLiteral("frame %1,%2 %3x%4, extents %5 %6 %7 %8")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(outer->extent.left())
+        .arg(outer->extent.top())
+        .arg(outer->extent.right())
+        .arg(outer->extent.bottom());
+}
+
+} // namespace
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstShowing_data();
+    void firstShowing();
+
+private:
+    bool managed_ = false;
+};
+
+void TestPlacement::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // Run under a manager (with-wm.sh), the test checks that it really framed the windows.
+    managed_ = !qEnvironmentVariableIsEmpty("QUORVASH_TEST_WM");
+    CreateForms();
+    QVERIFY(frmMain);
+}
+
+void TestPlacement::cleanupTestCase() {
+    DestroyForms();
+}
+
+void TestPlacement::firstShowing_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<std::optional<QPoint>>("corner"); // none: centred
+    // In this order, as a user meets them: the main window first, then each dialog over it.
+    QTest::addRow("main window") << "frmMain" << std::optional<QPoint>();
+    QTest::addRow("About") << "frmAbout" << std::optional<QPoint>();
+    QTest::addRow("help page 1") << "frmHelp" << std::optional<QPoint>();
+    QTest::addRow("help page 2") << "frmHelp2" << std::optional<QPoint>(QPoint(321, 155));
+    QTest::addRow("help page 3") << "frmHelp3" << std::optional<QPoint>();
+}
+
+void TestPlacement::firstShowing() {
+    QFETCH(QString, window);
+    QFETCH(std::optional<QPoint>, corner);
+    QWidget* shown = Window(window);
+    QVERIFY(shown);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    std::optional<TOuter> first;
+    // The manager sets the frame's extents when it frames the window; wait for them.
+    QTRY_VERIFY_WITH_TIMEOUT((first = Outer(shown)) && (!managed_ || !first->extent.isNull()),
+                             5'000);
+    if (managed_)
+        QVERIFY2(first->extent.top() > 0, qPrintable(Describe(first)));
+    QCOMPARE(first->frame.marginsRemoved(first->extent).size(), shown->size());
+
+    const QRect area = shown->screen()->availableGeometry();
+    const QRect& frame = first->frame;
+    const QPoint expected = corner ? *corner
+                                   : area.topLeft() + QPoint((area.width() - frame.width()) / 2,
+                                                             (area.height() - frame.height()) / 2);
+    QVERIFY2(
+        frame.topLeft() == expected,
+        qPrintable(
+            Describe(first) +
+            QStringLiteral(", expected the corner at %1,%2").arg(expected.x()).arg(expected.y())));
+
+    // Put in its place from the start: nothing moves it once it is on the screen.
+    QTest::qWait(300);
+    QCOMPARE(Describe(Outer(shown)), Describe(first));
+
+    // A dialog shown again opens where it was, frame and all.
+    if (shown != frmMain) {
+        shown->hide();
+        QTRY_VERIFY(!Outer(shown));
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        std::optional<TOuter> again;
+        QTRY_VERIFY_WITH_TIMEOUT(again = Outer(shown), 5'000);
+        QTest::qWait(100);
+        QCOMPARE(Describe(Outer(shown)), Describe(first));
+        shown->hide();
+    }
+}
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"
