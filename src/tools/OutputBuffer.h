@@ -39,8 +39,14 @@ public:
         }
     }
 
+    // Any length: a text larger than the block goes out in block-sized pieces.
     void Append(std::string_view s) {
-        Reserve(s.size());
+        while (s.size() > kCapacity - used_) {
+            const std::size_t room = kCapacity - used_;
+            AppendUnchecked(s.substr(0, room));
+            s.remove_prefix(room);
+            Flush();
+        }
         AppendUnchecked(s);
     }
 

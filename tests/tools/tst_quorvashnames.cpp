@@ -6,6 +6,7 @@
 #include "NameComposer.h"
 #include "Version.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvash;
 
@@ -55,8 +63,10 @@ QByteArray B(std::string_view s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// The names the library composes from `seed`, as the tool's tsv lines.
-QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningWord = nullptr) {
+// The names the library composes from `seed`, as the tool's tsv lines; with `unique`, each
+// name once; never a name in `excluded`.
+QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningWord = nullptr,
+                             bool unique = false, std::set<QByteArray> excluded = {}) {
     TRandomSource source;
     source.SetState(seed);
     TNameEntry e;
@@ -65,6 +75,9 @@ QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningW
         ComposeName(source, e);
         if (meaningWord && !QString::fromLatin1(B(e.MeaningText))
                                 .contains(QLatin1String(meaningWord), Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (excluded.count(B(e.NameText)) || (unique && !excluded.insert(B(e.NameText)).second)) {
             continue;
         }
         lines.append(B(e.NameText) + '\t' + B(e.MeaningText) + '\t' + B(e.ScriptText) + '\t' +
@@ -97,6 +110,12 @@ private slots:
     void writeErrorIsReported_data();
     void writeErrorIsReported();
     void closedPipeEndsQuietly();
+    void uniqueNeverRepeats_data();
+    void uniqueNeverRepeats();
+    void excludeFiles_data();
+    void excludeFiles();
+    void badExcludeFile_data();
+    void badExcludeFile();
 };
 
 void TestQuorvashNames::tsvMatchesTheLibrary_data() {
@@ -379,6 +398,14 @@ void TestQuorvashNames::badInput_data() {
     QTest::addRow("given twice") << QStringList{"--count", "5", "--count", "6"} << "--count";
     QTest::addRow("elements with count") << QStringList{"--elements", "--count", "5"} << "--count";
     QTest::addRow("flag with value") << QStringList{"--help=yes"} << "--help";
+    QTest::addRow("C1 control in a value") << QStringList{"--meaning", QString::fromUtf8("\xc2\x9b"
+                                                                                         "31mX")}
+                                           << "'\\xc2\\x9b31mX'";
+    QTest::addRow("C1 control in a count")
+        << QStringList{"--count", QString::fromLatin1("5\x9b")} << "'5\\xc2\\x9b'";
+    QTest::addRow("unique with elements") << QStringList{"--elements", "--unique"} << "--unique";
+    QTest::addRow("exclude without file") << QStringList{"--exclude"} << "--exclude FILE";
+    QTest::addRow("unique given twice") << QStringList{"--unique", "--unique"} << "--unique";
 }
 
 // One line on standard error naming the problem and the valid form, a pointer to --help,
@@ -396,17 +423,95 @@ void TestQuorvashNames::badInput() {
     QVERIFY2(run.Err.contains("quorvash-names --help"), run.Err.constData());
 }
 
+// Where the output goes and what must come of it: a full device is an error (exit 1, one
+// line); a non-blocking pipe that fills up is waited for, and every byte arrives (exit 0).
 void TestQuorvashNames::writeErrorIsReported_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addRow("batch") << QStringList{};
-    QTest::addRow("many names") << QStringList{"--count", "1000000", "--format", "json"};
-    QTest::addRow("elements") << QStringList{"--elements"};
-    QTest::addRow("help") << QStringList{"--help"};
+    QTest::addColumn<QString>("sink");
+    QTest::addRow("batch") << QStringList{} << "/dev/full";
+    QTest::addRow("many names") << QStringList{"--count", "1000000", "--format", "json"}
+                                << "/dev/full";
+    QTest::addRow("elements") << QStringList{"--elements"} << "/dev/full";
+    QTest::addRow("help") << QStringList{"--help"} << "/dev/full";
+    QTest::addRow("non-blocking pipe, names")
+        << QStringList{"--seed", "5", "--count", "200000", "--format", "tsv"} << "non-blocking";
+    QTest::addRow("non-blocking pipe, json")
+        << QStringList{"--seed", "6", "--count", "100000", "--format", "json"} << "non-blocking";
 }
+
+namespace {
+
+// Runs the tool with its standard output on a pipe in non-blocking mode that nobody reads
+// until it has filled (more than 64 KiB waiting), then reads it all.
+TRun RunToNonBlockingPipe(const QStringList& args) {
+    TRun run;
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        return run;
+    }
+    std::vector<QByteArray> strings{QByteArray(QUORVASH_NAMES_PATH)};
+    for (const QString& a : args) {
+        strings.push_back(a.toUtf8());
+    }
+    std::vector<char*> argv;
+    for (QByteArray& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO); // the non-blocking flag is the pipe's, so it stays
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Let the tool run into the full pipe before anything is read.
+    for (int waited = 0; waited < 50; ++waited) {
+        int queued = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        ::poll(&p, 1, 20);
+        if (::fcntl(fds[0], F_GETPIPE_SZ) > 0 && ::ioctl(fds[0], FIONREAD, &queued) == 0 &&
+            queued >= ::fcntl(fds[0], F_GETPIPE_SZ)) {
+            break;
+        }
+    }
+    char chunk[4096];
+    while (true) {
+        const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+        if (got > 0) {
+            run.Out.append(chunk, got);
+        } else if (got == 0) {
+            break;
+        } else if (errno == EAGAIN) {
+            pollfd p{fds[0], POLLIN, 0};
+            ::poll(&p, 1, 1000);
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
 
 void TestQuorvashNames::writeErrorIsReported() {
     QFETCH(QStringList, args);
-    const TRun run = RunTool(args, QStringLiteral("/dev/full"));
+    QFETCH(QString, sink);
+    if (sink == "non-blocking") {
+        const TRun run = RunToNonBlockingPipe(args);
+        const TRun expected = RunTool(args);
+        QCOMPARE(expected.ExitCode, 0);
+        QVERIFY(expected.Out.size() > 65'536);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out.size(), expected.Out.size());
+        QVERIFY(run.Out == expected.Out);
+        return;
+    }
+    const TRun run = RunTool(args, sink);
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Err, QByteArray("quorvash-names: cannot write the output: No space left on "
                                  "device\n"));
@@ -427,6 +532,138 @@ void TestQuorvashNames::closedPipeEndsQuietly() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], Lines(RunTool({"--seed", "0", "--count", "1"}).Out).value(0));
     QCOMPARE(lines[3], QByteArray("status 0")); // and nothing on stderr after it
+}
+
+void TestQuorvashNames::uniqueNeverRepeats_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("meaning");
+    // Pattern 1 has about 24,000 names, drawn four times in ten: repeats come early and often.
+    QTest::addRow("many") << QStringList{"--seed", "0", "--count", "200000"} << 200'000 << "";
+    QTest::addRow("batch") << QStringList{"--seed", "12345678"} << 5 << "";
+    QTest::addRow("with meaning") << QStringList{"--seed", "77",        "--count",
+                                                 "20000",  "--meaning", "Heal"}
+                                  << 20'000 << "heal";
+}
+
+// No name twice, and the names are the library's from the same seed with repeats skipped.
+void TestQuorvashNames::uniqueNeverRepeats() {
+    QFETCH(QStringList, args);
+    QFETCH(int, count);
+    QFETCH(QString, meaning);
+    const TRun run = RunTool(args + QStringList{"--unique", "--format", "tsv"});
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    const QList<QByteArray> lines = Lines(run.Out);
+    QCOMPARE(lines.size(), count);
+    std::set<QByteArray> names;
+    for (const QByteArray& line : lines) {
+        QVERIFY2(names.insert(line.split('\t')[0]).second, line.constData());
+    }
+    const QByteArray word = meaning.toLatin1();
+    QCOMPARE(lines,
+             LibraryTsv(args[1].toUInt(), count, meaning.isEmpty() ? nullptr : word.data(), true));
+    QCOMPARE(RunTool(args + QStringList{"--unique", "--format", "tsv"}).Out, run.Out);
+}
+
+void TestQuorvashNames::excludeFiles_data() {
+    QTest::addColumn<QString>("format"); // of the file written by the tool itself
+    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<QString>("meaning");
+    QTest::addRow("text") << "text" << false << "";
+    QTest::addRow("tsv") << "tsv" << false << "";
+    QTest::addRow("json") << "json" << false << "";
+    QTest::addRow("plain list") << "plain" << false << "";
+    QTest::addRow("text, CRLF") << "text" << true << "";
+    QTest::addRow("json, CRLF") << "json" << true << "";
+    QTest::addRow("plain, CRLF, with meaning") << "plain" << true << "star";
+}
+
+// The used names of a campaign: the first 3,000 names of seed 1 in one file and a list of
+// names the set never makes in a second; a run from seed 1 must skip exactly the first file's.
+void TestQuorvashNames::excludeFiles() {
+    QFETCH(QString, format);
+    QFETCH(bool, crlf);
+    QFETCH(QString, meaning);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TRun used =
+        RunTool({"--seed", "1", "--count", "3000", "--format", format == "plain" ? "tsv" : format});
+    QCOMPARE(used.ExitCode, 0);
+    QByteArray content;
+    std::set<QByteArray> excluded;
+    for (const QByteArray& line : Lines(used.Out)) {
+        const QByteArray kept = format == "plain" ? line.split('\t')[0] : line;
+        content += kept + (crlf ? "\r\n" : "\n");
+    }
+    for (const QByteArray& line : LibraryTsv(1, 3000)) {
+        excluded.insert(line.split('\t')[0]);
+    }
+    QFile file(dir.filePath("used"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QFile strangers(dir.filePath("strangers"));
+    QVERIFY(strangers.open(QIODevice::WriteOnly));
+    strangers.write("Zzyzx\nNot a name at all\n\n");
+    strangers.close();
+
+    QStringList args{"--seed", "1",         "--count",       "2000",      "--format",
+                     "tsv",    "--exclude", file.fileName(), "--exclude", strangers.fileName()};
+    if (!meaning.isEmpty()) {
+        args << "--meaning" << meaning << "--unique";
+    }
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    const QList<QByteArray> lines = Lines(run.Out);
+    QCOMPARE(lines.size(), 2000);
+    for (const QByteArray& line : lines) {
+        QVERIFY2(!excluded.count(line.split('\t')[0]), line.constData());
+    }
+    const QByteArray word = meaning.toLatin1();
+    QCOMPARE(lines, LibraryTsv(1, 2000, meaning.isEmpty() ? nullptr : word.data(),
+                               !meaning.isEmpty(), excluded));
+}
+
+void TestQuorvashNames::badExcludeFile_data() {
+    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing") << "missing.txt" << QByteArray() << "No such file or directory";
+    QTest::addRow("folder") << "folder" << QByteArray() << "Is a directory";
+    QTest::addRow("unreadable") << "locked.txt" << QByteArray("Rua-lar\n") << "Permission denied";
+    QTest::addRow("bad json line") << "used.json" << QByteArray("{\"name\":\"A-e\"}\n{\"x\":1}\n")
+                                   << "line 2: a JSON line whose first member is not \"name\"";
+}
+
+// One line on standard error naming the file and why, exit status 2, nothing printed.
+void TestQuorvashNames::badExcludeFile() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (file == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (file == "locked.txt") {
+            QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+            if (QFile(path).open(QIODevice::ReadOnly)) {
+                QSKIP("running as a user who reads any file (root)");
+            }
+        }
+    }
+    const TRun run = RunTool({"--count", "3", "--exclude", path});
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.Err),
+             "quorvash-names: --exclude '" + path + "': " + reason + "\n");
 }
 
 QTEST_GUILESS_MAIN(TestQuorvashNames)
