@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # quorvash-names throughput and memory: median of five runs of 10^7 names in tsv to /dev/null,
 # as names/s and bytes/s, against the same bytes written by head(1) from /dev/zero in the same
-# run (the cost of the output alone); then the peak RSS for 10^6 and 10^8 names, which must
-# not grow with the count; then time and peak RSS (medians of five) of --unique --count 10^6
-# and of --exclude with a file of 10^5 names, each beside the same run without the option.
+# run (the cost of the output alone), and the same with --set dwarvish; then the peak RSS for
+# 10^6 and 10^8 names, which must not grow with the count; then time and peak RSS (medians of
+# five) of --unique --count 10^6 and of --exclude with a file of 10^5 names, each beside the
+# same run without the option.
 # Usage: bench/names-throughput.sh BUILD_DIR
 set -eu
 build=${1:?usage: $0 BUILD_DIR}
@@ -34,6 +35,14 @@ awk -v n=$count -v b="$bytes" -v t="$tool_s" -v h="$base_s" 'BEGIN {
     if (t <= 0) t = 0.005; if (h <= 0) h = 0.005
     printf "  %.2f s   %.1f million names/s   %.0f MB/s   (%d bytes)\n", t, n / t / 1e6, b / t / 1e6, b
     printf "  baseline: head -c %d /dev/zero > /dev/null  %.2f s  %.0f MB/s; tool/baseline time %.1fx\n", b, h, b / h / 1e6, t / h
+}'
+
+for i in 1 2 3 4 5; do
+    seconds "$tool" --set dwarvish --seed 0 --count $count --format tsv
+done > "$tmp/runs"
+awk -v n=$count -v t="$(median < "$tmp/runs")" 'BEGIN {
+    if (t <= 0) t = 0.005
+    printf "  --set dwarvish (a loaded set): %.2f s   %.1f million names/s\n", t, n / t / 1e6
 }'
 
 for n in 1000000 100000000; do

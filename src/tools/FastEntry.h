@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FastTables.h"
+#include "NamePatterns.h"
 #include "RandomSource.h"
 
 #include <cstddef>
@@ -131,54 +132,23 @@ template <class Text> struct TFastEntryOf {
 };
 using TFastEntry = TFastEntryOf<TElementText>;
 
-// One name from the tables, with the generator's draws in the generator's order: Draw(10) for
-// the pattern, then for each element left to right Draw(rows), and for a suffix row of k >= 2
-// outcomes Draw(k). The tool's output is checked name by name against the generator's.
+// One name from the tables, with the generator's patterns and draws: Draw(rows) for each
+// element, and for a suffix row of k >= 2 outcomes Draw(k).
 template <class Text>
 inline void ComposeFast(TRandomSource& source, const TFastView& t, TFastEntryOf<Text>& entry) {
-    Text& name = entry.NameText;
-    Text& meaning = entry.MeaningText;
-    const auto prefix = [&] {
-        const TFastPrefix& row = t.Prefixes[source.Draw(t.PrefixRows)];
-        name += row.Spelling;
-        meaning += row.Meaning;
-    };
-    const auto suffix = [&] {
-        const TFastSuffix& row = t.Suffixes[source.Draw(t.SuffixRows)];
-        const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
-        name += row.Outcomes[outcome];
-        meaning += row.Meaning;
-    };
-    name.clear();
-    meaning.clear();
-    const std::uint32_t d = source.Draw(10);
-    if (d <= 3) {
-        entry.Pattern = 1;
-        prefix();
-        suffix();
-    } else if (d <= 6) {
-        entry.Pattern = 2;
-        prefix();
-        suffix();
-        suffix();
-    } else if (d <= 8) {
-        entry.Pattern = 3;
-        prefix();
-        suffix();
-        name += ' ';
-        prefix();
-        suffix();
-        suffix();
-    } else {
-        entry.Pattern = 4;
-        suffix();
-        name += '\'';
-        prefix();
-        name += ' ';
-        suffix();
-        suffix();
-    }
-    ScriptFormOf(name, entry.ScriptText);
+    ComposeNameWith(
+        source, entry,
+        [&](Text& name, Text& meaning) {
+            const TFastPrefix& row = t.Prefixes[source.Draw(t.PrefixRows)];
+            name += row.Spelling;
+            meaning += row.Meaning;
+        },
+        [&](Text& name, Text& meaning) {
+            const TFastSuffix& row = t.Suffixes[source.Draw(t.SuffixRows)];
+            const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
+            name += row.Outcomes[outcome];
+            meaning += row.Meaning;
+        });
 }
 
 } // namespace quorvash::tools

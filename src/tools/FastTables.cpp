@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "FastTables.h"
 
+#include "ElementSet.h"
 #include "ElementTables.h"
 
 #include <algorithm>
@@ -69,6 +70,19 @@ TFastTables TFastTables::BuiltIn() {
     }
     for (const TSuffixRow& row : kSuffixTable) {
         builder.AddSuffix(std::span(row.Spellings.data(), row.Count), row.Meaning);
+    }
+    return builder.Finish();
+}
+
+TFastTables TFastTables::FromSet(const TElementSet& set) {
+    TBuilder builder;
+    for (const TSetPrefix& row : set.Prefixes) {
+        builder.AddPrefix(row.Spelling, row.Meaning);
+    }
+    std::vector<std::string_view> spellings;
+    for (const TSetSuffix& row : set.Suffixes) {
+        spellings.assign(row.Spellings.begin(), row.Spellings.end());
+        builder.AddSuffix(spellings, row.Meaning);
     }
     return builder.Finish();
 }

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvash {
+struct TElementSet;
+}
+
 namespace quorvash::tools {
 
 // Every text of a set whose texts are all at most this long may be read this many bytes from
@@ -55,6 +59,8 @@ public:
 
     // The built-in tables.
     static TFastTables BuiltIn();
+    // A loaded set's tables.
+    static TFastTables FromSet(const TElementSet& set);
 
     class TBuilder {
     public:

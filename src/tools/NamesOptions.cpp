@@ -146,6 +146,21 @@ constexpr TOptionRow kOptionRows[] = {
      "  --exclude FILE       never print a name listed in FILE: the first field of\n"
      "                       each line of this tool's text, tsv or json output, or\n"
      "                       one name a line; may be given more than once\n"},
+    {"--set", "--set FILE|NAME, a set file or the name of an installed set", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value.empty()) {
+             use.Invalid("no file or set name");
+         }
+         options.Set = std::string(use.Value);
+     },
+     "  --set FILE|NAME      make the names from another set of elements: a set\n"
+     "                       file (the --elements listing in tsv or json, edited),\n"
+     "                       or the NAME of an installed set (see --list-sets);\n"
+     "                       default: the built-in elvish set\n"},
+    {"--list-sets", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.ListSets = true; },
+     "  --list-sets          list the installed sets: NAME, title, prefix and suffix\n"
+     "                       rows and file, in the chosen format\n"},
     {"--elements", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Elements = true; },
      "  --elements           list the prefix and suffix tables instead of names, in\n"
@@ -306,6 +321,15 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             }
         }
     }
+    if (options.ListSets) {
+        for (const std::string_view other : {"--at", "--seed", "--count", "--meaning", "--unique",
+                                             "--exclude", "--set", "--elements"}) {
+            if (given(other)) {
+                Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
+                                          "there are; drop one of them");
+            }
+        }
+    }
     return options;
 }
 
@@ -327,8 +351,10 @@ std::string HelpText() {
     std::string help =
         R"(Usage: quorvash-names [--at HH:MM:SS[.mmm] | --seed MS] [--count N]
                       [--format text|tsv|json] [--meaning WORD]
-                      [--unique] [--exclude FILE]...
+                      [--unique] [--exclude FILE]... [--set FILE|NAME]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
+                      [--set FILE|NAME]
+       quorvash-names --list-sets [--format text|tsv|json]
        quorvash-names --help | --version
 
 Makes up fantasy elf names, the same names the Quorvash window shows. Without
@@ -353,6 +379,8 @@ Examples:
   quorvash-names --count 20 --meaning star
   quorvash-names --elements --format json --meaning light
   quorvash-names --count 5 --unique --exclude used.txt | tee -a used.txt
+  quorvash-names --set dwarvish --count 10
+  quorvash-names --elements --format tsv > my-people.tsv   (edit, then --set my-people.tsv)
 )";
     return help;
 }

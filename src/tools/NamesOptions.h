@@ -30,6 +30,8 @@ struct TNamesOptions {
     std::string MeaningAsGiven;
     bool Unique = false;
     std::vector<std::string> Exclude; // files of names never to print
+    std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
+    bool ListSets = false;
     bool Help = false;
     bool Version = false;
 };

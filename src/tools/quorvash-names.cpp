@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // quorvash-names: the names of the Generate command, in a terminal, a script or a chat bot.
+#include "ElementSet.h"
 #include "FastEntry.h"
 #include "FastTables.h"
 #include "NameSet.h"
@@ -296,6 +297,45 @@ void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TFast
     }
 }
 
+// The installed sets: NAME, title, rows of each table and the file, one set a line.
+void WriteSets(TOutputBuffer& out, TFormat format) {
+    const std::vector<TSetInfo> sets = ListSets();
+    std::size_t nameColumn = 0;
+    std::size_t titleColumn = 0;
+    for (const TSetInfo& set : sets) {
+        nameColumn = std::max(nameColumn, CharacterCount(set.Name));
+        titleColumn = std::max(titleColumn, CharacterCount(set.Title));
+    }
+    TSink<true> put{out};
+    for (const TSetInfo& set : sets) {
+        const std::string prefixes = std::to_string(set.Prefixes);
+        const std::string suffixes = std::to_string(set.Suffixes);
+        switch (format) {
+        case TFormat::Text:
+            put(set.Name);
+            AppendPadding(put, CharacterCount(set.Name), nameColumn + 2);
+            put(set.Title);
+            AppendPadding(put, CharacterCount(set.Title), titleColumn + 2);
+            put(prefixes + " prefixes, " + suffixes + " suffixes  ");
+            put(set.Path);
+            break;
+        case TFormat::Tsv:
+            put(set.Name + '\t' + set.Title + '\t' + prefixes + '\t' + suffixes + '\t' + set.Path);
+            break;
+        case TFormat::Json:
+            put("{\"name\":");
+            AppendJsonString(put, set.Name);
+            put(",\"title\":");
+            AppendJsonString(put, set.Title);
+            put(",\"prefixes\":" + prefixes + ",\"suffixes\":" + suffixes + ",\"path\":");
+            AppendJsonString(put, set.Path);
+            put('}');
+            break;
+        }
+        put('\n');
+    }
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const TNamesOptions options = ParseNamesOptions(args);
@@ -306,8 +346,13 @@ int Run(int argc, char** argv) {
         out.Append("quorvash-names ");
         out.Append(kVersion);
         out.Append("\n");
+    } else if (options.ListSets) {
+        WriteSets(out, options.Format);
     } else {
-        const TFastTables tables = TFastTables::BuiltIn();
+        // Laid out once, from the built-in rows or the loaded set's; the set itself is not
+        // needed afterwards.
+        const TFastTables tables =
+            options.Set ? TFastTables::FromSet(OpenSet(*options.Set)) : TFastTables::BuiltIn();
         CheckAgainstTables(options, tables);
         if (options.Elements) {
             WriteElements(out, options, tables);
@@ -321,8 +366,8 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
-// The one guard: bad input exits 2, unwritable output or too few names 1, a vanished pipe
-// reader quietly 0.
+// The one guard: bad input or an unusable set exits 2, unwritable output or too few names 1, a
+// vanished pipe reader quietly 0.
 int main(int argc, char** argv) {
     // A closed pipe must surface as EPIPE from write(2), not as a signal that kills us.
     std::signal(SIGPIPE, SIG_IGN);
@@ -330,6 +375,9 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const TUsageError& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    } catch (const TSetError& e) {
+        std::fprintf(stderr, "quorvash-names: %s\n", e.what());
         return 2;
     } catch (const TReaderGone&) {
         return 0;

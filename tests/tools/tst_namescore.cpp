@@ -64,7 +64,7 @@ void TestNamesCore::parse_data() {
     QTest::addColumn<QString>("meaning"); // lower-cased, empty: none
     QTest::addColumn<bool>("unique");
     QTest::addColumn<QStringList>("exclude");
-    QTest::addColumn<QString>("flags"); // e: elements, h: help, v: version
+    QTest::addColumn<QString>("flags"); // e: elements, h: help, v: version, l: list sets, s: set
 
     const int text = int(TFormat::Text);
     const int tsv = int(TFormat::Tsv);
@@ -89,6 +89,10 @@ void TestNamesCore::parse_data() {
                               << tsv << "" << false << none << "e";
     QTest::addRow("-h") << QStringList{"-h"} << "" << -1LL << 5LL << text << "" << false << none
                         << "h";
+    QTest::addRow("set by name") << QStringList{"--set", "dwarvish"} << "" << -1LL << 5LL << text
+                                 << "" << false << none << "s";
+    QTest::addRow("list sets") << QStringList{"--list-sets", "--format", "tsv"} << "" << -1LL << 5LL
+                               << tsv << "" << false << none << "l";
     QTest::addRow("version") << QStringList{"--version"} << "" << -1LL << 5LL << text << "" << false
                              << none << "v";
 
@@ -98,7 +102,7 @@ void TestNamesCore::parse_data() {
     };
     bad("unknown, with every option listed", {"--frob"},
         "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
-        "--unique, --exclude, --elements, --help, --version");
+        "--unique, --exclude, --set, --list-sets, --elements, --help, --version");
     bad("count 0", {"--count", "0"}, "--count '0': out of range; write --count N");
     bad("count text", {"--count", "ten"}, "--count 'ten': not a whole number");
     bad("seed too large", {"--seed", "86400000"}, "out of range");
@@ -113,6 +117,10 @@ void TestNamesCore::parse_data() {
     bad("elements and exclude", {"--exclude", "x", "--elements"},
         "--exclude does not go with --elements");
     bad("argument", {"names"}, "unexpected argument 'names'");
+    bad("empty set", {"--set="}, "--set '': no file or set name");
+    bad("set twice", {"--set", "a", "--set", "b"}, "--set is given twice");
+    bad("list sets and count", {"--list-sets", "--count", "3"},
+        "--count does not go with --list-sets");
 }
 
 void TestNamesCore::parse() {
@@ -149,6 +157,11 @@ void TestNamesCore::parse() {
     QCOMPARE(o.Elements, flags.contains('e'));
     QCOMPARE(o.Help, flags.contains('h'));
     QCOMPARE(o.Version, flags.contains('v'));
+    QCOMPARE(o.ListSets, flags.contains('l'));
+    QCOMPARE(o.Set.has_value(), flags.contains('s'));
+    if (o.Set) {
+        QCOMPARE(*o.Set, args.value(1).toStdString());
+    }
 }
 
 void TestNamesCore::quoted_data() {
