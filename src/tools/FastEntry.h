@@ -64,9 +64,9 @@ public:
         return *this;
     }
 
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    std::string_view view() const { return {data_, size_}; }
+    [[nodiscard]] const char* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] std::string_view view() const { return {data_, size_}; }
 
 private:
     friend void ScriptFormOf(const TElementText& name, TElementText& script);
@@ -107,9 +107,9 @@ public:
         text_ += c;
         return *this;
     }
-    const char* data() const { return text_.data(); }
-    std::size_t size() const { return text_.size(); }
-    std::string_view view() const { return text_; }
+    [[nodiscard]] const char* data() const { return text_.data(); }
+    [[nodiscard]] std::size_t size() const { return text_.size(); }
+    [[nodiscard]] std::string_view view() const { return text_; }
 
 private:
     friend void ScriptFormOf(const TStringText& name, TStringText& script);

@@ -24,7 +24,7 @@ struct TFastText {
     const char* Data = nullptr;
     std::uint32_t Size = 0;
 
-    std::string_view View() const { return {Data, Size}; }
+    [[nodiscard]] std::string_view View() const { return {Data, Size}; }
 };
 
 struct TFastPrefix {
@@ -82,30 +82,30 @@ public:
         std::vector<TPlace> outcomes_;
     };
 
-    TFastView View() const {
+    [[nodiscard]] TFastView View() const {
         return {prefixes_.data(), suffixes_.data(), static_cast<std::uint32_t>(prefixes_.size()),
                 static_cast<std::uint32_t>(suffixes_.size())};
     }
-    std::span<const TFastPrefix> Prefixes() const { return prefixes_; }
-    std::span<const TFastSuffix> Suffixes() const { return suffixes_; }
+    [[nodiscard]] std::span<const TFastPrefix> Prefixes() const { return prefixes_; }
+    [[nodiscard]] std::span<const TFastSuffix> Suffixes() const { return suffixes_; }
 
     // True when every text is at most kReadAhead bytes, so the fixed-block copies may be used.
-    bool FitsReadAhead() const { return longestText_ <= kReadAhead; }
+    [[nodiscard]] bool FitsReadAhead() const { return longestText_ <= kReadAhead; }
     // The block the texts live in, kReadAhead zero bytes after the last text included.
-    std::string_view Block() const { return {block_.data(), block_.size()}; }
+    [[nodiscard]] std::string_view Block() const { return {block_.data(), block_.size()}; }
 
-    std::size_t LongestMeaning() const { return longestMeaning_; }
+    [[nodiscard]] std::size_t LongestMeaning() const { return longestMeaning_; }
     // The widest name the patterns can make, in characters (UTF-8 code points).
-    std::size_t NameColumn() const { return nameColumn_; }
+    [[nodiscard]] std::size_t NameColumn() const { return nameColumn_; }
     // Characters of the widest suffix row's spellings written space-separated.
-    std::size_t SpellingsColumn() const { return spellingsColumn_; }
+    [[nodiscard]] std::size_t SpellingsColumn() const { return spellingsColumn_; }
 
     // True when some prefix or suffix meaning contains `lowerWord`, ignoring ASCII case.
-    bool AnyMeaningContains(std::string_view lowerWord) const;
+    [[nodiscard]] bool AnyMeaningContains(std::string_view lowerWord) const;
 
     // No set makes more distinct names than this (each pattern's product of distinct
     // spellings, summed; saturates at UINT64_MAX).
-    std::uint64_t DistinctNameBound() const { return distinctBound_; }
+    [[nodiscard]] std::uint64_t DistinctNameBound() const { return distinctBound_; }
 
 private:
     TFastTables() = default;

@@ -19,12 +19,12 @@ public:
 
     // Adds `name`; false when it was there already.
     bool Insert(std::string_view name);
-    bool Contains(std::string_view name) const;
-    std::size_t Size() const { return size_; }
+    [[nodiscard]] bool Contains(std::string_view name) const;
+    [[nodiscard]] std::size_t Size() const { return size_; }
 
 private:
-    std::size_t Find(std::string_view name, std::uint64_t hash) const; // slot index
-    std::string_view At(std::uint64_t offset) const;
+    [[nodiscard]] std::size_t Find(std::string_view name, std::uint64_t hash) const; // slot index
+    [[nodiscard]] std::string_view At(std::uint64_t offset) const;
     void Grow();
 
     std::vector<char> arena_;          // per name: its length as 4 bytes, then its bytes

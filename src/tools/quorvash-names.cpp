@@ -316,18 +316,31 @@ void WriteSets(TOutputBuffer& out, TFormat format) {
             AppendPadding(put, CharacterCount(set.Name), nameColumn + 2);
             put(set.Title);
             AppendPadding(put, CharacterCount(set.Title), titleColumn + 2);
-            put(prefixes + " prefixes, " + suffixes + " suffixes  ");
+            put(prefixes);
+            put(" prefixes, ");
+            put(suffixes);
+            put(" suffixes  ");
             put(set.Path);
             break;
         case TFormat::Tsv:
-            put(set.Name + '\t' + set.Title + '\t' + prefixes + '\t' + suffixes + '\t' + set.Path);
+            for (const std::string_view field :
+                 {std::string_view(set.Name), std::string_view(set.Title),
+                  std::string_view(prefixes), std::string_view(suffixes)}) {
+                put(field);
+                put('\t');
+            }
+            put(set.Path);
             break;
         case TFormat::Json:
             put("{\"name\":");
             AppendJsonString(put, set.Name);
             put(",\"title\":");
             AppendJsonString(put, set.Title);
-            put(",\"prefixes\":" + prefixes + ",\"suffixes\":" + suffixes + ",\"path\":");
+            put(",\"prefixes\":");
+            put(prefixes);
+            put(",\"suffixes\":");
+            put(suffixes);
+            put(",\"path\":");
             AppendJsonString(put, set.Path);
             put('}');
             break;

@@ -306,6 +306,7 @@ void TestNamesCore::composerMatchesTheGenerator() {
 // draws Draw(16) for the outcome and reaches every one; the tables say the fast copies are off.
 void TestNamesCore::largeSetsUseEveryOutcome() {
     std::vector<std::string> spellings;
+    spellings.reserve(16);
     for (int i = 0; i < 16; ++i) {
         spellings.push_back("-s" + std::string(std::size_t(i + 1), char('a' + i)));
     }

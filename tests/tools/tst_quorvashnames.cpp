@@ -466,6 +466,7 @@ TRun RunToNonBlockingPipe(const QStringList& args) {
         strings.push_back(a.toUtf8());
     }
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (QByteArray& a : strings) {
         argv.push_back(a.data());
     }
@@ -492,13 +493,14 @@ TRun RunToNonBlockingPipe(const QStringList& args) {
         const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
         if (got > 0) {
             run.Out.append(chunk, got);
-        } else if (got == 0) {
+            continue;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
             break;
-        } else if (errno == EAGAIN) {
+        }
+        if (errno == EAGAIN) {
             pollfd p{fds[0], POLLIN, 0};
             ::poll(&p, 1, 1000);
-        } else if (errno != EINTR) {
-            break;
         }
     }
     ::close(fds[0]);
