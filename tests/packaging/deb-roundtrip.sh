@@ -101,7 +101,7 @@ else
 fi
 
 # The window, started by the menu entry's command on a real X server.
-exec_cmd=$(sed -n 's/^Exec=//p' "/usr/share/applications/$appid.desktop")
+exec_cmd=$(sed -n '0,/^Exec=/s/^Exec=//p' "/usr/share/applications/$appid.desktop") # the entry's own, not an action's
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
     xvfb_pid=$!
