@@ -8,6 +8,7 @@
 #include "ElementTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -86,6 +87,10 @@ std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at, std::uint32_t
 
 bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         std::uint32_t value = 0;
         at = Utf8SequenceEnd(text, at, value);
         if (at == std::string_view::npos) {
@@ -93,6 +98,33 @@ bool IsUtf8(std::string_view text) {
         }
     }
     return true;
+}
+
+struct TLineScan {
+    bool Utf8 = true;
+    bool Control = false; // a control character other than the tab between columns
+};
+
+// One pass over a line: is it UTF-8, and does it hold a control character anywhere. Most
+// lines are plain ASCII without either, and the checks per column are left for the few others.
+TLineScan ScanLine(std::string_view line) {
+    TLineScan scan;
+    for (std::size_t at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x80) {
+            scan.Control = scan.Control || (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            ++at;
+            continue;
+        }
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(line, at, value);
+        if (at == std::string_view::npos) {
+            scan.Utf8 = false;
+            return scan;
+        }
+        scan.Control = scan.Control || (value >= 0x80 && value <= 0x9F);
+    }
+    return scan;
 }
 
 // The first control character (C0, DEL or C1) in valid UTF-8 text, if any.
@@ -151,7 +183,8 @@ public:
             if (line.ends_with('\r')) {
                 line.remove_suffix(1);
             }
-            if (!IsUtf8(line)) {
+            const TLineScan scan = ScanLine(line);
+            if (!scan.Utf8) {
                 Fail("not UTF-8 text");
             }
             if (line.find_first_not_of(" \t") == std::string_view::npos) {
@@ -166,8 +199,10 @@ public:
             }
             seenContent = true;
             const std::size_t first = line.find_first_not_of(' ');
-            TRawRow row = line[first] == '{' ? JsonRow(line.substr(first)) : TsvRow(line);
-            Store(std::move(row));
+            const bool json = line[first] == '{';
+            TRawRow row = json ? JsonRow(line.substr(first)) : TsvRow(line);
+            // JSON escapes may spell out control characters the line scan cannot see.
+            Store(std::move(row), json || scan.Control);
         }
         if (set.Title.empty()) {
             set.Title = set.Name;
@@ -227,22 +262,28 @@ private:
     }
 
     TRawRow TsvRow(std::string_view line) const {
-        std::vector<std::string_view> columns;
+        std::array<std::string_view, 4> columns;
+        std::size_t count = 0;
         for (std::size_t at = 0;;) {
             const std::size_t tab = line.find('\t', at);
-            columns.push_back(line.substr(at, tab == std::string_view::npos ? tab : tab - at));
+            if (count < columns.size()) {
+                columns[count] = line.substr(at, tab == std::string_view::npos ? tab : tab - at);
+            }
+            ++count;
             if (tab == std::string_view::npos) {
                 break;
             }
             at = tab + 1;
         }
-        if (columns.size() != 4) {
-            Fail(std::to_string(columns.size()) + (columns.size() == 1 ? " column" : " columns") +
+        if (count != 4) {
+            Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
                  "; a row has 4, separated by tabs: table, row, spellings, meaning");
         }
         TRawRow row;
         row.Suffix = TableOf(columns[0]);
         row.Row = RowNumberOf(columns[1]);
+        row.Spellings.reserve(
+            static_cast<std::size_t>(std::count(columns[2].begin(), columns[2].end(), ' ')) + 1);
         for (std::size_t at = 0;;) {
             const std::size_t space = columns[2].find(' ', at);
             row.Spellings.emplace_back(
@@ -488,46 +529,48 @@ private:
         return row;
     }
 
-    void Store(TRawRow row) {
-        const char* table = row.Suffix ? "suffix" : "prefix";
-        const std::string what = std::string(table) + " row " + std::to_string(row.Row);
+    void Store(TRawRow row, bool checkControls) {
+        const auto what = [&] {
+            return std::string(row.Suffix ? "suffix" : "prefix") + " row " +
+                   std::to_string(row.Row);
+        };
         const std::size_t count = row.Spellings.size();
         if (!row.Suffix && count != 1) {
-            Fail(what + " has " + std::to_string(count) +
+            Fail(what() + " has " + std::to_string(count) +
                  (count == 1 ? " spelling" : " spellings") + "; a prefix has one");
         }
         if (row.Suffix && count > kMaxSetOutcomes) {
-            Fail(what + " has " + std::to_string(count) + " outcomes; at most " +
+            Fail(what() + " has " + std::to_string(count) + " outcomes; at most " +
                  std::to_string(kMaxSetOutcomes));
         }
         if (count == 0) {
-            Fail(what + " has no spelling");
+            Fail(what() + " has no spelling");
         }
         for (const std::string& spelling : row.Spellings) {
             if (spelling.empty()) {
-                Fail(what + " has an empty spelling");
+                Fail(what() + " has an empty spelling");
             }
-            if (const auto c = FirstControl(spelling)) {
-                Fail(what + " has a control character (" + CodePoint(*c) + ") in a spelling");
+            if (const auto c = checkControls ? FirstControl(spelling) : std::nullopt) {
+                Fail(what() + " has a control character (" + CodePoint(*c) + ") in a spelling");
             }
             if (spelling.find(' ') != std::string::npos) {
-                Fail(what + " has a space in the spelling " + Quoted(spelling));
+                Fail(what() + " has a space in the spelling " + Quoted(spelling));
             }
         }
-        if (const auto c = FirstControl(row.Meaning)) {
-            Fail(what + " has a control character (" + CodePoint(*c) + ") in its meaning");
+        if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
+            Fail(what() + " has a control character (" + CodePoint(*c) + ") in its meaning");
         }
         auto& rows = row.Suffix ? suffixes_ : prefixes_;
         if (rows.size() <= row.Row) {
             rows.resize(row.Row + 1);
         }
         if (rows[row.Row].first != 0) {
-            Fail(what + " again; it was on line " + std::to_string(rows[row.Row].first));
+            Fail(what() + " again; it was on line " + std::to_string(rows[row.Row].first));
         }
         rows[row.Row] = {line_, std::move(row)};
     }
 
-    void Assemble(TElementSet& set) const {
+    void Assemble(TElementSet& set) {
         for (const auto& [rows, table] :
              {std::pair{&prefixes_, "prefix"}, std::pair{&suffixes_, "suffix"}}) {
             if (rows->empty()) {
@@ -542,12 +585,12 @@ private:
             }
         }
         set.Prefixes.reserve(prefixes_.size());
-        for (const auto& [line, row] : prefixes_) {
-            set.Prefixes.push_back({row.Spellings.front(), row.Meaning});
+        for (auto& [line, row] : prefixes_) {
+            set.Prefixes.push_back({std::move(row.Spellings.front()), std::move(row.Meaning)});
         }
         set.Suffixes.reserve(suffixes_.size());
-        for (const auto& [line, row] : suffixes_) {
-            set.Suffixes.push_back({row.Spellings, row.Meaning});
+        for (auto& [line, row] : suffixes_) {
+            set.Suffixes.push_back({std::move(row.Spellings), std::move(row.Meaning)});
         }
     }
 
