@@ -73,6 +73,8 @@ for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     "/usr/share/applications/$appid.desktop" "/usr/share/metainfo/$appid.metainfo.xml" \
     "/usr/share/icons/hicolor/scalable/apps/$appid.svg" \
     /usr/share/man/man1/quorvash.1.gz /usr/share/man/man1/quorvash-names.1.gz \
+    /usr/share/man/man5/quorvash-sets.5.gz /usr/share/quorvash/sets/elvish.tsv \
+    /usr/share/quorvash/sets/dwarvish.tsv /usr/share/quorvash/sets/orcish.tsv \
     /usr/share/doc/quorvash/copyright; do
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
     [ -f "$f" ] || fail "$f is not on the system"
