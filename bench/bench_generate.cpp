@@ -4,6 +4,8 @@
 // One press of Generate, from the click until every line is in the document, against the
 // toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
 // the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
+// bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
+#include "ElementSet.h"
 #include "ErrorBox.h"
 #include "Forms.h"
 #include "NameComposer.h"
@@ -88,6 +90,14 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         presses = std::max(1, std::atoi(argv[1]));
     }
+    if (argc > 2) {
+        try {
+            quorvash::SetCurrentSet(quorvash::OpenSet(argv[2]));
+        } catch (const quorvash::TSetError& e) {
+            std::fprintf(stderr, "bench_generate: %s\n", e.what());
+            return 2;
+        }
+    }
 
     quorvash::platform::SetErrorSink(
         [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
@@ -107,7 +117,8 @@ int main(int argc, char* argv[]) {
     }
     auto* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
 
-    std::printf("Generate press, %d presses each, offscreen, in ms\n", presses);
+    std::printf("Generate press, %d presses each, set %s, offscreen, in ms\n", presses,
+                quorvash::CurrentSet().Name.c_str());
     std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
     for (const bool script : {false, true}) {
         box->setChecked(script);
@@ -119,7 +130,7 @@ int main(int argc, char* argv[]) {
             copy.SetState(ms);
             std::vector<quorvash::TNameEntry> batch(quorvash::kBatchSize);
             for (auto& e : batch) {
-                quorvash::ComposeName(copy, e);
+                quorvash::ComposeName(copy, quorvash::CurrentSet(), e);
             }
             // Alternate which goes first so neither always finds the caches warm.
             for (int k = 0; k < 2; ++k) {

@@ -8,6 +8,7 @@
 #include "ElementTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -86,6 +87,10 @@ std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at, std::uint32_t
 
 bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         std::uint32_t value = 0;
         at = Utf8SequenceEnd(text, at, value);
         if (at == std::string_view::npos) {
@@ -93,6 +98,61 @@ bool IsUtf8(std::string_view text) {
         }
     }
     return true;
+}
+
+struct TLineScan {
+    bool Utf8 = true;
+    bool Control = false; // a control character other than the tab between columns
+};
+
+// One pass over a line: is it UTF-8, and does it hold a control character anywhere. Most
+// lines are plain ASCII without either, and the checks per column are left for the few others.
+TLineScan ScanLine(std::string_view line) {
+    TLineScan scan;
+    // First eight bytes at a time, exact for ASCII: plain ASCII lines, nearly all of them, are
+    // done here.
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const auto zeroBytes = [](std::uint64_t w) { // 0x80 in each byte of w that is 0
+        return ~(((w & kLow7) + kLow7) | w | kLow7);
+    };
+    std::uint64_t high = 0;
+    std::uint64_t control = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + at, sizeof word);
+        high |= word & kHigh;
+        const std::uint64_t below = ~(word + 0x6060606060606060u) & kHigh; // bytes < 0x20
+        const std::uint64_t tabs = zeroBytes(word ^ 0x0909090909090909u);
+        const std::uint64_t dels = zeroBytes(word ^ kLow7);
+        control |= (below & ~tabs) | dels;
+    }
+    for (; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        high |= byte & 0x80u;
+        control |= static_cast<std::uint64_t>((byte < 0x20 && byte != '\t') || byte == 0x7F);
+    }
+    if (high == 0) {
+        scan.Control = control != 0;
+        return scan;
+    }
+    for (at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x80) {
+            scan.Control = scan.Control || (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            ++at;
+            continue;
+        }
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(line, at, value);
+        if (at == std::string_view::npos) {
+            scan.Utf8 = false;
+            return scan;
+        }
+        scan.Control = scan.Control || (value >= 0x80 && value <= 0x9F);
+    }
+    return scan;
 }
 
 // The first control character (C0, DEL or C1) in valid UTF-8 text, if any.
@@ -151,7 +211,8 @@ public:
             if (line.ends_with('\r')) {
                 line.remove_suffix(1);
             }
-            if (!IsUtf8(line)) {
+            const TLineScan scan = ScanLine(line);
+            if (!scan.Utf8) {
                 Fail("not UTF-8 text");
             }
             if (line.find_first_not_of(" \t") == std::string_view::npos) {
@@ -166,8 +227,14 @@ public:
             }
             seenContent = true;
             const std::size_t first = line.find_first_not_of(' ');
-            TRawRow row = line[first] == '{' ? JsonRow(line.substr(first)) : TsvRow(line);
-            Store(std::move(row));
+            const bool json = line[first] == '{';
+            if (json) {
+                JsonRow(line.substr(first), row_);
+            } else {
+                TsvRow(line, row_);
+            }
+            // JSON escapes may spell out control characters the line scan cannot see.
+            Store(row_, json || scan.Control);
         }
         if (set.Title.empty()) {
             set.Title = set.Name;
@@ -226,23 +293,30 @@ private:
         return row;
     }
 
-    TRawRow TsvRow(std::string_view line) const {
-        std::vector<std::string_view> columns;
+    // Fills `row`, reusing its buffers.
+    void TsvRow(std::string_view line, TRawRow& row) const {
+        std::array<std::string_view, 4> columns;
+        std::size_t count = 0;
         for (std::size_t at = 0;;) {
             const std::size_t tab = line.find('\t', at);
-            columns.push_back(line.substr(at, tab == std::string_view::npos ? tab : tab - at));
+            if (count < columns.size()) {
+                columns[count] = line.substr(at, tab == std::string_view::npos ? tab : tab - at);
+            }
+            ++count;
             if (tab == std::string_view::npos) {
                 break;
             }
             at = tab + 1;
         }
-        if (columns.size() != 4) {
-            Fail(std::to_string(columns.size()) + (columns.size() == 1 ? " column" : " columns") +
+        if (count != 4) {
+            Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
                  "; a row has 4, separated by tabs: table, row, spellings, meaning");
         }
-        TRawRow row;
         row.Suffix = TableOf(columns[0]);
         row.Row = RowNumberOf(columns[1]);
+        row.Spellings.clear();
+        row.Spellings.reserve(
+            static_cast<std::size_t>(std::count(columns[2].begin(), columns[2].end(), ' ')) + 1);
         for (std::size_t at = 0;;) {
             const std::size_t space = columns[2].find(' ', at);
             row.Spellings.emplace_back(
@@ -252,8 +326,7 @@ private:
             }
             at = space + 1;
         }
-        row.Meaning = std::string(columns[3]);
-        return row;
+        row.Meaning.assign(columns[3]);
     }
 
     // One object a line, as the tool's --format json prints it; keys in any order.
@@ -423,7 +496,7 @@ private:
         std::size_t at_ = 0;
     };
 
-    TRawRow JsonRow(std::string_view line) const {
+    void JsonRow(std::string_view line, TRawRow& row) const {
         TJsonLine json(line, *this);
         std::optional<std::string> table, rowText, meaning;
         std::optional<std::vector<std::string>> spellings;
@@ -477,7 +550,6 @@ private:
                         [](const std::string& s) { return !IsUtf8(s); })) {
             Fail("not UTF-8 text");
         }
-        TRawRow row;
         row.Suffix = TableOf(*table);
         if (rowText->starts_with('"')) {
             Fail("row " + *rowText + " is not a number");
@@ -485,77 +557,88 @@ private:
         row.Row = RowNumberOf(*rowText);
         row.Spellings = std::move(*spellings);
         row.Meaning = std::move(*meaning);
-        return row;
     }
 
-    void Store(TRawRow row) {
-        const char* table = row.Suffix ? "suffix" : "prefix";
-        const std::string what = std::string(table) + " row " + std::to_string(row.Row);
+    // Checks the row and moves its texts into the table; `row` is left to be filled again.
+    void Store(TRawRow& row, bool checkControls) {
+        const auto what = [&] {
+            return std::string(row.Suffix ? "suffix" : "prefix") + " row " +
+                   std::to_string(row.Row);
+        };
         const std::size_t count = row.Spellings.size();
         if (!row.Suffix && count != 1) {
-            Fail(what + " has " + std::to_string(count) +
+            Fail(what() + " has " + std::to_string(count) +
                  (count == 1 ? " spelling" : " spellings") + "; a prefix has one");
         }
         if (row.Suffix && count > kMaxSetOutcomes) {
-            Fail(what + " has " + std::to_string(count) + " outcomes; at most " +
+            Fail(what() + " has " + std::to_string(count) + " outcomes; at most " +
                  std::to_string(kMaxSetOutcomes));
         }
         if (count == 0) {
-            Fail(what + " has no spelling");
+            Fail(what() + " has no spelling");
         }
         for (const std::string& spelling : row.Spellings) {
             if (spelling.empty()) {
-                Fail(what + " has an empty spelling");
+                Fail(what() + " has an empty spelling");
             }
-            if (const auto c = FirstControl(spelling)) {
-                Fail(what + " has a control character (" + CodePoint(*c) + ") in a spelling");
+            if (const auto c = checkControls ? FirstControl(spelling) : std::nullopt) {
+                Fail(what() + " has a control character (" + CodePoint(*c) + ") in a spelling");
             }
             if (spelling.find(' ') != std::string::npos) {
-                Fail(what + " has a space in the spelling " + Quoted(spelling));
+                Fail(what() + " has a space in the spelling " + Quoted(spelling));
             }
         }
-        if (const auto c = FirstControl(row.Meaning)) {
-            Fail(what + " has a control character (" + CodePoint(*c) + ") in its meaning");
+        if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
+            Fail(what() + " has a control character (" + CodePoint(*c) + ") in its meaning");
         }
-        auto& rows = row.Suffix ? suffixes_ : prefixes_;
-        if (rows.size() <= row.Row) {
-            rows.resize(row.Row + 1);
+        auto& lines = row.Suffix ? suffixLines_ : prefixLines_;
+        if (lines.size() <= row.Row) {
+            lines.resize(row.Row + 1);
         }
-        if (rows[row.Row].first != 0) {
-            Fail(what + " again; it was on line " + std::to_string(rows[row.Row].first));
+        if (lines[row.Row] != 0) {
+            Fail(what() + " again; it was on line " + std::to_string(lines[row.Row]));
         }
-        rows[row.Row] = {line_, std::move(row)};
+        lines[row.Row] = line_;
+        if (row.Suffix) {
+            if (suffixes_.size() <= row.Row) {
+                suffixes_.resize(row.Row + 1);
+            }
+            suffixes_[row.Row] = {std::move(row.Spellings), std::move(row.Meaning)};
+            row.Spellings.clear();
+        } else {
+            if (prefixes_.size() <= row.Row) {
+                prefixes_.resize(row.Row + 1);
+            }
+            prefixes_[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning)};
+        }
     }
 
-    void Assemble(TElementSet& set) const {
-        for (const auto& [rows, table] :
-             {std::pair{&prefixes_, "prefix"}, std::pair{&suffixes_, "suffix"}}) {
-            if (rows->empty()) {
+    void Assemble(TElementSet& set) {
+        for (const auto& [lines, table] :
+             {std::pair{&prefixLines_, "prefix"}, std::pair{&suffixLines_, "suffix"}}) {
+            if (lines->empty()) {
                 FailFile(std::string("no ") + table + " rows; a set needs at least one of each");
             }
-            for (std::size_t r = 0; r < rows->size(); ++r) {
-                if ((*rows)[r].first == 0) {
+            for (std::size_t r = 0; r < lines->size(); ++r) {
+                if ((*lines)[r] == 0) {
                     FailFile(std::string(table) + " row " + std::to_string(r) +
-                             " is missing; the rows go up to " + std::to_string(rows->size() - 1) +
+                             " is missing; the rows go up to " + std::to_string(lines->size() - 1) +
                              " and are numbered from 0 without gaps");
                 }
             }
         }
-        set.Prefixes.reserve(prefixes_.size());
-        for (const auto& [line, row] : prefixes_) {
-            set.Prefixes.push_back({row.Spellings.front(), row.Meaning});
-        }
-        set.Suffixes.reserve(suffixes_.size());
-        for (const auto& [line, row] : suffixes_) {
-            set.Suffixes.push_back({row.Spellings, row.Meaning});
-        }
+        set.Prefixes = std::move(prefixes_);
+        set.Suffixes = std::move(suffixes_);
     }
 
     std::string_view text_;
     const std::string& displayName_;
     std::size_t line_ = 0;
-    // By row number: the line it was read on (0: not read yet) and the row.
-    std::vector<std::pair<std::size_t, TRawRow>> prefixes_, suffixes_;
+    TRawRow row_; // the row being read
+    // By row number: the rows, and the line each was read on (0: not read yet).
+    std::vector<TSetPrefix> prefixes_;
+    std::vector<TSetSuffix> suffixes_;
+    std::vector<std::size_t> prefixLines_, suffixLines_;
 };
 
 void AppendJsonString(std::string& out, std::string_view s) {

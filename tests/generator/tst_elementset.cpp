@@ -282,6 +282,12 @@ private slots:
             QVERIFY(e.MeaningText.starts_with(e.Pattern == 4 ? "(Day)(Sun)" : "(Sun)(Day)"));
         }
         QCOMPARE(RandomSource().State(), check.State());
+        // So does the single ComposeName on the process-wide source.
+        const TNameEntry one = ComposeName();
+        TNameEntry expected;
+        ComposeName(check, CurrentSet(), expected);
+        QCOMPARE(Q(one.NameText), Q(expected.NameText));
+        QVERIFY(one.NameText.find("Zu") != std::string::npos);
     }
 
     // UTF-8 with a byte-order mark and CRLF line ends; accents and CJK pass through to the
