@@ -7,6 +7,8 @@
 // Each press keeps the list it replaced for Undo; the floor keeps nothing. Then a soak of
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
+// bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
+#include "ElementSet.h"
 #include "ErrorBox.h"
 #include "Forms.h"
 #include "NameComposer.h"
@@ -100,6 +102,14 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         presses = std::max(1, std::atoi(argv[1]));
     }
+    if (argc > 2) {
+        try {
+            quorvash::SetCurrentSet(quorvash::OpenSet(argv[2]));
+        } catch (const quorvash::TSetError& e) {
+            std::fprintf(stderr, "bench_generate: %s\n", e.what());
+            return 2;
+        }
+    }
 
     quorvash::platform::SetErrorSink(
         [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
@@ -119,7 +129,8 @@ int main(int argc, char* argv[]) {
     }
     auto* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
 
-    std::printf("Generate press, %d presses each, offscreen, in ms\n", presses);
+    std::printf("Generate press, %d presses each, set %s, offscreen, in ms\n", presses,
+                quorvash::CurrentSet().Name.c_str());
     std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
     for (const bool script : {false, true}) {
         box->setChecked(script);
@@ -131,7 +142,7 @@ int main(int argc, char* argv[]) {
             copy.SetState(ms);
             std::vector<quorvash::TNameEntry> batch(quorvash::kBatchSize);
             for (auto& e : batch) {
-                quorvash::ComposeName(copy, e);
+                quorvash::ComposeName(copy, quorvash::CurrentSet(), e);
             }
             // Alternate which goes first so neither always finds the caches warm.
             for (int k = 0; k < 2; ++k) {

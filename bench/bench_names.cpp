@@ -5,6 +5,7 @@
 // fixed buffers, and whole batches. Baseline from the same run: the draws alone that a name
 // makes, without any text. Run with --benchmark_repetitions for medians.
 #include "FastEntry.h"
+#include "FastTables.h"
 #include "NameComposer.h"
 
 #include <benchmark/benchmark.h>
@@ -54,17 +55,21 @@ void BM_ComposeNameFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeNameFresh);
 
-[[gnu::flatten]] void ComposeFast(TRandomSource& source, tools::TFastEntry& entry) {
-    ComposeName(source, entry);
+[[gnu::flatten]] void ComposeInto(TRandomSource& source, const tools::TFastView& tables,
+                                  tools::TFastEntry& entry) {
+    tools::ComposeFast(source, tables, entry);
 }
 
-// quorvash-names' path: the same template over fixed buffers fed by block moves.
+// quorvash-names' path: the same draws over its own tables, into fixed buffers fed by block
+// moves.
 void BM_ComposeNameFastEntry(benchmark::State& state) {
+    const tools::TFastTables tables = tools::TFastTables::BuiltIn();
+    const tools::TFastView view = tables.View();
     TRandomSource source;
     source.SetState(0);
     tools::TFastEntry entry;
     for (auto _ : state) {
-        ComposeFast(source, entry);
+        ComposeInto(source, view, entry);
         benchmark::DoNotOptimize(entry.NameText.data());
     }
     state.SetItemsProcessed(state.iterations());

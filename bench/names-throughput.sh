@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # quorvash-names throughput and memory: median of five runs of 10^7 names in tsv to /dev/null,
 # as names/s and bytes/s, against the same bytes written by head(1) from /dev/zero in the same
-# run (the cost of the output alone); then the peak RSS for 10^6 and 10^8 names, which must
-# not grow with the count. Usage: bench/names-throughput.sh BUILD_DIR
+# run (the cost of the output alone), and the same with --set dwarvish; then the peak RSS for
+# 10^6 and 10^8 names, which must not grow with the count; then time and peak RSS (medians of
+# five) of --unique --count 10^6 and of --exclude with a file of 10^5 names, each beside the
+# same run without the option.
+# Usage: bench/names-throughput.sh BUILD_DIR
 set -eu
 build=${1:?usage: $0 BUILD_DIR}
 tool=$build/src/tools/quorvash-names
@@ -34,7 +37,31 @@ awk -v n=$count -v b="$bytes" -v t="$tool_s" -v h="$base_s" 'BEGIN {
     printf "  baseline: head -c %d /dev/zero > /dev/null  %.2f s  %.0f MB/s; tool/baseline time %.1fx\n", b, h, b / h / 1e6, t / h
 }'
 
+for i in 1 2 3 4 5; do
+    seconds "$tool" --set dwarvish --seed 0 --count $count --format tsv
+done > "$tmp/runs"
+awk -v n=$count -v t="$(median < "$tmp/runs")" 'BEGIN {
+    if (t <= 0) t = 0.005
+    printf "  --set dwarvish (a loaded set): %.2f s   %.1f million names/s\n", t, n / t / 1e6
+}'
+
 for n in 1000000 100000000; do
     /usr/bin/time -f %M -o "$tmp/rss" "$tool" --seed 0 --count $n --format tsv > /dev/null
     echo "  peak RSS for --count $n: $(cat "$tmp/rss") KiB"
 done
+
+# "SECONDS KIB" medians of five runs of "$@" with stdout to /dev/null.
+time_and_rss() {
+    for i in 1 2 3 4 5; do
+        /usr/bin/time -f "%e %M" -o "$tmp/tr" "$@" > /dev/null
+        cat "$tmp/tr"
+    done > "$tmp/runs"
+    echo "$(awk '{ print $1 }' "$tmp/runs" | median) s, $(awk '{ print $2 }' "$tmp/runs" | median) KiB"
+}
+
+"$tool" --seed 1 --count 100000 --unique > "$tmp/used.txt"
+echo "peak memory and time, median of 5 (seconds, peak RSS)"
+echo "  --seed 0 --count 1000000 --format tsv:                    $(time_and_rss "$tool" --seed 0 --count 1000000 --format tsv)"
+echo "  ... --unique:                                             $(time_and_rss "$tool" --seed 0 --count 1000000 --format tsv --unique)"
+echo "  ... --exclude (100000 names, text format):                $(time_and_rss "$tool" --seed 0 --count 1000000 --format tsv --exclude "$tmp/used.txt")"
+echo "  ... --unique --exclude (the same file):                   $(time_and_rss "$tool" --seed 0 --count 1000000 --format tsv --unique --exclude "$tmp/used.txt")"

@@ -1,14 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "DisplayCheck.h"
+#include "ElementSet.h"
 #include "Fonts.h"
 #include "Forms.h"
 #include "Unit1.h"
 #include "Version.h"
+#include "WindowSets.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // A set that cannot be used ends the run here, as one line, before any window or display.
+    try {
+        quorvash::ChooseSetFromArguments(argc, argv);
+    } catch (const quorvash::TSetError& e) {
+        std::fprintf(stderr, "quorvash: %s\n", e.what());
+        return 2;
+    }
     quorvash::platform::BeginDisplayCheck();
     QApplication app(argc, argv);
     quorvash::platform::EndDisplayCheck();

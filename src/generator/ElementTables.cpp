@@ -4,15 +4,12 @@
 // The vocabulary: every element a name can be made of, with its English meaning. A draw value
 // r selects row r directly, so the row order below is part of which names a seed gives; rows
 // keep the places they were first written in, even where that is not quite alphabetical.
-// The tables hand out their texts as views into one padded block, so a copier may move a
-// fixed-size run of kElementTextReadable bytes from any text and keep just its length.
 #include "ElementTables.h"
 
 namespace quorvash {
 
 namespace {
 
-// The rows as written; the tables below hold the same rows with their text moved into one block.
 constexpr std::array<TPrefixRow, kTableRows> kPrefixRows{{
     {"Ael", "(Knight)"},        // 0
     {"Aer", "(Wind)"},          // 1
@@ -219,84 +216,9 @@ constexpr std::array<TSuffixRow, kTableRows> kSuffixRows{{
     {{"-yth"}, 1, "(Lore, learning)"},                                        // 99
 }};
 
-template <class F> constexpr void ForEachText(F&& f) {
-    for (const TPrefixRow& row : kPrefixRows) {
-        f(row.Spelling);
-        f(row.Meaning);
-    }
-    for (const TSuffixRow& row : kSuffixRows) {
-        for (std::size_t i = 0; i < row.Count; ++i) {
-            f(row.Spellings[i]);
-        }
-        f(row.Meaning);
-    }
-}
-
-constexpr std::size_t kBlockSize = [] {
-    std::size_t size = kElementTextReadable; // room to read past the last text
-    ForEachText([&](std::string_view text) { size += text.size(); });
-    return size;
-}();
-
-constexpr bool AllTextsFit() {
-    bool fit = true;
-    ForEachText([&](std::string_view text) { fit = fit && text.size() <= kElementTextReadable; });
-    return fit;
-}
-static_assert(AllTextsFit(), "an element text is longer than kElementTextReadable");
-
-// Every element text back to back, then zero padding.
-constexpr std::array<char, kBlockSize> kTextBlock = [] {
-    std::array<char, kBlockSize> block{};
-    std::size_t at = 0;
-    ForEachText([&](std::string_view text) {
-        for (const char c : text) {
-            block[at++] = c;
-        }
-    });
-    return block;
-}();
-
-// Hands out views into kTextBlock in the order ForEachText visits the texts.
-class TBlockCursor {
-public:
-    constexpr std::string_view Next(std::string_view text) {
-        const std::string_view view(kTextBlock.data() + at_, text.size());
-        at_ += text.size();
-        return view;
-    }
-
-private:
-    std::size_t at_ = 0;
-};
-
 } // namespace
 
-constexpr std::array<TPrefixRow, kTableRows> kPrefixTable = [] {
-    std::array<TPrefixRow, kTableRows> table{};
-    TBlockCursor cursor;
-    for (std::size_t r = 0; r < kTableRows; ++r) {
-        table[r].Spelling = cursor.Next(kPrefixRows[r].Spelling);
-        table[r].Meaning = cursor.Next(kPrefixRows[r].Meaning);
-    }
-    return table;
-}();
-
-constexpr std::array<TSuffixRow, kTableRows> kSuffixTable = [] {
-    std::array<TSuffixRow, kTableRows> table{};
-    TBlockCursor cursor;
-    for (const TPrefixRow& row : kPrefixRows) { // the prefix texts come first in the block
-        cursor.Next(row.Spelling);
-        cursor.Next(row.Meaning);
-    }
-    for (std::size_t r = 0; r < kTableRows; ++r) {
-        table[r].Count = kSuffixRows[r].Count;
-        for (std::size_t i = 0; i < kSuffixRows[r].Count; ++i) {
-            table[r].Spellings[i] = cursor.Next(kSuffixRows[r].Spellings[i]);
-        }
-        table[r].Meaning = cursor.Next(kSuffixRows[r].Meaning);
-    }
-    return table;
-}();
+constexpr std::array<TPrefixRow, kTableRows> kPrefixTable = kPrefixRows;
+constexpr std::array<TSuffixRow, kTableRows> kSuffixTable = kSuffixRows;
 
 } // namespace quorvash

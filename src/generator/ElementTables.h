@@ -27,10 +27,6 @@ struct TSuffixRow {
 
 inline constexpr std::size_t kTableRows = 100;
 
-// Every Spelling and Meaning in the tables is at most this long, and this many bytes may be read
-// from its first character on: a fast copier can move a fixed-size block and keep size() bytes.
-inline constexpr std::size_t kElementTextReadable = 32;
-
 extern const std::array<TPrefixRow, kTableRows> kPrefixTable;
 extern const std::array<TSuffixRow, kTableRows> kSuffixTable;
 

@@ -14,7 +14,7 @@ void table3(std::string& name, std::string& meaning) {
 
 TNameEntry ComposeName() {
     TNameEntry entry;
-    ComposeName(RandomSource(), entry);
+    ComposeName(RandomSource(), CurrentSet(), entry);
     return entry;
 }
 

@@ -2,7 +2,9 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "ElementSet.h"
 #include "ElementTables.h"
+#include "NamePatterns.h"
 #include "RandomSource.h"
 
 #include <array>
@@ -22,66 +24,28 @@ struct TNameEntry {
 inline constexpr std::size_t kBatchSize = 5;
 using TNameBatch = std::array<TNameEntry, kBatchSize>;
 
-// The script form of a name: every "'" and every "-" becomes a space (one pass: both become
-// the same character, so their order does not matter).
-inline void ScriptFormOf(const std::string& name, std::string& script) {
-    script = name;
-    for (char& c : script) {
-        c = (c == '\'' || c == '-') ? ' ' : c;
-    }
-}
-
-// Composes one name into `entry`, reusing its string buffers. Draw order: the pattern
-// draw Draw(10) first, then each element's draws left to right. Entry is TNameEntry or a type
-// with the same members whose texts offer clear(), += and a ScriptFormOf (the tool's buffers).
+// Composes one name from the built-in tables into `entry`, reusing its string buffers.
 template <class Source, class Entry> void ComposeName(Source& source, Entry& entry) {
-    auto& name = entry.NameText;
-    auto& meaning = entry.MeaningText;
-    name.clear();
-    meaning.clear();
-    const std::uint32_t d = source.Draw(10);
-    if (d <= 3) {
-        entry.Pattern = 1;
-        table2(source, name, meaning);
-        table3(source, name, meaning);
-    } else if (d <= 6) {
-        entry.Pattern = 2;
-        table2(source, name, meaning);
-        table3(source, name, meaning);
-        table3(source, name, meaning);
-    } else if (d <= 8) {
-        entry.Pattern = 3;
-        table2(source, name, meaning);
-        table3(source, name, meaning);
-        name += ' ';
-        table2(source, name, meaning);
-        table3(source, name, meaning);
-        table3(source, name, meaning);
-    } else {
-        entry.Pattern = 4;
-        table3(source, name, meaning);
-        name += '\'';
-        table2(source, name, meaning);
-        name += ' ';
-        table3(source, name, meaning);
-        table3(source, name, meaning);
-    }
-    ScriptFormOf(name, entry.ScriptText); // found by argument lookup for other text types
+    ComposeNameWith(
+        source, entry, [&](auto& name, auto& meaning) { table2(source, name, meaning); },
+        [&](auto& name, auto& meaning) { table3(source, name, meaning); });
 }
 
-// Composes one name from the process-wide random source.
+// Composes one name of the current set from the process-wide random source.
 TNameEntry ComposeName();
 
-// Reseeds the process-wide source from the clock once, then composes five names.
+// Reseeds the process-wide source from the clock once, then composes five names of the
+// current set.
 TNameBatch GenerateBatch();
 
 // As GenerateBatch, handing each entry to `present` as soon as it is composed.
 template <class Present> void GenerateBatch(Present&& present) {
     TRandomSource& source = RandomSource();
+    const TElementSet& set = CurrentSet();
     source.SeedFromClock();
     for (std::size_t i = 0; i < kBatchSize; ++i) {
         TNameEntry entry;
-        ComposeName(source, entry);
+        ComposeName(source, set, entry);
         present(static_cast<const TNameEntry&>(entry));
     }
 }

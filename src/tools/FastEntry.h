@@ -2,10 +2,14 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "ElementTables.h"
+#include "FastTables.h"
+#include "NamePatterns.h"
+#include "RandomSource.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -32,26 +36,27 @@ inline void CopyBlock(char* to, const char* from, std::size_t size) {
     }
 }
 
-// A fixed buffer for the text of one name. It is only ever fed element texts from the tables
-// and single characters; since every element text may be over-read by kElementTextReadable
-// bytes, each append is one fixed-size move with no length-dependent branch or library call.
+// A fixed buffer for the text of one name. It is only ever fed element texts from tables whose
+// texts all fit kReadAhead, and single characters; since every such text may be over-read by
+// kReadAhead bytes, each append is one fixed-size move with no length-dependent branch or
+// library call.
 class TElementText {
 public:
     // Blocks that hold a whole name (at most 30 characters) and the meanings of five elements
-    // (at most 85) with today's tables; longer texts take the slower whole-buffer path.
+    // (at most 85) with the built-in tables; longer texts take the slower whole-buffer path.
     static constexpr std::size_t kShortName = 32;
     static constexpr std::size_t kShortMeaning = 96;
 
-    // Five elements of at most kElementTextReadable bytes, two separators, and the over-read.
+    // Five elements of at most kReadAhead bytes, two separators, and the over-read.
     static constexpr std::size_t kCapacity = 256;
-    static_assert(5 * kElementTextReadable + 2 + kElementTextReadable <= kCapacity);
+    static_assert(5 * kReadAhead + 2 + kReadAhead <= kCapacity);
 
     void clear() { size_ = 0; }
 
-    TElementText& operator+=(std::string_view elementText) {
-        static_assert(kElementTextReadable == 32);
-        CopyFixed<kElementTextReadable>(data_ + size_, elementText.data());
-        size_ += elementText.size();
+    TElementText& operator+=(TFastText elementText) {
+        static_assert(kReadAhead == 32);
+        CopyFixed<kReadAhead>(data_ + size_, elementText.Data);
+        size_ += elementText.Size;
         return *this;
     }
     TElementText& operator+=(char c) {
@@ -59,9 +64,9 @@ public:
         return *this;
     }
 
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    std::string_view view() const { return {data_, size_}; }
+    [[nodiscard]] const char* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] std::string_view view() const { return {data_, size_}; }
 
 private:
     friend void ScriptFormOf(const TElementText& name, TElementText& script);
@@ -90,12 +95,60 @@ inline void ScriptFormOf(const TElementText& name, TElementText& script) {
     script.size_ = name.size();
 }
 
-// The same members as TNameEntry, for ComposeName, over fixed buffers.
-struct TFastEntry {
-    TElementText NameText;
-    TElementText MeaningText;
-    TElementText ScriptText;
+// The text of one name for tables with a text longer than kReadAhead: exact-length copies.
+class TStringText {
+public:
+    void clear() { text_.clear(); }
+    TStringText& operator+=(TFastText elementText) {
+        text_.append(elementText.Data, elementText.Size);
+        return *this;
+    }
+    TStringText& operator+=(char c) {
+        text_ += c;
+        return *this;
+    }
+    [[nodiscard]] const char* data() const { return text_.data(); }
+    [[nodiscard]] std::size_t size() const { return text_.size(); }
+    [[nodiscard]] std::string_view view() const { return text_; }
+
+private:
+    friend void ScriptFormOf(const TStringText& name, TStringText& script);
+    std::string text_;
+};
+
+inline void ScriptFormOf(const TStringText& name, TStringText& script) {
+    script.text_ = name.text_;
+    for (char& c : script.text_) {
+        c = (c == '\'' || c == '-') ? ' ' : c;
+    }
+}
+
+// The same members as TNameEntry, over the tool's own text buffers.
+template <class Text> struct TFastEntryOf {
+    Text NameText;
+    Text MeaningText;
+    Text ScriptText;
     int Pattern = 0;
 };
+using TFastEntry = TFastEntryOf<TElementText>;
+
+// One name from the tables, with the generator's patterns and draws: Draw(rows) for each
+// element, and for a suffix row of k >= 2 outcomes Draw(k).
+template <class Text>
+inline void ComposeFast(TRandomSource& source, const TFastView& t, TFastEntryOf<Text>& entry) {
+    ComposeNameWith(
+        source, entry,
+        [&](Text& name, Text& meaning) {
+            const TFastPrefix& row = t.Prefixes[source.Draw(t.PrefixRows)];
+            name += row.Spelling;
+            meaning += row.Meaning;
+        },
+        [&](Text& name, Text& meaning) {
+            const TFastSuffix& row = t.Suffixes[source.Draw(t.SuffixRows)];
+            const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
+            name += row.Outcomes[outcome];
+            meaning += row.Meaning;
+        });
+}
 
 } // namespace quorvash::tools

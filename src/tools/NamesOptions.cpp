@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "NamesOptions.h"
 
-#include "ElementTables.h"
+#include "FastTables.h"
 #include "RandomSource.h"
 
 #include <algorithm>
@@ -16,25 +16,6 @@ constexpr std::string_view kSeeHelp = "; see 'quorvash-names --help'";
 
 [[noreturn]] void Fail(const std::string& problem) {
     throw TUsageError("quorvash-names: " + problem + std::string(kSeeHelp));
-}
-
-// The user's text in quotes, control characters written as \xNN: the message must stay one
-// line and must not drive the terminal.
-std::string Quoted(std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted;
-    quoted.reserve(s.size() + 2);
-    quoted.append(1, '\'');
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            quoted.append("\\x").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
-        } else {
-            quoted.append(1, c);
-        }
-    }
-    quoted.append(1, '\'');
-    return quoted;
 }
 
 bool IsDigits(std::string_view text) {
@@ -66,7 +47,197 @@ char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// One use of an option on the command line, for the row's Apply.
+struct TOptionUse {
+    std::string_view Name;
+    std::string_view Value; // empty for a flag
+    std::string_view Form;
+
+    [[noreturn]] void Invalid(std::string_view what) const {
+        Fail(std::string(Name) + " " + Quoted(Value) + ": " + std::string(what) + "; write " +
+             std::string(Form));
+    }
+};
+
+// One row per option: adding an option is adding a row (and its field in TNamesOptions).
+struct TOptionRow {
+    std::string_view Name;
+    std::string_view Form; // how the value is written, empty for a flag
+    bool Repeatable;
+    void (*Apply)(TNamesOptions& options, const TOptionUse& use);
+    std::string_view Help; // its lines of --help, each ending in a line break
+};
+
+void ApplyCount(TNamesOptions& options, const TOptionUse& use) {
+    const auto n = ParseNumber(use.Value, 1, kMaxCount);
+    if (!n) {
+        use.Invalid(IsDigits(use.Value) ? "out of range" : "not a whole number");
+    }
+    options.Count = *n;
+}
+
+constexpr TOptionRow kOptionRows[] = {
+    {"--at", "--at HH:MM:SS[.mmm] (UTC, 00:00:00.000 to 23:59:59.999)", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         const auto ms = ParseTimeOfDay(use.Value);
+         if (!ms) {
+             use.Invalid("not a time of day");
+         }
+         options.Seed = *ms;
+     },
+     "  --at HH:MM:SS[.mmm]  the batch begun at this UTC time of day (milliseconds\n"
+     "                       optional, exactly three digits)\n"},
+    {"--seed", "--seed MS, a whole number from 0 to 86399999", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         const auto ms = ParseNumber(use.Value, 0, kMillisecondsPerDay - 1);
+         if (!ms) {
+             use.Invalid(IsDigits(use.Value) ? "out of range" : "not a whole number");
+         }
+         options.Seed = static_cast<std::uint32_t>(*ms);
+     },
+     "  --seed MS            the same, given as milliseconds since UTC midnight,\n"
+     "                       0 to 86399999 (03:25:45.678 is 12345678)\n"},
+    {"--count", "--count N, a whole number from 1 to 1000000000", false, ApplyCount,
+     "  --count N            print N names, drawing on from the same seed; the\n"
+     "                       first five are the batch (1 to 1000000000, default 5)\n"},
+    {"--format", "--format text|tsv|json", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value == "text") {
+             options.Format = TFormat::Text;
+         } else if (use.Value == "tsv") {
+             options.Format = TFormat::Tsv;
+         } else if (use.Value == "json") {
+             options.Format = TFormat::Json;
+         } else {
+             use.Invalid("unknown format");
+         }
+     },
+     "  --format FORMAT      text  the name, then its meanings (default)\n"
+     "                       tsv   name, meaning, script form, pattern (1-4); tab-\n"
+     "                             separated, one name a line, no header\n"
+     "                       json  one object a line: \"name\", \"meaning\", \"script\",\n"
+     "                             \"pattern\"\n"},
+    {"--meaning", "--meaning WORD, a word found in some element's meaning", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         std::string word(use.Value);
+         std::transform(word.begin(), word.end(), word.begin(), Lower);
+         options.Meaning = std::move(word);
+         options.MeaningAsGiven = std::string(use.Value);
+     },
+     "  --meaning WORD       keep only names whose meanings contain WORD (ignoring\n"
+     "                       case), drawing on until N such names are found; WORD\n"
+     "                       must occur in some element's meaning, which also means\n"
+     "                       the search always ends: a name holds any given element\n"
+     "                       about once in every hundred names or more often\n"},
+    {"--unique", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
+     "  --unique             never print the same name twice: repeats are skipped,\n"
+     "                       drawing on from the same seed; if the elements cannot\n"
+     "                       make N distinct names, says so (exit status 2 when\n"
+     "                       that is plain from their number, else 1 after a\n"
+     "                       bounded search, the names printed so far distinct)\n"},
+    {"--exclude", "--exclude FILE, a file of names, one a line", true,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value.empty()) {
+             use.Invalid("no file name");
+         }
+         options.Exclude.emplace_back(use.Value);
+     },
+     "  --exclude FILE       never print a name listed in FILE: the first field of\n"
+     "                       each line of this tool's text, tsv or json output, or\n"
+     "                       one name a line; may be given more than once\n"},
+    {"--set", "--set FILE|NAME, a set file or the name of an installed set", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value.empty()) {
+             use.Invalid("no file or set name");
+         }
+         options.Set = std::string(use.Value);
+     },
+     "  --set FILE|NAME      make the names from another set of elements: a set\n"
+     "                       file (the --elements listing in tsv or json, edited),\n"
+     "                       or the NAME of an installed set (see --list-sets);\n"
+     "                       default: the built-in elvish set\n"},
+    {"--list-sets", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.ListSets = true; },
+     "  --list-sets          list the installed sets: NAME, title, prefix and suffix\n"
+     "                       rows and file, in the chosen format\n"},
+    {"--elements", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.Elements = true; },
+     "  --elements           list the prefix and suffix tables instead of names, in\n"
+     "                       the chosen format; tsv columns are table, row,\n"
+     "                       spellings (space-separated), meaning; json keys are\n"
+     "                       \"table\", \"row\", \"spellings\" (a list), \"meaning\"; with\n"
+     "                       --meaning, only the elements whose meaning has WORD\n"},
+    {"--help", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Help = true; },
+     "  -h, --help           show this help\n"},
+    {"--version", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.Version = true; },
+     "  --version            show the version\n"},
+};
+
+std::string OptionList() {
+    std::string list;
+    for (const TOptionRow& row : kOptionRows) {
+        list += list.empty() ? "" : ", ";
+        list += row.Name;
+    }
+    return list;
+}
+
+[[noreturn]] void FailUnknown(std::string_view name) {
+    Fail("unknown option " + Quoted(name) + "; options are " + OptionList());
+}
+
 } // namespace
+
+// The user's text in quotes, control characters (C0, DEL and the C1 range U+0080 to U+009F)
+// and bytes that are not UTF-8 written as \xNN: the message must stay one line and must not
+// drive the terminal, and a terminal may take a stray byte 80-9F for a C1 control as well.
+std::string Quoted(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted.append(1, '\'');
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto hex = [&](unsigned char u) {
+        quoted.append("\\x").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char u = byte(i);
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        std::size_t length = u < 0x80                 ? 1
+                             : u >= 0xc2 && u <= 0xdf ? 2
+                             : u >= 0xe0 && u <= 0xef ? 3
+                             : u >= 0xf0 && u <= 0xf4 ? 4
+                                                      : 0;
+        if (length == 0 || i + length > s.size()) {
+            length = 0;
+        } else {
+            for (std::size_t k = 1; k < length; ++k) {
+                if ((byte(i + k) & 0xc0) != 0x80) {
+                    length = 0;
+                    break;
+                }
+            }
+        }
+        const bool control =
+            u < 0x20 || u == 0x7f || (length == 2 && u == 0xc2 && byte(i + 1) <= 0x9f);
+        if (length == 0) {
+            hex(u);
+            ++i;
+        } else if (control) {
+            for (std::size_t k = 0; k < length; ++k) {
+                hex(byte(i + k));
+            }
+            i += length;
+        } else {
+            quoted.append(s.substr(i, length));
+            i += length;
+        }
+    }
+    quoted.append(1, '\'');
+    return quoted;
+}
 
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
     if (text.size() != 8 && text.size() != 12) {
@@ -88,37 +259,12 @@ std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
     return static_cast<std::uint32_t>(((*h * 60 + *m) * 60 + *s) * 1000 + *ms);
 }
 
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord) {
-    if (lowerWord.size() > text.size()) {
-        return false;
-    }
-    const std::size_t last = text.size() - lowerWord.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        std::size_t j = 0;
-        while (j < lowerWord.size() && Lower(text[i + j]) == lowerWord[j]) {
-            ++j;
-        }
-        if (j == lowerWord.size()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool AnyElementMeaningContains(std::string_view lowerWord) {
-    return std::any_of(
-               kPrefixTable.begin(), kPrefixTable.end(),
-               [&](const TPrefixRow& r) { return ContainsIgnoringCase(r.Meaning, lowerWord); }) ||
-           std::any_of(kSuffixTable.begin(), kSuffixTable.end(), [&](const TSuffixRow& r) {
-               return ContainsIgnoringCase(r.Meaning, lowerWord);
-           });
-}
-
 TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
     TNamesOptions options;
     std::vector<std::string_view> seen;
-    bool countGiven = false;
-    bool atGiven = false;
+    const auto given = [&](std::string_view name) {
+        return std::find(seen.begin(), seen.end(), name) != seen.end();
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -126,9 +272,7 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             if (arg == "-h") {
                 arg = "--help";
             } else if (!arg.empty() && arg[0] == '-') {
-                Fail("unknown option " + Quoted(arg) +
-                     "; options are --at, --seed, --count, --format, --meaning, --elements, "
-                     "--help, --version");
+                FailUnknown(arg);
             } else {
                 Fail("unexpected argument " + Quoted(arg) + "; all input is given by options");
             }
@@ -140,115 +284,77 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             inlineValue = arg.substr(eq + 1);
         }
 
-        struct TOptionInfo {
-            std::string_view Name;
-            std::string_view Form; // how the value is written, empty for a flag
-        };
-        static constexpr TOptionInfo kOptions[] = {
-            {"--at", "--at HH:MM:SS[.mmm] (UTC, 00:00:00.000 to 23:59:59.999)"},
-            {"--seed", "--seed MS, a whole number from 0 to 86399999"},
-            {"--count", "--count N, a whole number from 1 to 1000000000"},
-            {"--format", "--format text|tsv|json"},
-            {"--meaning", "--meaning WORD, a word found in some element's meaning"},
-            {"--elements", ""},
-            {"--help", ""},
-            {"--version", ""},
-        };
-        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                         [&](const TOptionInfo& s) { return s.Name == name; });
-        if (option == std::end(kOptions)) {
-            Fail("unknown option " + Quoted(name) +
-                 "; options are --at, --seed, --count, --format, --meaning, --elements, "
-                 "--help, --version");
+        const auto row = std::find_if(std::begin(kOptionRows), std::end(kOptionRows),
+                                      [&](const TOptionRow& r) { return r.Name == name; });
+        if (row == std::end(kOptionRows)) {
+            FailUnknown(name);
         }
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        if (!row->Repeatable && given(name)) {
             Fail(std::string(name) + " is given twice; give it once");
         }
         seen.push_back(name);
 
-        if (option->Form.empty()) {
+        TOptionUse use{name, {}, row->Form};
+        if (row->Form.empty()) {
             if (inlineValue) {
                 Fail(std::string(name) + " takes no value; write " + std::string(name) + " alone");
             }
-            if (name == "--elements") {
-                options.Elements = true;
-            } else if (name == "--help") {
-                options.Help = true;
-            } else {
-                options.Version = true;
-            }
-            continue;
-        }
-
-        std::string_view value;
-        if (inlineValue) {
-            value = *inlineValue;
+        } else if (inlineValue) {
+            use.Value = *inlineValue;
         } else if (i + 1 < args.size()) {
-            value = args[++i];
+            use.Value = args[++i];
         } else {
-            Fail(std::string(name) + " needs a value; write " + std::string(option->Form));
+            Fail(std::string(name) + " needs a value; write " + std::string(row->Form));
         }
-        const auto invalid = [&](std::string_view what) {
-            Fail(std::string(name) + " " + Quoted(value) + ": " + std::string(what) + "; write " +
-                 std::string(option->Form));
-        };
-
-        if (name == "--at") {
-            const auto ms = ParseTimeOfDay(value);
-            if (!ms) {
-                invalid("not a time of day");
-            }
-            options.Seed = *ms;
-            atGiven = true;
-        } else if (name == "--seed") {
-            const auto ms = ParseNumber(value, 0, kMillisecondsPerDay - 1);
-            if (!ms) {
-                invalid(IsDigits(value) ? "out of range" : "not a whole number");
-            }
-            options.Seed = static_cast<std::uint32_t>(*ms);
-        } else if (name == "--count") {
-            const auto n = ParseNumber(value, 1, kMaxCount);
-            if (!n) {
-                invalid(IsDigits(value) ? "out of range" : "not a whole number");
-            }
-            options.Count = *n;
-            countGiven = true;
-        } else if (name == "--format") {
-            if (value == "text") {
-                options.Format = TFormat::Text;
-            } else if (value == "tsv") {
-                options.Format = TFormat::Tsv;
-            } else if (value == "json") {
-                options.Format = TFormat::Json;
-            } else {
-                invalid("unknown format");
-            }
-        } else { // --meaning
-            std::string word(value);
-            std::transform(word.begin(), word.end(), word.begin(), Lower);
-            if (word.empty() || !AnyElementMeaningContains(word)) {
-                Fail("no element's meaning contains " + Quoted(value) +
-                     ", so no name can match; write --meaning WORD with a word from "
-                     "'quorvash-names --elements'");
-            }
-            options.Meaning = std::move(word);
-        }
+        row->Apply(options, use);
     }
 
-    if (atGiven && std::find(seen.begin(), seen.end(), "--seed") != seen.end()) {
+    if (given("--at") && given("--seed")) {
         Fail("--at and --seed both give the time of day; give one of them");
     }
-    if (options.Elements && (options.Seed || countGiven)) {
-        Fail(std::string(options.Seed ? (atGiven ? "--at" : "--seed") : "--count") +
-             " does not go with --elements, which lists the whole vocabulary; drop one of them");
+    if (options.Elements) {
+        for (const std::string_view other :
+             {"--at", "--seed", "--count", "--unique", "--exclude"}) {
+            if (given(other)) {
+                Fail(std::string(other) + " does not go with --elements, which lists the whole "
+                                          "vocabulary; drop one of them");
+            }
+        }
+    }
+    if (options.ListSets) {
+        for (const std::string_view other : {"--at", "--seed", "--count", "--meaning", "--unique",
+                                             "--exclude", "--set", "--elements"}) {
+            if (given(other)) {
+                Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
+                                          "there are; drop one of them");
+            }
+        }
     }
     return options;
 }
 
-std::string_view HelpText() {
-    return R"(Usage: quorvash-names [--at HH:MM:SS[.mmm] | --seed MS] [--count N]
+void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables) {
+    if (options.Meaning &&
+        (options.Meaning->empty() || !tables.AnyMeaningContains(*options.Meaning))) {
+        Fail("no element's meaning contains " + Quoted(options.MeaningAsGiven) +
+             ", so no name can match; write --meaning WORD with a word from "
+             "'quorvash-names --elements'");
+    }
+    if (options.Unique && !options.Elements && options.Count > tables.DistinctNameBound()) {
+        Fail("--unique --count " + std::to_string(options.Count) +
+             " asks for more names than the elements can make: at most " +
+             std::to_string(tables.DistinctNameBound()) + " distinct names");
+    }
+}
+
+std::string HelpText() {
+    std::string help =
+        R"(Usage: quorvash-names [--at HH:MM:SS[.mmm] | --seed MS] [--count N]
                       [--format text|tsv|json] [--meaning WORD]
+                      [--unique] [--exclude FILE]... [--set FILE|NAME]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
+                      [--set FILE|NAME]
+       quorvash-names --list-sets [--format text|tsv|json]
        quorvash-names --help | --version
 
 Makes up fantasy elf names, the same names the Quorvash window shows. Without
@@ -256,41 +362,27 @@ options it prints the batch of five names that "Generate Names" would give at
 this UTC millisecond.
 
 Options:
-  --at HH:MM:SS[.mmm]  the batch begun at this UTC time of day (milliseconds
-                       optional, exactly three digits)
-  --seed MS            the same, given as milliseconds since UTC midnight,
-                       0 to 86399999 (03:25:45.678 is 12345678)
-  --count N            print N names, drawing on from the same seed; the
-                       first five are the batch (1 to 1000000000, default 5)
-  --format FORMAT      text  the name, then its meanings (default)
-                       tsv   name, meaning, script form, pattern (1-4); tab-
-                             separated, one name a line, no header
-                       json  one object a line: "name", "meaning", "script",
-                             "pattern"
-  --meaning WORD       keep only names whose meanings contain WORD (ignoring
-                       case), drawing on until N such names are found; WORD
-                       must occur in some element's meaning, which also means
-                       the search always ends: a name holds any given element
-                       about once in every hundred names or more often
-  --elements           list the prefix and suffix tables instead of names, in
-                       the chosen format; tsv columns are table, row,
-                       spellings (space-separated), meaning; json keys are
-                       "table", "row", "spellings" (a list), "meaning"; with
-                       --meaning, only the elements whose meaning has WORD
-  -h, --help           show this help
-  --version            show the version
-
+)";
+    for (const TOptionRow& row : kOptionRows) {
+        help += row.Help;
+    }
+    help += R"(
 The script form is the name with every hyphen and apostrophe turned into a
 space, as it is written in the Espruar script.
 
 Exit status: 0 on success (also when the reader of a pipe stops early), 1 when
-the output cannot be written, 2 on bad input (one line on standard error).
+the output cannot be written or --unique runs out of names, 2 on bad input
+(one line on standard error).
 
 Examples:
   quorvash-names --at 03:25:45.678
   quorvash-names --count 20 --meaning star
   quorvash-names --elements --format json --meaning light
+  quorvash-names --count 5 --unique --exclude used.txt | tee -a used.txt
+  quorvash-names --set dwarvish --count 10
+  quorvash-names --elements --format tsv > my-people.tsv   (edit, then --set my-people.tsv)
 )";
+    return help;
 }
 
 } // namespace quorvash::tools

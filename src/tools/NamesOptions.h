@@ -27,23 +27,32 @@ struct TNamesOptions {
     TFormat Format = TFormat::Text;
     bool Elements = false;
     std::optional<std::string> Meaning; // lower-cased
+    std::string MeaningAsGiven;
+    bool Unique = false;
+    std::vector<std::string> Exclude; // files of names never to print
+    std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
+    bool ListSets = false;
     bool Help = false;
     bool Version = false;
 };
 
+class TFastTables;
+
 // Parses the arguments after the program name; throws TUsageError on bad input.
 TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args);
+
+// What only the chosen tables can tell: --meaning must occur in some element's meaning, and
+// --unique --count must not exceed the distinct names the elements can make. Throws
+// TUsageError.
+void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables);
+
+// `s` in single quotes, control characters and bytes that are not UTF-8 as \xNN.
+std::string Quoted(std::string_view s);
 
 // "HH:MM:SS" or "HH:MM:SS.mmm" to milliseconds since midnight; none if malformed or out of range.
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
 
-// True when `lowerWord` occurs in `text`, ignoring ASCII case; `lowerWord` is lower case.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord);
-
-// True when some prefix or suffix meaning contains `lowerWord`.
-bool AnyElementMeaningContains(std::string_view lowerWord);
-
 // The --help text.
-std::string_view HelpText();
+std::string HelpText();
 
 } // namespace quorvash::tools

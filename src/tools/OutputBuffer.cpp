@@ -3,6 +3,7 @@
 #include "OutputBuffer.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -15,6 +16,16 @@ void TOutputBuffer::Flush() {
         const ssize_t written = ::write(fd_, p, left);
         if (written < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            // A non-blocking descriptor (some job runners hand one out) that is full for now:
+            // wait until the reader makes room, then go on.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{fd_, POLLOUT, 0};
+                if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+                    throw TWriteError("quorvash-names: cannot write the output: " +
+                                      std::string(std::strerror(errno)));
+                }
                 continue;
             }
             if (errno == EPIPE) {

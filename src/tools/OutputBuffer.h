@@ -21,7 +21,7 @@ public:
 // The reader of a pipe has gone: not an error, the output just ends.
 class TReaderGone : public std::exception {
 public:
-    const char* what() const noexcept override { return "reader gone"; }
+    [[nodiscard]] const char* what() const noexcept override { return "reader gone"; }
 };
 
 // Collects output in one large block and hands it to write(2) whenever the block fills, so a
@@ -39,8 +39,14 @@ public:
         }
     }
 
+    // Any length: a text larger than the block goes out in block-sized pieces.
     void Append(std::string_view s) {
-        Reserve(s.size());
+        while (s.size() > kCapacity - used_) {
+            const std::size_t room = kCapacity - used_;
+            AppendUnchecked(s.substr(0, room));
+            s.remove_prefix(room);
+            Flush();
+        }
         AppendUnchecked(s);
     }
 

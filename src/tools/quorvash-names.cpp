@@ -2,8 +2,10 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // quorvash-names: the names of the Generate command, in a terminal, a script or a chat bot.
+#include "ElementSet.h"
 #include "FastEntry.h"
-#include "NameComposer.h"
+#include "FastTables.h"
+#include "NameSet.h"
 #include "NamesOptions.h"
 #include "OutputBuffer.h"
 #include "Version.h"
@@ -21,96 +23,126 @@ using namespace quorvash::tools;
 
 namespace {
 
-// The widest name the tables allow; text output pads names to it so meanings line up.
-constexpr std::size_t kNameColumn = 30;
 constexpr std::string_view kSpaces = "                                        ";
 
-std::size_t LongestMeaning() {
-    std::size_t longest = 0;
-    for (const TPrefixRow& r : kPrefixTable) {
-        longest = std::max(longest, r.Meaning.size());
+// --unique or --exclude found too few names within the bounded search; the names printed so
+// far stand, the message says how far it got.
+class TSearchExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Appends to the buffer, either into room made beforehand (the fast path reserves a whole
+// record at a time) or checking the room for every piece (texts of any length).
+template <bool Checked> struct TSink {
+    TOutputBuffer& Out;
+
+    void operator()(std::string_view s) {
+        if constexpr (Checked) {
+            Out.Append(s);
+        } else {
+            Out.AppendUnchecked(s);
+        }
     }
-    for (const TSuffixRow& r : kSuffixTable) {
-        longest = std::max(longest, r.Meaning.size());
+    void operator()(char c) {
+        if constexpr (Checked) {
+            Out.Append(std::string_view(&c, 1));
+        } else {
+            Out.AppendUnchecked(c);
+        }
     }
-    return longest;
+    template <std::size_t Short> void Text(const TElementText& text) {
+        Out.AppendBlock<Short>(text);
+    }
+    template <std::size_t Short> void Text(const TStringText& text) { Out.Append(text.view()); }
+};
+
+template <class Sink> void AppendPadding(Sink& put, std::size_t used, std::size_t width) {
+    while (used < width) {
+        const std::size_t n = std::min(width - used, kSpaces.size());
+        put(kSpaces.substr(0, n));
+        used += n;
+    }
 }
 
-// An upper bound on one output line, even if every character needed a six-byte JSON escape,
-// plus the slack of the block copies.
-std::size_t RecordBound() {
-    return 6 * (2 * kNameColumn + 5 * LongestMeaning()) + 3 * TElementText::kCapacity + 128;
-}
-
-void AppendPadding(TOutputBuffer& out, std::size_t used, std::size_t width) {
-    if (used < width) {
-        out.AppendUnchecked(kSpaces.substr(0, width - used));
-    }
-}
-
-void AppendJsonString(TOutputBuffer& out, std::string_view s) {
+template <class Sink> void AppendJsonString(Sink& put, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.AppendUnchecked('"');
+    put('"');
     for (const char c : s) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            out.AppendUnchecked('\\');
-            out.AppendUnchecked(c);
+            put('\\');
+            put(c);
         } else if (u < 0x20) {
-            out.AppendUnchecked(c == '\n'   ? std::string_view("\\n")
-                                : c == '\t' ? std::string_view("\\t")
-                                : c == '\r' ? std::string_view("\\r")
-                                            : std::string_view("\\u00"));
+            put(c == '\n'   ? std::string_view("\\n")
+                : c == '\t' ? std::string_view("\\t")
+                : c == '\r' ? std::string_view("\\r")
+                            : std::string_view("\\u00"));
             if (c != '\n' && c != '\t' && c != '\r') {
-                out.AppendUnchecked(kHex[u >> 4]);
-                out.AppendUnchecked(kHex[u & 15]);
+                put(kHex[u >> 4]);
+                put(kHex[u & 15]);
             }
         } else {
-            out.AppendUnchecked(c);
+            put(c);
         }
     }
-    out.AppendUnchecked('"');
+    put('"');
 }
 
-void AppendName(TOutputBuffer& out, TFormat format, const TFastEntry& e) {
+template <class Sink, class Text>
+void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column) {
     const char pattern = static_cast<char>('0' + e.Pattern);
     switch (format) {
     case TFormat::Text:
-        out.AppendBlock<TElementText::kShortName>(e.NameText);
-        AppendPadding(out, e.NameText.size(), kNameColumn);
-        out.AppendUnchecked("  ");
-        out.AppendBlock<TElementText::kShortMeaning>(e.MeaningText);
+        put.template Text<TElementText::kShortName>(e.NameText);
+        AppendPadding(put, CharacterCount(e.NameText.view()), column);
+        put("  ");
+        put.template Text<TElementText::kShortMeaning>(e.MeaningText);
         break;
     case TFormat::Tsv:
-        out.AppendBlock<TElementText::kShortName>(e.NameText);
-        out.AppendUnchecked('\t');
-        out.AppendBlock<TElementText::kShortMeaning>(e.MeaningText);
-        out.AppendUnchecked('\t');
-        out.AppendBlock<TElementText::kShortName>(e.ScriptText);
-        out.AppendUnchecked('\t');
-        out.AppendUnchecked(pattern);
+        put.template Text<TElementText::kShortName>(e.NameText);
+        put('\t');
+        put.template Text<TElementText::kShortMeaning>(e.MeaningText);
+        put('\t');
+        put.template Text<TElementText::kShortName>(e.ScriptText);
+        put('\t');
+        put(pattern);
         break;
     case TFormat::Json:
-        out.AppendUnchecked("{\"name\":");
-        AppendJsonString(out, e.NameText.view());
-        out.AppendUnchecked(",\"meaning\":");
-        AppendJsonString(out, e.MeaningText.view());
-        out.AppendUnchecked(",\"script\":");
-        AppendJsonString(out, e.ScriptText.view());
-        out.AppendUnchecked(",\"pattern\":");
-        out.AppendUnchecked(pattern);
-        out.AppendUnchecked('}');
+        put("{\"name\":");
+        AppendJsonString(put, e.NameText.view());
+        put(",\"meaning\":");
+        AppendJsonString(put, e.MeaningText.view());
+        put(",\"script\":");
+        AppendJsonString(put, e.ScriptText.view());
+        put(",\"pattern\":");
+        put(pattern);
+        put('}');
         break;
     }
-    out.AppendUnchecked('\n');
+    put('\n');
+}
+
+// An upper bound on one output line of the fast path, even if every character needed a
+// six-byte JSON escape, plus the slack of the block copies.
+std::size_t RecordBound(const TFastTables& tables) {
+    return 6 * (2 * tables.NameColumn() + 5 * tables.LongestMeaning()) +
+           3 * TElementText::kCapacity + 128;
+}
+
+std::string Thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) {
+        digits.insert(i - 3, 1, ',');
+    }
+    return digits;
 }
 
 // The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
-[[gnu::flatten]] void ComposeInto(TRandomSource& source, TFastEntry& entry) {
-    ComposeName(source, entry);
-}
-
-void WriteNames(TOutputBuffer& out, const TNamesOptions& options) {
+// Filtered: --unique or --exclude, whose look-ups the plain loop does without.
+template <class Text, bool Filtered>
+[[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
+                                     const TFastTables& tables, TNameSet& names) {
     const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
     // Seeded the way the Generate command seeds, through the clock seam; a private source, as
     // the process-wide one would be re-read from memory after every byte the loop writes.
@@ -118,117 +150,202 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options) {
     source.SetClock([seed] { return seed; });
     source.SeedFromClock();
 
-    const std::size_t bound = RecordBound();
-    TFastEntry entry; // one set of fixed buffers, reused for every name
+    constexpr bool kFast = std::is_same_v<Text, TElementText>;
+    TSink<!kFast> put{out};
+    const std::size_t bound = kFast ? RecordBound(tables) : 0;
+    const std::size_t column = tables.NameColumn();
+    const TFastView view = tables.View();
+    // Draws the search may take, counting only names that pass --meaning.
+    const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, 10 * options.Count);
+    TFastEntryOf<Text> entry; // one set of buffers, reused for every name
     std::uint64_t printed = 0;
+    std::uint64_t drawn = 0;
     while (printed < options.Count) {
-        ComposeInto(source, entry);
+        ComposeFast(source, view, entry);
         if (options.Meaning && !ContainsIgnoringCase(entry.MeaningText.view(), *options.Meaning)) {
             continue;
         }
+        if constexpr (Filtered) {
+            ++drawn;
+            const std::string_view name = entry.NameText.view();
+            const bool fresh = options.Unique ? names.Insert(name) : !names.Contains(name);
+            if (!fresh) {
+                if (drawn >= limit) {
+                    out.Flush();
+                    throw TSearchExhausted(
+                        "quorvash-names: only " + Thousands(printed) +
+                        (options.Unique ? " distinct names" : " names not in the --exclude files") +
+                        " found after " + Thousands(drawn) + " draws");
+                }
+                continue;
+            }
+        }
         out.Reserve(bound);
-        AppendName(out, options.Format, entry);
+        AppendName(put, options.Format, entry, column);
         ++printed;
     }
 }
 
-void AppendSpellings(TOutputBuffer& out, const TSuffixRow& row, std::string_view separator) {
-    for (std::size_t i = 0; i < row.Count; ++i) {
-        if (i > 0) {
-            out.AppendUnchecked(separator);
-        }
-        out.AppendUnchecked(row.Spellings[i]);
+void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables) {
+    TNameSet names;
+    for (const std::string& path : options.Exclude) {
+        ReadNameFile(path, names);
+    }
+    const bool filtered = options.Unique || !options.Exclude.empty();
+    if (tables.FitsReadAhead()) {
+        filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
+                 : WriteNamesWith<TElementText, false>(out, options, tables, names);
+    } else {
+        filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names)
+                 : WriteNamesWith<TStringText, false>(out, options, tables, names);
     }
 }
 
-std::size_t SpellingsWidth(const TSuffixRow& row) {
+template <class Sink> void AppendSpellings(Sink& put, const TFastSuffix& row) {
+    for (std::size_t i = 0; i < row.Count; ++i) {
+        if (i > 0) {
+            put(' ');
+        }
+        put(row.Outcomes[i].View());
+    }
+}
+
+std::size_t SpellingsWidth(const TFastSuffix& row) {
     std::size_t width = row.Count - 1;
     for (std::size_t i = 0; i < row.Count; ++i) {
-        width += row.Spellings[i].size();
+        width += CharacterCount(row.Outcomes[i].View());
     }
     return width;
 }
 
-void AppendElement(TOutputBuffer& out, TFormat format, std::string_view table, std::size_t row,
-                   const TSuffixRow* suffix, std::string_view prefix, std::string_view meaning,
+template <class Sink>
+void AppendElement(Sink& put, TFormat format, std::string_view table, std::size_t row,
+                   const TFastSuffix* suffix, std::string_view prefix, std::string_view meaning,
                    std::size_t spellingsColumn) {
     const std::string number = std::to_string(row);
     switch (format) {
     case TFormat::Text:
-        out.AppendUnchecked(table);
-        AppendPadding(out, number.size(), 4);
-        out.AppendUnchecked(number);
-        out.AppendUnchecked("  ");
+        put(table);
+        AppendPadding(put, number.size(), 4);
+        put(number);
+        put("  ");
         if (suffix) {
-            AppendSpellings(out, *suffix, " ");
-            AppendPadding(out, SpellingsWidth(*suffix), spellingsColumn);
+            AppendSpellings(put, *suffix);
+            AppendPadding(put, SpellingsWidth(*suffix), spellingsColumn);
         } else {
-            out.AppendUnchecked(prefix);
-            AppendPadding(out, prefix.size(), spellingsColumn);
+            put(prefix);
+            AppendPadding(put, CharacterCount(prefix), spellingsColumn);
         }
-        out.AppendUnchecked("  ");
-        out.AppendUnchecked(meaning);
+        put("  ");
+        put(meaning);
         break;
     case TFormat::Tsv:
-        out.AppendUnchecked(table);
-        out.AppendUnchecked('\t');
-        out.AppendUnchecked(number);
-        out.AppendUnchecked('\t');
+        put(table);
+        put('\t');
+        put(number);
+        put('\t');
         if (suffix) {
-            AppendSpellings(out, *suffix, " ");
+            AppendSpellings(put, *suffix);
         } else {
-            out.AppendUnchecked(prefix);
+            put(prefix);
         }
-        out.AppendUnchecked('\t');
-        out.AppendUnchecked(meaning);
+        put('\t');
+        put(meaning);
         break;
     case TFormat::Json:
-        out.AppendUnchecked("{\"table\":");
-        AppendJsonString(out, table);
-        out.AppendUnchecked(",\"row\":");
-        out.AppendUnchecked(number);
-        out.AppendUnchecked(",\"spellings\":[");
+        put("{\"table\":");
+        AppendJsonString(put, table);
+        put(",\"row\":");
+        put(number);
+        put(",\"spellings\":[");
         if (suffix) {
             for (std::size_t i = 0; i < suffix->Count; ++i) {
                 if (i > 0) {
-                    out.AppendUnchecked(',');
+                    put(',');
                 }
-                AppendJsonString(out, suffix->Spellings[i]);
+                AppendJsonString(put, suffix->Outcomes[i].View());
             }
         } else {
-            AppendJsonString(out, prefix);
+            AppendJsonString(put, prefix);
         }
-        out.AppendUnchecked("],\"meaning\":");
-        AppendJsonString(out, meaning);
-        out.AppendUnchecked('}');
+        put("],\"meaning\":");
+        AppendJsonString(put, meaning);
+        put('}');
         break;
     }
-    out.AppendUnchecked('\n');
+    put('\n');
 }
 
-void WriteElements(TOutputBuffer& out, const TNamesOptions& options) {
-    std::size_t column = 0;
-    for (const TSuffixRow& r : kSuffixTable) {
-        column = std::max(column, SpellingsWidth(r));
-    }
+void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables) {
     const auto wanted = [&](std::string_view meaning) {
         return !options.Meaning || ContainsIgnoringCase(meaning, *options.Meaning);
     };
-    const std::size_t bound = RecordBound();
-    for (std::size_t r = 0; r < kTableRows; ++r) {
-        const TPrefixRow& row = kPrefixTable[r];
-        if (wanted(row.Meaning)) {
-            out.Reserve(bound);
-            AppendElement(out, options.Format, "prefix", r, nullptr, row.Spelling, row.Meaning,
-                          column);
+    TSink<true> put{out};
+    const std::size_t column = tables.SpellingsColumn();
+    for (std::size_t r = 0; r < tables.Prefixes().size(); ++r) {
+        const TFastPrefix& row = tables.Prefixes()[r];
+        if (wanted(row.Meaning.View())) {
+            AppendElement(put, options.Format, "prefix", r, nullptr, row.Spelling.View(),
+                          row.Meaning.View(), column);
         }
     }
-    for (std::size_t r = 0; r < kTableRows; ++r) {
-        const TSuffixRow& row = kSuffixTable[r];
-        if (wanted(row.Meaning)) {
-            out.Reserve(bound);
-            AppendElement(out, options.Format, "suffix", r, &row, {}, row.Meaning, column);
+    for (std::size_t r = 0; r < tables.Suffixes().size(); ++r) {
+        const TFastSuffix& row = tables.Suffixes()[r];
+        if (wanted(row.Meaning.View())) {
+            AppendElement(put, options.Format, "suffix", r, &row, {}, row.Meaning.View(), column);
         }
+    }
+}
+
+// The installed sets: NAME, title, rows of each table and the file, one set a line.
+void WriteSets(TOutputBuffer& out, TFormat format) {
+    const std::vector<TSetInfo> sets = ListSets();
+    std::size_t nameColumn = 0;
+    std::size_t titleColumn = 0;
+    for (const TSetInfo& set : sets) {
+        nameColumn = std::max(nameColumn, CharacterCount(set.Name));
+        titleColumn = std::max(titleColumn, CharacterCount(set.Title));
+    }
+    TSink<true> put{out};
+    for (const TSetInfo& set : sets) {
+        const std::string prefixes = std::to_string(set.Prefixes);
+        const std::string suffixes = std::to_string(set.Suffixes);
+        switch (format) {
+        case TFormat::Text:
+            put(set.Name);
+            AppendPadding(put, CharacterCount(set.Name), nameColumn + 2);
+            put(set.Title);
+            AppendPadding(put, CharacterCount(set.Title), titleColumn + 2);
+            put(prefixes);
+            put(" prefixes, ");
+            put(suffixes);
+            put(" suffixes  ");
+            put(set.Path);
+            break;
+        case TFormat::Tsv:
+            for (const std::string_view field :
+                 {std::string_view(set.Name), std::string_view(set.Title),
+                  std::string_view(prefixes), std::string_view(suffixes)}) {
+                put(field);
+                put('\t');
+            }
+            put(set.Path);
+            break;
+        case TFormat::Json:
+            put("{\"name\":");
+            AppendJsonString(put, set.Name);
+            put(",\"title\":");
+            AppendJsonString(put, set.Title);
+            put(",\"prefixes\":");
+            put(prefixes);
+            put(",\"suffixes\":");
+            put(suffixes);
+            put(",\"path\":");
+            AppendJsonString(put, set.Path);
+            put('}');
+            break;
+        }
+        put('\n');
     }
 }
 
@@ -242,10 +359,19 @@ int Run(int argc, char** argv) {
         out.Append("quorvash-names ");
         out.Append(kVersion);
         out.Append("\n");
-    } else if (options.Elements) {
-        WriteElements(out, options);
+    } else if (options.ListSets) {
+        WriteSets(out, options.Format);
     } else {
-        WriteNames(out, options);
+        // Laid out once, from the built-in rows or the loaded set's; the set itself is not
+        // needed afterwards.
+        const TFastTables tables =
+            options.Set ? TFastTables::FromSet(OpenSet(*options.Set)) : TFastTables::BuiltIn();
+        CheckAgainstTables(options, tables);
+        if (options.Elements) {
+            WriteElements(out, options, tables);
+        } else {
+            WriteNames(out, options, tables);
+        }
     }
     out.Flush();
     return 0;
@@ -253,7 +379,8 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
-// The one guard: bad input exits 2, unwritable output 1, a vanished pipe reader quietly 0.
+// The one guard: bad input or an unusable set exits 2, unwritable output or too few names 1, a
+// vanished pipe reader quietly 0.
 int main(int argc, char** argv) {
     // A closed pipe must surface as EPIPE from write(2), not as a signal that kills us.
     std::signal(SIGPIPE, SIG_IGN);
@@ -262,9 +389,15 @@ int main(int argc, char** argv) {
     } catch (const TUsageError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
+    } catch (const TSetError& e) {
+        std::fprintf(stderr, "quorvash-names: %s\n", e.what());
+        return 2;
     } catch (const TReaderGone&) {
         return 0;
     } catch (const TWriteError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const TSearchExhausted& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     } catch (const std::exception& e) {

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -86,7 +85,6 @@ private slots:
     void representativeRows_data();
     void representativeRows();
     void elementTextIsPlainAscii();
-    void everyTextCanBeReadAhead();
     void nameLengthBoundsFollowFromData();
     void table2DrawsOnceForEveryRow();
     void table3DrawsPerRowOutcomeCount();
@@ -244,19 +242,6 @@ void TestElementTables::elementTextIsPlainAscii() {
             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                    std::string_view("-(),/ ").find(c) != std::string_view::npos;
         });
-    };
-    for (std::string_view text : AllTexts()) {
-        QVERIFY2(check(text), std::string(text).c_str());
-    }
-}
-
-// Fast copiers move kElementTextReadable bytes from any text's start (an overrun shows under
-// AddressSanitizer); the bytes they keep must be the text itself.
-void TestElementTables::everyTextCanBeReadAhead() {
-    const auto check = [](std::string_view text) {
-        char block[kElementTextReadable];
-        std::memcpy(block, text.data(), kElementTextReadable);
-        return text.size() <= kElementTextReadable && std::string_view(block, text.size()) == text;
     };
     for (std::string_view text : AllTexts()) {
         QVERIFY2(check(text), std::string(text).c_str());

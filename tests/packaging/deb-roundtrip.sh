@@ -73,6 +73,8 @@ for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     "/usr/share/applications/$appid.desktop" "/usr/share/metainfo/$appid.metainfo.xml" \
     "/usr/share/icons/hicolor/scalable/apps/$appid.svg" \
     /usr/share/man/man1/quorvash.1.gz /usr/share/man/man1/quorvash-names.1.gz \
+    /usr/share/man/man5/quorvash-sets.5.gz /usr/share/quorvash/sets/elvish.tsv \
+    /usr/share/quorvash/sets/dwarvish.tsv /usr/share/quorvash/sets/orcish.tsv \
     /usr/share/doc/quorvash/copyright; do
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
     [ -f "$f" ] || fail "$f is not on the system"
@@ -101,7 +103,7 @@ else
 fi
 
 # The window, started by the menu entry's command on a real X server.
-exec_cmd=$(sed -n 's/^Exec=//p' "/usr/share/applications/$appid.desktop")
+exec_cmd=$(sed -n '0,/^Exec=/s/^Exec=//p' "/usr/share/applications/$appid.desktop") # the entry's own, not an action's
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
     xvfb_pid=$!

@@ -31,7 +31,10 @@ expected=(
     "$usr/bin/quorvash" "$usr/bin/quorvash-names" "$desktop" "$metainfo"
     "$usr/share/icons/hicolor/scalable/apps/$appid.svg"
     "$usr/share/man/man1/quorvash.1.gz" "$usr/share/man/man1/quorvash-names.1.gz"
+    "$usr/share/man/man5/quorvash-sets.5.gz"
     "$usr/share/doc/quorvash/copyright"
+    "$usr/share/quorvash/sets/elvish.tsv" "$usr/share/quorvash/sets/dwarvish.tsv"
+    "$usr/share/quorvash/sets/orcish.tsv"
 )
 for size in 16 32 48 64 128 256; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$appid.png")
@@ -59,13 +62,45 @@ appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli reject
 appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli rejects the installed tree"
 
 # The desktop entry starts an installed program and names the installed icon.
-exec_cmd=$(sed -n 's/^Exec=//p' "$desktop")
+exec_cmd=$(sed -n '0,/^Exec=/s/^Exec=//p' "$desktop") # the entry's own, not an action's
 [ -x "$usr/bin/${exec_cmd%% *}" ] || fail "Exec=$exec_cmd is not an installed program"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ "$icon" = "$appid" ] || fail "Icon=$icon, expected $appid"
 grep -q "<launchable type=\"desktop-id\">$appid.desktop</launchable>" "$metainfo" \
     || fail "the metainfo's launchable is not $appid.desktop"
 grep -q "<id>$appid</id>" "$metainfo" || fail "the metainfo's id is not $appid"
+
+# One desktop action per installed set, "Dwarvish names" starting `quorvash --set dwarvish`
+# (the title from the set's "# name:" line), listed in Actions= in the same order.
+sets=$(find "$usr/share/quorvash/sets" -name '*.tsv' -printf '%f\n' 2>/dev/null | sed 's/\.tsv$//' | sort)
+[ -n "$sets" ] || fail "no name sets installed in /usr/share/quorvash/sets"
+actions=$(sed -n 's/^Actions=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort)
+[ "$actions" = "$sets" ] || fail "desktop actions [$(echo $actions)] are not the installed sets [$(echo $sets)]"
+for set in $sets; do
+    title=$(sed -n '1s/^# name: *//p' "$usr/share/quorvash/sets/$set.tsv")
+    block=$(sed -n "/^\[Desktop Action $set\]\$/,/^\[/p" "$desktop")
+    grep -qx "Name=$title names" <<<"$block" || fail "the action $set is not named \"$title names\""
+    grep -qx "Exec=quorvash --set $set" <<<"$block" || fail "the action $set does not start quorvash --set $set"
+done
+
+# The installed programs find the installed sets by name through XDG_DATA_DIRS: an unknown
+# name lists them, and every action's command starts the window (it is still running when
+# stopped) instead of ending at once with status 2.
+export XDG_DATA_HOME=$tmp/no-user-sets XDG_DATA_DIRS=$usr/share
+err=$("$usr/bin/quorvash" --set no-such-people 2>&1 >/dev/null)
+status=$?
+[ "$status" = 2 ] || fail "quorvash --set no-such-people exited $status, expected 2"
+[ "$err" = 'quorvash: no set named "no-such-people"; the sets are '"$(echo $sets | sed 's/ /, /g')" ] \
+    || fail "quorvash --set no-such-people printed: $err"
+for set in $sets; do
+    exec_line=$(sed -n "/^\[Desktop Action $set\]\$/,/^\[/s/^Exec=//p" "$desktop")
+    read -r -a words <<<"$exec_line"
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$tmp timeout 3 "$usr/bin/${words[0]}" "${words[@]:1}" \
+        >"$tmp/action.out" 2>&1
+    status=$?
+    [ "$status" = 124 ] || fail "the action $set ($exec_line) ended with status $status: $(cat "$tmp/action.out")"
+done
+unset XDG_DATA_HOME XDG_DATA_DIRS
 
 # Each PNG has the size its folder claims; the scalable icon is SVG.
 for size in 16 32 48 64 128 256; do
@@ -78,14 +113,16 @@ svg_info=$(file -b "$usr/share/icons/hicolor/scalable/apps/$appid.svg")
 [[ $svg_info == *SVG* ]] || fail "the scalable icon is: $svg_info"
 
 # Man pages render without groff warnings and name their program.
-for page in quorvash quorvash-names; do
-    man_file=$usr/share/man/man1/$page.1.gz
+for page in quorvash quorvash-names quorvash-sets; do
+    section=1
+    [ "$page" = quorvash-sets ] && section=5
+    man_file=$usr/share/man/man$section/$page.$section.gz
     [ -f "$man_file" ] || continue
     if ! rendered=$(MANWIDTH=100 man --nh --nj --warnings -l -E ascii "$man_file" 2>"$tmp/$page.err"); then
-        fail "man cannot render $page(1)"
+        fail "man cannot render $page($section)"
     fi
-    [ ! -s "$tmp/$page.err" ] || fail "man warns on $page(1): $(cat "$tmp/$page.err")"
-    grep -Eq "^ +$page - " <<<"$rendered" || fail "$page(1) has no NAME line for $page"
+    [ ! -s "$tmp/$page.err" ] || fail "man warns on $page($section): $(cat "$tmp/$page.err")"
+    grep -Eq "^ +$page - " <<<"$rendered" || fail "$page($section) has no NAME line for $page"
     printf '%s\n' "$rendered" >"$tmp/$page.txt"
 done
 

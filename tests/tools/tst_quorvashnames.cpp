@@ -3,9 +3,11 @@
 //
 // quorvash-names run as a process: its output against the library's own composition, its
 // formats, reproducibility, bad input, write errors and a closed pipe.
+#include "ElementSet.h"
 #include "NameComposer.h"
 #include "Version.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <set>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvash;
 
@@ -25,8 +34,10 @@ struct TRun {
     QByteArray Err;
 };
 
-TRun RunTool(const QStringList& args, const QString& stdoutFile = {}) {
+TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty()) {
         process.setStandardOutputFile(stdoutFile);
     }
@@ -55,8 +66,10 @@ QByteArray B(std::string_view s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// The names the library composes from `seed`, as the tool's tsv lines.
-QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningWord = nullptr) {
+// The names the library composes from `seed`, as the tool's tsv lines; with `unique`, each
+// name once; never a name in `excluded`.
+QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningWord = nullptr,
+                             bool unique = false, std::set<QByteArray> excluded = {}) {
     TRandomSource source;
     source.SetState(seed);
     TNameEntry e;
@@ -65,6 +78,9 @@ QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningW
         ComposeName(source, e);
         if (meaningWord && !QString::fromLatin1(B(e.MeaningText))
                                 .contains(QLatin1String(meaningWord), Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (excluded.count(B(e.NameText)) || (unique && !excluded.insert(B(e.NameText)).second)) {
             continue;
         }
         lines.append(B(e.NameText) + '\t' + B(e.MeaningText) + '\t' + B(e.ScriptText) + '\t' +
@@ -97,6 +113,21 @@ private slots:
     void writeErrorIsReported_data();
     void writeErrorIsReported();
     void closedPipeEndsQuietly();
+    void uniqueNeverRepeats_data();
+    void uniqueNeverRepeats();
+    void excludeFiles_data();
+    void excludeFiles();
+    void badExcludeFile_data();
+    void badExcludeFile();
+    void setsMatchTheLibrary_data();
+    void setsMatchTheLibrary();
+    void builtInSetByNameIsTheBuiltIn();
+    void elementsOfASetLoadBack();
+    void listSets();
+    void badSet_data();
+    void badSet();
+    void uniqueNearTheLimit_data();
+    void uniqueNearTheLimit();
 };
 
 void TestQuorvashNames::tsvMatchesTheLibrary_data() {
@@ -379,6 +410,14 @@ void TestQuorvashNames::badInput_data() {
     QTest::addRow("given twice") << QStringList{"--count", "5", "--count", "6"} << "--count";
     QTest::addRow("elements with count") << QStringList{"--elements", "--count", "5"} << "--count";
     QTest::addRow("flag with value") << QStringList{"--help=yes"} << "--help";
+    QTest::addRow("C1 control in a value") << QStringList{"--meaning", QString::fromUtf8("\xc2\x9b"
+                                                                                         "31mX")}
+                                           << "'\\xc2\\x9b31mX'";
+    QTest::addRow("C1 control in a count")
+        << QStringList{"--count", QString::fromLatin1("5\x9b")} << "'5\\xc2\\x9b'";
+    QTest::addRow("unique with elements") << QStringList{"--elements", "--unique"} << "--unique";
+    QTest::addRow("exclude without file") << QStringList{"--exclude"} << "--exclude FILE";
+    QTest::addRow("unique given twice") << QStringList{"--unique", "--unique"} << "--unique";
 }
 
 // One line on standard error naming the problem and the valid form, a pointer to --help,
@@ -396,17 +435,97 @@ void TestQuorvashNames::badInput() {
     QVERIFY2(run.Err.contains("quorvash-names --help"), run.Err.constData());
 }
 
+// Where the output goes and what must come of it: a full device is an error (exit 1, one
+// line); a non-blocking pipe that fills up is waited for, and every byte arrives (exit 0).
 void TestQuorvashNames::writeErrorIsReported_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addRow("batch") << QStringList{};
-    QTest::addRow("many names") << QStringList{"--count", "1000000", "--format", "json"};
-    QTest::addRow("elements") << QStringList{"--elements"};
-    QTest::addRow("help") << QStringList{"--help"};
+    QTest::addColumn<QString>("sink");
+    QTest::addRow("batch") << QStringList{} << "/dev/full";
+    QTest::addRow("many names") << QStringList{"--count", "1000000", "--format", "json"}
+                                << "/dev/full";
+    QTest::addRow("elements") << QStringList{"--elements"} << "/dev/full";
+    QTest::addRow("help") << QStringList{"--help"} << "/dev/full";
+    QTest::addRow("non-blocking pipe, names")
+        << QStringList{"--seed", "5", "--count", "200000", "--format", "tsv"} << "non-blocking";
+    QTest::addRow("non-blocking pipe, json")
+        << QStringList{"--seed", "6", "--count", "100000", "--format", "json"} << "non-blocking";
 }
+
+namespace {
+
+// Runs the tool with its standard output on a pipe in non-blocking mode that nobody reads
+// until it has filled (more than 64 KiB waiting), then reads it all.
+TRun RunToNonBlockingPipe(const QStringList& args) {
+    TRun run;
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        return run;
+    }
+    std::vector<QByteArray> strings{QByteArray(QUORVASH_NAMES_PATH)};
+    for (const QString& a : args) {
+        strings.push_back(a.toUtf8());
+    }
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (QByteArray& a : strings) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO); // the non-blocking flag is the pipe's, so it stays
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Let the tool run into the full pipe before anything is read.
+    for (int waited = 0; waited < 50; ++waited) {
+        int queued = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        ::poll(&p, 1, 20);
+        if (::fcntl(fds[0], F_GETPIPE_SZ) > 0 && ::ioctl(fds[0], FIONREAD, &queued) == 0 &&
+            queued >= ::fcntl(fds[0], F_GETPIPE_SZ)) {
+            break;
+        }
+    }
+    char chunk[4096];
+    while (true) {
+        const ssize_t got = ::read(fds[0], chunk, sizeof chunk);
+        if (got > 0) {
+            run.Out.append(chunk, got);
+            continue;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        }
+        if (errno == EAGAIN) {
+            pollfd p{fds[0], POLLIN, 0};
+            ::poll(&p, 1, 1000);
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
 
 void TestQuorvashNames::writeErrorIsReported() {
     QFETCH(QStringList, args);
-    const TRun run = RunTool(args, QStringLiteral("/dev/full"));
+    QFETCH(QString, sink);
+    if (sink == "non-blocking") {
+        const TRun run = RunToNonBlockingPipe(args);
+        const TRun expected = RunTool(args);
+        QCOMPARE(expected.ExitCode, 0);
+        QVERIFY(expected.Out.size() > 65'536);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out.size(), expected.Out.size());
+        QVERIFY(run.Out == expected.Out);
+        return;
+    }
+    const TRun run = RunTool(args, sink);
     QCOMPARE(run.ExitCode, 1);
     QCOMPARE(run.Err, QByteArray("quorvash-names: cannot write the output: No space left on "
                                  "device\n"));
@@ -427,6 +546,419 @@ void TestQuorvashNames::closedPipeEndsQuietly() {
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], Lines(RunTool({"--seed", "0", "--count", "1"}).Out).value(0));
     QCOMPARE(lines[3], QByteArray("status 0")); // and nothing on stderr after it
+}
+
+void TestQuorvashNames::uniqueNeverRepeats_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("meaning");
+    // Pattern 1 has about 24,000 names, drawn four times in ten: repeats come early and often.
+    QTest::addRow("many") << QStringList{"--seed", "0", "--count", "200000"} << 200'000 << "";
+    QTest::addRow("batch") << QStringList{"--seed", "12345678"} << 5 << "";
+    QTest::addRow("with meaning") << QStringList{"--seed", "77",        "--count",
+                                                 "20000",  "--meaning", "Heal"}
+                                  << 20'000 << "heal";
+}
+
+// No name twice, and the names are the library's from the same seed with repeats skipped.
+void TestQuorvashNames::uniqueNeverRepeats() {
+    QFETCH(QStringList, args);
+    QFETCH(int, count);
+    QFETCH(QString, meaning);
+    const TRun run = RunTool(args + QStringList{"--unique", "--format", "tsv"});
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    const QList<QByteArray> lines = Lines(run.Out);
+    QCOMPARE(lines.size(), count);
+    std::set<QByteArray> names;
+    for (const QByteArray& line : lines) {
+        QVERIFY2(names.insert(line.split('\t')[0]).second, line.constData());
+    }
+    const QByteArray word = meaning.toLatin1();
+    QCOMPARE(lines,
+             LibraryTsv(args[1].toUInt(), count, meaning.isEmpty() ? nullptr : word.data(), true));
+    QCOMPARE(RunTool(args + QStringList{"--unique", "--format", "tsv"}).Out, run.Out);
+}
+
+void TestQuorvashNames::excludeFiles_data() {
+    QTest::addColumn<QString>("format"); // of the file written by the tool itself
+    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<QString>("meaning");
+    QTest::addRow("text") << "text" << false << "";
+    QTest::addRow("tsv") << "tsv" << false << "";
+    QTest::addRow("json") << "json" << false << "";
+    QTest::addRow("plain list") << "plain" << false << "";
+    QTest::addRow("text, CRLF") << "text" << true << "";
+    QTest::addRow("json, CRLF") << "json" << true << "";
+    QTest::addRow("plain, CRLF, with meaning") << "plain" << true << "star";
+}
+
+// The used names of a campaign: the first 3,000 names of seed 1 in one file and a list of
+// names the set never makes in a second; a run from seed 1 must skip exactly the first file's.
+void TestQuorvashNames::excludeFiles() {
+    QFETCH(QString, format);
+    QFETCH(bool, crlf);
+    QFETCH(QString, meaning);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TRun used =
+        RunTool({"--seed", "1", "--count", "3000", "--format", format == "plain" ? "tsv" : format});
+    QCOMPARE(used.ExitCode, 0);
+    QByteArray content;
+    std::set<QByteArray> excluded;
+    for (const QByteArray& line : Lines(used.Out)) {
+        const QByteArray kept = format == "plain" ? line.split('\t')[0] : line;
+        content += kept + (crlf ? "\r\n" : "\n");
+    }
+    for (const QByteArray& line : LibraryTsv(1, 3000)) {
+        excluded.insert(line.split('\t')[0]);
+    }
+    QFile file(dir.filePath("used"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QFile strangers(dir.filePath("strangers"));
+    QVERIFY(strangers.open(QIODevice::WriteOnly));
+    strangers.write("Zzyzx\nNot a name at all\n\n");
+    strangers.close();
+
+    QStringList args{"--seed", "1",         "--count",       "2000",      "--format",
+                     "tsv",    "--exclude", file.fileName(), "--exclude", strangers.fileName()};
+    if (!meaning.isEmpty()) {
+        args << "--meaning" << meaning << "--unique";
+    }
+    const TRun run = RunTool(args);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    const QList<QByteArray> lines = Lines(run.Out);
+    QCOMPARE(lines.size(), 2000);
+    for (const QByteArray& line : lines) {
+        QVERIFY2(!excluded.count(line.split('\t')[0]), line.constData());
+    }
+    const QByteArray word = meaning.toLatin1();
+    QCOMPARE(lines, LibraryTsv(1, 2000, meaning.isEmpty() ? nullptr : word.data(),
+                               !meaning.isEmpty(), excluded));
+}
+
+void TestQuorvashNames::badExcludeFile_data() {
+    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing") << "missing.txt" << QByteArray() << "No such file or directory";
+    QTest::addRow("folder") << "folder" << QByteArray() << "Is a directory";
+    QTest::addRow("unreadable") << "locked.txt" << QByteArray("Rua-lar\n") << "Permission denied";
+    QTest::addRow("bad json line") << "used.json" << QByteArray("{\"name\":\"A-e\"}\n{\"x\":1}\n")
+                                   << "line 2: a JSON line whose first member is not \"name\"";
+}
+
+// One line on standard error naming the file and why, exit status 2, nothing printed.
+void TestQuorvashNames::badExcludeFile() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (file == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (file == "locked.txt") {
+            QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+            if (QFile(path).open(QIODevice::ReadOnly)) {
+                QSKIP("running as a user who reads any file (root)");
+            }
+        }
+    }
+    const TRun run = RunTool({"--count", "3", "--exclude", path});
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.Err),
+             "quorvash-names: --exclude '" + path + "': " + reason + "\n");
+}
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A set past the built-in limits: a suffix row of 16 outcomes, texts over 32 bytes, accents
+// and CJK, so the tool takes its exact-length path.
+QByteArray WideSet() {
+    QByteArray tsv = "# name: Wide and far\n";
+    tsv += "prefix\t0\tÉowë\t(A meaning that runs well past thirty-two bytes)\n";
+    tsv += "prefix\t1\t星\t(Star)\n";
+    tsv += "prefix\t2\tKa\t\n";
+    QByteArray sixteen;
+    for (int i = 0; i < 16; ++i) {
+        sixteen += (i ? " -" : "-") + QByteArray(i + 1, char('a' + i));
+    }
+    tsv += "suffix\t0\t" + sixteen + "\t(Sixteen ways, and a long meaning for it too)\n";
+    tsv += "suffix\t1\t-光\t(Light)\n";
+    return tsv;
+}
+
+// The names the library composes over `set` from `seed`, as tsv lines.
+QList<QByteArray> SetTsv(const TElementSet& set, std::uint32_t seed, int count) {
+    TRandomSource source;
+    source.SetState(seed);
+    TNameEntry e;
+    QList<QByteArray> lines;
+    while (lines.size() < count) {
+        ComposeName(source, set, e);
+        lines.append(B(e.NameText) + '\t' + B(e.MeaningText) + '\t' + B(e.ScriptText) + '\t' +
+                     QByteArray::number(e.Pattern));
+    }
+    return lines;
+}
+
+// An environment whose user and system sets folders are `home` and `system` alone.
+QProcessEnvironment SetsEnvironment(const QString& home, const QString& system) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home);
+    env.insert("XDG_DATA_DIRS", system);
+    return env;
+}
+
+} // namespace
+
+void TestQuorvashNames::setsMatchTheLibrary_data() {
+    QTest::addColumn<QString>("set"); // a NAME, or "wide" for WideSet() in a file
+    QTest::addColumn<QString>("format");
+    QTest::addRow("dwarvish") << "dwarvish"
+                              << "tsv";
+    QTest::addRow("orcish") << "orcish"
+                            << "tsv";
+    QTest::addRow("elvish file") << "elvish"
+                                 << "tsv";
+    QTest::addRow("wide") << "wide"
+                          << "tsv";
+    QTest::addRow("wide, json") << "wide"
+                                << "json";
+    QTest::addRow("dwarvish, text") << "dwarvish"
+                                    << "text";
+}
+
+// Whatever set, and whichever of the tool's two text paths it takes, every name is the
+// library's ComposeName over that set, in order.
+void TestQuorvashNames::setsMatchTheLibrary() {
+    QFETCH(QString, set);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString arg = set;
+    if (set == "wide") {
+        arg = dir.filePath("wide.tsv");
+        WriteFile(arg, WideSet());
+    }
+    const TElementSet loaded = OpenSet(arg.toStdString());
+    const int count = 20'000;
+    const TRun run = RunTool(
+        {"--set", arg, "--seed", "4242", "--count", QString::number(count), "--format", format});
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    const QList<QByteArray> lines = Lines(run.Out);
+    const QList<QByteArray> expected = SetTsv(loaded, 4242, count);
+    QCOMPARE(lines.size(), count);
+    int column = -1;
+    for (int i = 0; i < count; ++i) {
+        const QList<QByteArray> f = expected[i].split('\t');
+        if (format == "tsv") {
+            QCOMPARE(lines[i], expected[i]);
+        } else if (format == "json") {
+            const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
+            QCOMPARE(o["name"].toString(), QString::fromUtf8(f[0]));
+            QCOMPARE(o["meaning"].toString(), QString::fromUtf8(f[1]));
+            QCOMPARE(o["script"].toString(), QString::fromUtf8(f[2]));
+            QCOMPARE(QByteArray::number(o["pattern"].toInt()), f[3]);
+        } else { // the meanings start in one column, counted in characters
+            const QString line = QString::fromUtf8(lines[i]);
+            QVERIFY(line.startsWith(QString::fromUtf8(f[0])));
+            QVERIFY(line.endsWith("  " + QString::fromUtf8(f[1])));
+            const int at = int(line.size() - QString::fromUtf8(f[1]).size());
+            QVERIFY(column < 0 || at == column);
+            column = at;
+        }
+    }
+}
+
+// The built-in set chosen by name, or its installed file, prints exactly what no --set does.
+void TestQuorvashNames::builtInSetByNameIsTheBuiltIn() {
+    for (const char* format : {"text", "tsv", "json"}) {
+        for (const char* seed : {"0", "12345678", "86399999"}) {
+            const QStringList args{"--seed", seed, "--count", "5000", "--format", format};
+            const TRun plain = RunTool(args);
+            const TRun byName = RunTool(args + QStringList{"--set", "elvish"});
+            QCOMPARE(plain.ExitCode, 0);
+            QCOMPARE(byName.ExitCode, 0);
+            QVERIFY2(plain.Out == byName.Out, format);
+        }
+        const TRun elements = RunTool({"--elements", "--format", format});
+        QCOMPARE(RunTool({"--elements", "--format", format, "--set", "elvish"}).Out, elements.Out);
+    }
+}
+
+// --elements of a set, saved and loaded back, makes the same names.
+void TestQuorvashNames::elementsOfASetLoadBack() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* format : {"tsv", "json"}) {
+        const QString file = dir.filePath(QStringLiteral("copy.") + format);
+        const TRun listing = RunTool({"--elements", "--format", format, "--set", "dwarvish"});
+        QCOMPARE(listing.ExitCode, 0);
+        QCOMPARE(Lines(listing.Out).size(), 66 + 65);
+        WriteFile(file, listing.Out);
+        const QStringList args{"--seed", "99", "--count", "3000", "--format", "tsv"};
+        QCOMPARE(RunTool(args + QStringList{"--set", file}).Out,
+                 RunTool(args + QStringList{"--set", "dwarvish"}).Out);
+    }
+}
+
+void TestQuorvashNames::listSets() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath("home/quorvash/sets")));
+    WriteFile(dir.filePath("home/quorvash/sets/zeta.tsv"),
+              "# name: Zeta folk\nprefix\t0\tZa\t(Z)\nsuffix\t0\t-z -zz\t(ZZ)\n");
+    const QProcessEnvironment env = SetsEnvironment(dir.filePath("home"), dir.filePath("none"));
+    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
+    QCOMPARE(tsv.ExitCode, 0);
+    const QList<QByteArray> rows = Lines(tsv.Out);
+    QCOMPARE(rows.size(), 4); // the build tree's three and ours
+    QVERIFY(rows[0].startsWith("dwarvish\tDwarvish\t66\t65\t"));
+    QVERIFY(rows[1].startsWith("elvish\tElvish\t100\t100\t"));
+    QVERIFY(rows[2].startsWith("orcish\tOrcish\t66\t65\t"));
+    QCOMPARE(rows[3],
+             "zeta\tZeta folk\t1\t1\t" + dir.filePath("home/quorvash/sets/zeta.tsv").toUtf8());
+
+    const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
+    const QJsonObject zeta = QJsonDocument::fromJson(Lines(json.Out).value(3)).object();
+    QCOMPARE(zeta["name"].toString(), QStringLiteral("zeta"));
+    QCOMPARE(zeta["title"].toString(), QStringLiteral("Zeta folk"));
+    QCOMPARE(zeta["prefixes"].toInt(), 1);
+    QCOMPARE(zeta["suffixes"].toInt(), 1);
+
+    const TRun text = RunTool({"--list-sets"}, {}, env);
+    QCOMPARE(Lines(text.Out).size(), 4);
+    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefixes, 1 suffixes  "));
+    // A set found by its name in the user's folder.
+    const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
+    QCOMPARE(names.ExitCode, 0);
+    QVERIFY(Lines(names.Out).value(0).startsWith("Za-z"));
+}
+
+void TestQuorvashNames::badSet_data() {
+    QTest::addColumn<QString>("file"); // "" : the argument is a NAME
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error"); // the whole line; %1 is the file's path
+    QTest::addRow("no such name") << "" << QByteArray() << QStringList{"--set", "nosuch"}
+                                  << "quorvash-names: no set named \"nosuch\"; the sets are "
+                                     "dwarvish, elvish, orcish";
+    QTest::addRow("17 outcomes")
+        << "my.tsv"
+        << QByteArray("prefix\t0\tA\t(a)\nsuffix\t0\t-a -b -c -d -e -f -g -h -i -j -k -l -m -n "
+                      "-o -p -q\t(b)\n")
+        << QStringList{"--set", "%1"}
+        << "quorvash-names: %1:2: suffix row 0 has 17 outcomes; at most 16";
+    QTest::addRow("missing file") << "gone.tsv" << QByteArray() << QStringList{"--set", "%1"}
+                                  << "quorvash-names: %1: cannot read: No such file or directory";
+    QTest::addRow("folder") << "" << QByteArray() << QStringList{"--set", "%1"}
+                            << "quorvash-names: %1: is a folder, not a set file";
+    QTest::addRow("meaning not in the set")
+        << "" << QByteArray() << QStringList{"--set", "dwarvish", "--meaning", "starlight"}
+        << "quorvash-names: no element's meaning contains 'starlight', so no name can match; "
+           "write --meaning WORD with a word from 'quorvash-names --elements'; see "
+           "'quorvash-names --help'";
+    QTest::addRow("list-sets with set")
+        << "" << QByteArray() << QStringList{"--list-sets", "--set", "dwarvish"}
+        << "quorvash-names: --set does not go with --list-sets, "
+           "which lists the sets there are; drop one of them; "
+           "see 'quorvash-names --help'";
+}
+
+// A set that cannot be used: one line, exit status 2, nothing printed.
+void TestQuorvashNames::badSet() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (!content.isEmpty()) {
+        WriteFile(path, content);
+    }
+    args.replaceInStrings("%1", path);
+    const TRun run = RunTool(args, {}, SetsEnvironment(dir.filePath("h"), dir.filePath("s")));
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.Err), QString(error).replace("%1", path) + "\n");
+}
+
+void TestQuorvashNames::uniqueNearTheLimit_data() {
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("error");
+    // Four names: A-b, A-b-b, A-b A-b-b, -b'A -b-b.
+    const QByteArray four = "prefix\t0\tA\t(x)\nsuffix\t0\t-b\t(y)\n";
+    // Ten by the count of spellings, nine in fact: A-b-b comes from two patterns.
+    const QByteArray nine = "prefix\t0\tA\t(x)\nprefix\t1\tA-b\t(xy)\nsuffix\t0\t-b\t(y)\n";
+    QTest::addRow("all four") << four << QStringList{"--count", "4"} << 0 << 4 << "";
+    QTest::addRow("five of four, said up front")
+        << four << QStringList{"--count", "5"} << 2 << 0
+        << "quorvash-names: --unique --count 5 asks for more names than the elements can make: "
+           "at most 4 distinct names; see 'quorvash-names --help'";
+    QTest::addRow("all four with meaning")
+        << four << QStringList{"--count", "4", "--meaning", "Y"} << 0 << 4 << "";
+    QTest::addRow("nine of nine") << nine << QStringList{"--count", "9"} << 0 << 9 << "";
+    QTest::addRow("ten of nine, after the search")
+        << nine << QStringList{"--count", "10"} << 1 << 9
+        << "quorvash-names: only 9 distinct names found after 10,000,000 draws";
+}
+
+// Counts at and past what a small set can make.
+void TestQuorvashNames::uniqueNearTheLimit() {
+    QFETCH(QByteArray, set);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(int, lines);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteFile(dir.filePath("small.tsv"), set);
+    const TRun run = RunTool(args + QStringList{"--set", dir.filePath("small.tsv"), "--seed", "7",
+                                                "--unique", "--format", "tsv"});
+    QCOMPARE(run.ExitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.Err), error.isEmpty() ? QString() : error + "\n");
+    const QList<QByteArray> out = Lines(run.Out);
+    QCOMPARE(out.size(), lines);
+    std::set<QByteArray> names;
+    for (const QByteArray& line : out) {
+        QVERIFY(names.insert(line.split('\t')[0]).second);
+    }
+    if (exitCode == 0 && lines == 4) {
+        QCOMPARE(names, (std::set<QByteArray>{"A-b", "A-b-b", "A-b A-b-b", "-b'A -b-b"}));
+    }
+    if (lines > 0) { // the first names of the seed, repeats skipped
+        const TElementSet loaded = LoadElementSet(dir.filePath("small.tsv").toStdString());
+        QList<QByteArray> expected;
+        std::set<QByteArray> seen;
+        for (const QByteArray& line : SetTsv(loaded, 7, 100'000)) {
+            if (seen.insert(line.split('\t')[0]).second && expected.size() < lines) {
+                expected.append(line);
+            }
+        }
+        QCOMPARE(out, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuorvashNames)

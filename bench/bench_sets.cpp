@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// Name sets: reading and checking a set file of the largest size (10,000 rows a table, 16
+// outcomes on some rows) from disk and from memory, and composing a name from the built-in
+// tables beside the same tables as a loaded set.
+#include "ElementSet.h"
+#include "NameComposer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace quorvash;
+
+// 10,000 prefixes and 10,000 suffixes, their outcomes cycling from 1 to 16; about 3 MB.
+std::string LargestSetText() {
+    std::string text = "# name: The largest set\n";
+    for (std::size_t r = 0; r < kMaxSetRows; ++r) {
+        text += "prefix\t" + std::to_string(r) + "\tKa" + std::to_string(r) + "\t(Meaning " +
+                std::to_string(r) + ")\n";
+    }
+    for (std::size_t r = 0; r < kMaxSetRows; ++r) {
+        text += "suffix\t" + std::to_string(r) + "\t";
+        for (std::size_t i = 0; i <= r % kMaxSetOutcomes; ++i) {
+            text += (i > 0 ? " -ra" : "-ra") + std::to_string(i);
+        }
+        text += "\t(Other meaning " + std::to_string(r) + ")\n";
+    }
+    return text;
+}
+
+const std::string& LargestSetFile() {
+    static const std::string path = [] {
+        const std::string p = "/tmp/quorvash-bench-largest-" + std::to_string(::getpid()) + ".tsv";
+        std::ofstream(p, std::ios::binary) << LargestSetText();
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadLargestSet(benchmark::State& state) {
+    const std::string& path = LargestSetFile();
+    for (auto _ : state) {
+        TElementSet set = LoadElementSet(path);
+        benchmark::DoNotOptimize(set);
+    }
+    state.SetLabel("10,000 + 10,000 rows from a file");
+}
+BENCHMARK(BM_LoadLargestSet)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLargestSet(benchmark::State& state) {
+    const std::string text = LargestSetText();
+    for (auto _ : state) {
+        TElementSet set = ParseElementSet(text, "largest.tsv");
+        benchmark::DoNotOptimize(set);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLargestSet)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeBuiltInTables(benchmark::State& state) {
+    TRandomSource source;
+    TNameEntry entry;
+    for (auto _ : state) {
+        ComposeName(source, entry);
+        benchmark::DoNotOptimize(entry);
+    }
+}
+BENCHMARK(BM_ComposeBuiltInTables);
+
+void BM_ComposeBuiltInAsSet(benchmark::State& state) {
+    TRandomSource source;
+    TNameEntry entry;
+    const TElementSet& set = BuiltInSet();
+    for (auto _ : state) {
+        ComposeName(source, set, entry);
+        benchmark::DoNotOptimize(entry);
+    }
+}
+BENCHMARK(BM_ComposeBuiltInAsSet);
+
+void BM_GenerateBatchCurrentSet(benchmark::State& state) {
+    RandomSource().SetClock([] { return 12'345'678u; });
+    for (auto _ : state) {
+        TNameBatch batch = GenerateBatch();
+        benchmark::DoNotOptimize(batch);
+    }
+    RandomSource().SetClock({});
+}
+BENCHMARK(BM_GenerateBatchCurrentSet);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(LargestSetFile().c_str());
+    return 0;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "WindowSets.h"
+
+#include "ElementSet.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <string_view>
+
+namespace quorvash {
+
+std::optional<std::string> SetArgument(int argc, const char* const* argv) {
+    static constexpr std::string_view kOption = "--set";
+    std::optional<std::string> value;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        std::optional<std::string> given;
+        if (arg == kOption) {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+                throw TSetError("--set needs a set file or the NAME of a set, e.g. --set dwarvish");
+            }
+            given = argv[++i];
+        } else if (arg.starts_with("--set=")) {
+            given = std::string(arg.substr(kOption.size() + 1));
+            if (given->empty()) {
+                throw TSetError("--set needs a set file or the NAME of a set, e.g. --set dwarvish");
+            }
+        }
+        if (given) {
+            if (value) {
+                throw TSetError("--set is given twice; the window uses one set");
+            }
+            value = std::move(given);
+        }
+    }
+    return value;
+}
+
+std::vector<std::string> WindowSetFolders() {
+    // The base directory rules ignore relative paths in these variables; Qt keeps a relative
+    // $XDG_DATA_HOME as it is, so here, as in the tool, it gives way to the default.
+    QStringList bases = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (QString& base : bases) {
+        base = QDir::cleanPath(base);
+    }
+    if (!bases.isEmpty() && QDir::isRelativePath(bases.front())) {
+        bases.front() = QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share"));
+    }
+    bases.removeDuplicates();
+    std::vector<std::string> folders;
+    for (const QString& base : bases) {
+        if (QDir::isAbsolutePath(base)) {
+            folders.push_back((base + QStringLiteral("/quorvash/sets")).toStdString());
+        }
+    }
+    if (std::string tree = BuildTreeSetFolder(); !tree.empty()) {
+        folders.push_back(std::move(tree));
+    }
+    return folders;
+}
+
+void ChooseSetFromArguments(int argc, const char* const* argv) {
+    if (const std::optional<std::string> set = SetArgument(argc, argv)) {
+        SetCurrentSet(OpenSet(*set, WindowSetFolders()));
+    }
+}
+
+} // namespace quorvash

@@ -1,0 +1,986 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// Reading a set file. Every line is checked as it is read and the first fault ends the read
+// with a message naming the file and line, so nothing is ever made from a half-read set.
+#include "ElementSet.h"
+
+#include "ElementTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <pwd.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace quorvash {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(std::string_view s) {
+    std::string q = "\"";
+    q += s;
+    q += '"';
+    return q;
+}
+
+std::string CodePoint(std::uint32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return buffer;
+}
+
+// The end of the valid UTF-8 sequence starting at text[at], or npos if it is not one
+// (overlong forms, surrogates and values past U+10FFFF are not UTF-8 either).
+std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at, std::uint32_t& value) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        value = lead;
+        return at + 1;
+    }
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+        min = 0x10000;
+    } else {
+        return std::string_view::npos;
+    }
+    if (at + length > text.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) {
+            return std::string_view::npos;
+        }
+        value = (value << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::string_view::npos;
+    }
+    return at + length;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(text, at, value);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct TLineScan {
+    bool Utf8 = true;
+    bool Control = false; // a control character other than the tab between columns
+};
+
+// One pass over a line: is it UTF-8, and does it hold a control character anywhere. Most
+// lines are plain ASCII without either, and the checks per column are left for the few others.
+TLineScan ScanLine(std::string_view line) {
+    TLineScan scan;
+    // First eight bytes at a time, exact for ASCII: plain ASCII lines, nearly all of them, are
+    // done here.
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const auto zeroBytes = [](std::uint64_t w) { // 0x80 in each byte of w that is 0
+        return ~(((w & kLow7) + kLow7) | w | kLow7);
+    };
+    std::uint64_t high = 0;
+    std::uint64_t control = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, line.data() + at, sizeof word);
+        high |= word & kHigh;
+        const std::uint64_t below = ~(word + 0x6060606060606060u) & kHigh; // bytes < 0x20
+        const std::uint64_t tabs = zeroBytes(word ^ 0x0909090909090909u);
+        const std::uint64_t dels = zeroBytes(word ^ kLow7);
+        control |= (below & ~tabs) | dels;
+    }
+    for (; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        high |= byte & 0x80u;
+        control |= static_cast<std::uint64_t>((byte < 0x20 && byte != '\t') || byte == 0x7F);
+    }
+    if (high == 0) {
+        scan.Control = control != 0;
+        return scan;
+    }
+    for (at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte < 0x80) {
+            scan.Control = scan.Control || (byte < 0x20 && byte != '\t') || byte == 0x7F;
+            ++at;
+            continue;
+        }
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(line, at, value);
+        if (at == std::string_view::npos) {
+            scan.Utf8 = false;
+            return scan;
+        }
+        scan.Control = scan.Control || (value >= 0x80 && value <= 0x9F);
+    }
+    return scan;
+}
+
+// The first control character (C0, DEL or C1) in valid UTF-8 text, if any.
+std::optional<std::uint32_t> FirstControl(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(text, at, value);
+        if (value < 0x20 || (value >= 0x7F && value <= 0x9F)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string NameFromPath(const std::string& path) {
+    std::string name = fs::path(path).filename().string();
+    for (const std::string_view ext : {".tsv", ".json"}) {
+        if (name.size() > ext.size() && name.ends_with(ext)) {
+            name.resize(name.size() - ext.size());
+            break;
+        }
+    }
+    return name;
+}
+
+// One row as read, before the tables are put together.
+struct TRawRow {
+    bool Suffix = false;
+    std::size_t Row = 0;
+    std::vector<std::string> Spellings;
+    std::string Meaning;
+};
+
+class TParser {
+public:
+    TParser(std::string_view text, const std::string& displayName)
+        : text_(text), displayName_(displayName) {}
+
+    TElementSet Parse() {
+        static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+        if (text_.starts_with(kBom)) {
+            text_.remove_prefix(kBom.size());
+        }
+        TElementSet set;
+        set.Name = NameFromPath(displayName_);
+        bool seenContent = false;
+        std::size_t at = 0;
+        while (at < text_.size()) {
+            std::size_t end = text_.find('\n', at);
+            if (end == std::string_view::npos) {
+                end = text_.size();
+            }
+            std::string_view line = text_.substr(at, end - at);
+            at = end + 1;
+            ++line_;
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            const TLineScan scan = ScanLine(line);
+            if (!scan.Utf8) {
+                Fail("not UTF-8 text");
+            }
+            if (line.find_first_not_of(" \t") == std::string_view::npos) {
+                continue;
+            }
+            if (line.front() == '#') {
+                if (!seenContent) {
+                    ReadTitle(line, set);
+                }
+                seenContent = true;
+                continue;
+            }
+            seenContent = true;
+            const std::size_t first = line.find_first_not_of(' ');
+            const bool json = line[first] == '{';
+            if (json) {
+                JsonRow(line.substr(first), row_);
+            } else {
+                TsvRow(line, row_);
+            }
+            // JSON escapes may spell out control characters the line scan cannot see.
+            Store(row_, json || scan.Control);
+        }
+        if (set.Title.empty()) {
+            set.Title = set.Name;
+        }
+        Assemble(set);
+        return set;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw TSetError(displayName_ + ":" + std::to_string(line_) + ": " + message);
+    }
+
+    [[noreturn]] void FailFile(const std::string& message) const {
+        throw TSetError(displayName_ + ": " + message);
+    }
+
+    static void ReadTitle(std::string_view line, TElementSet& set) {
+        line.remove_prefix(1);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        static constexpr std::string_view kKey = "name:";
+        if (!line.starts_with(kKey)) {
+            return;
+        }
+        line.remove_prefix(kKey.size());
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t last = line.find_last_not_of(" \t");
+        if (first != std::string_view::npos) {
+            set.Title = std::string(line.substr(first, last - first + 1));
+        }
+    }
+
+    bool TableOf(std::string_view table) const {
+        if (table == "prefix") {
+            return false;
+        }
+        if (table == "suffix") {
+            return true;
+        }
+        Fail("unknown table " + Quoted(table) + "; the tables are prefix and suffix");
+    }
+
+    std::size_t RowNumberOf(std::string_view text) const {
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!digits) {
+            Fail("row " + Quoted(text) + " is not a number");
+        }
+        std::size_t row = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
+        if (error != std::errc{} || end != text.data() + text.size() || row >= kMaxSetRows) {
+            Fail("row " + std::string(text) + " is past the last; a table has at most " +
+                 std::to_string(kMaxSetRows) + " rows, numbered 0 to " +
+                 std::to_string(kMaxSetRows - 1));
+        }
+        return row;
+    }
+
+    // Fills `row`, reusing its buffers.
+    void TsvRow(std::string_view line, TRawRow& row) const {
+        std::array<std::string_view, 4> columns;
+        std::size_t count = 0;
+        for (std::size_t at = 0;;) {
+            const std::size_t tab = line.find('\t', at);
+            if (count < columns.size()) {
+                columns[count] = line.substr(at, tab == std::string_view::npos ? tab : tab - at);
+            }
+            ++count;
+            if (tab == std::string_view::npos) {
+                break;
+            }
+            at = tab + 1;
+        }
+        if (count != 4) {
+            Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
+                 "; a row has 4, separated by tabs: table, row, spellings, meaning");
+        }
+        row.Suffix = TableOf(columns[0]);
+        row.Row = RowNumberOf(columns[1]);
+        row.Spellings.clear();
+        row.Spellings.reserve(
+            static_cast<std::size_t>(std::count(columns[2].begin(), columns[2].end(), ' ')) + 1);
+        for (std::size_t at = 0;;) {
+            const std::size_t space = columns[2].find(' ', at);
+            row.Spellings.emplace_back(
+                columns[2].substr(at, space == std::string_view::npos ? space : space - at));
+            if (space == std::string_view::npos) {
+                break;
+            }
+            at = space + 1;
+        }
+        row.Meaning.assign(columns[3]);
+    }
+
+    // One object a line, as the tool's --format json prints it; keys in any order.
+    class TJsonLine {
+    public:
+        TJsonLine(std::string_view text, const TParser& parser) : text_(text), parser_(parser) {}
+
+        void Expect(char c) {
+            SkipSpace();
+            if (at_ >= text_.size() || text_[at_] != c) {
+                Bad(std::string("expected ") + c);
+            }
+            ++at_;
+        }
+
+        bool Take(char c) {
+            SkipSpace();
+            if (at_ < text_.size() && text_[at_] == c) {
+                ++at_;
+                return true;
+            }
+            return false;
+        }
+
+        bool AtString() {
+            SkipSpace();
+            return at_ < text_.size() && text_[at_] == '"';
+        }
+
+        std::string String() {
+            Expect('"');
+            std::string out;
+            while (true) {
+                if (at_ >= text_.size()) {
+                    Bad("a string is not closed");
+                }
+                const char c = text_[at_++];
+                if (c == '"') {
+                    return out;
+                }
+                if (c != '\\') {
+                    out += c;
+                    continue;
+                }
+                if (at_ >= text_.size()) {
+                    Bad("a string is not closed");
+                }
+                const char e = text_[at_++];
+                switch (e) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u':
+                    AppendUtf8(out, Escape());
+                    break;
+                default:
+                    Bad(std::string("unknown escape \\") + e);
+                }
+            }
+        }
+
+        std::string Number() {
+            SkipSpace();
+            const std::size_t from = at_;
+            while (at_ < text_.size() &&
+                   std::string_view("0123456789+-.eE").find(text_[at_]) != std::string_view::npos) {
+                ++at_;
+            }
+            if (at_ == from) {
+                Bad("\"row\" is not a number");
+            }
+            return std::string(text_.substr(from, at_ - from));
+        }
+
+        void End() {
+            SkipSpace();
+            if (at_ != text_.size()) {
+                Bad("text after the closing }");
+            }
+        }
+
+        [[noreturn]] void Bad(const std::string& what) const {
+            parser_.Fail("not a JSON row: " + what);
+        }
+
+    private:
+        void SkipSpace() {
+            while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) {
+                ++at_;
+            }
+        }
+
+        std::uint32_t Hex4() {
+            if (at_ + 4 > text_.size()) {
+                Bad("a \\u escape needs four hex digits");
+            }
+            std::uint32_t value = 0;
+            const auto [end, error] =
+                std::from_chars(text_.data() + at_, text_.data() + at_ + 4, value, 16);
+            if (error != std::errc{} || end != text_.data() + at_ + 4) {
+                Bad("a \\u escape needs four hex digits");
+            }
+            at_ += 4;
+            return value;
+        }
+
+        std::uint32_t Escape() {
+            const std::uint32_t high = Hex4();
+            if (high >= 0xDC00 && high <= 0xDFFF) {
+                Bad("a \\u escape is half of a pair");
+            }
+            if (high < 0xD800 || high > 0xDBFF) {
+                return high;
+            }
+            if (!text_.substr(at_).starts_with("\\u")) {
+                Bad("a \\u escape is half of a pair");
+            }
+            at_ += 2;
+            const std::uint32_t low = Hex4();
+            if (low < 0xDC00 || low > 0xDFFF) {
+                Bad("a \\u escape is half of a pair");
+            }
+            return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+        }
+
+        static void AppendUtf8(std::string& out, std::uint32_t c) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+
+        std::string_view text_;
+        const TParser& parser_;
+        std::size_t at_ = 0;
+    };
+
+    void JsonRow(std::string_view line, TRawRow& row) const {
+        TJsonLine json(line, *this);
+        std::optional<std::string> table, rowText, meaning;
+        std::optional<std::vector<std::string>> spellings;
+        json.Expect('{');
+        if (!json.Take('}')) {
+            do {
+                const std::string key = json.String();
+                json.Expect(':');
+                const auto once = [&](bool seen) {
+                    if (seen) {
+                        json.Bad("key " + Quoted(key) + " given twice");
+                    }
+                };
+                if (key == "table") {
+                    once(table.has_value());
+                    table = json.String();
+                } else if (key == "row") {
+                    once(rowText.has_value());
+                    rowText = json.AtString() ? "\"" + json.String() + "\"" : json.Number();
+                } else if (key == "meaning") {
+                    once(meaning.has_value());
+                    meaning = json.String();
+                } else if (key == "spellings") {
+                    once(spellings.has_value());
+                    spellings.emplace();
+                    json.Expect('[');
+                    if (!json.Take(']')) {
+                        do {
+                            spellings->push_back(json.String());
+                        } while (json.Take(','));
+                        json.Expect(']');
+                    }
+                } else {
+                    json.Bad("unknown key " + Quoted(key) +
+                             "; the keys are table, row, spellings and meaning");
+                }
+            } while (json.Take(','));
+            json.Expect('}');
+        }
+        json.End();
+        for (const auto& [name, present] :
+             {std::pair{"table", table.has_value()}, std::pair{"row", rowText.has_value()},
+              std::pair{"spellings", spellings.has_value()},
+              std::pair{"meaning", meaning.has_value()}}) {
+            if (!present) {
+                json.Bad(std::string("no key \"") + name + "\"");
+            }
+        }
+        if (!IsUtf8(*table) || !IsUtf8(*meaning) ||
+            std::any_of(spellings->begin(), spellings->end(),
+                        [](const std::string& s) { return !IsUtf8(s); })) {
+            Fail("not UTF-8 text");
+        }
+        row.Suffix = TableOf(*table);
+        if (rowText->starts_with('"')) {
+            Fail("row " + *rowText + " is not a number");
+        }
+        row.Row = RowNumberOf(*rowText);
+        row.Spellings = std::move(*spellings);
+        row.Meaning = std::move(*meaning);
+    }
+
+    // Checks the row and moves its texts into the table; `row` is left to be filled again.
+    void Store(TRawRow& row, bool checkControls) {
+        const auto what = [&] {
+            return std::string(row.Suffix ? "suffix" : "prefix") + " row " +
+                   std::to_string(row.Row);
+        };
+        const std::size_t count = row.Spellings.size();
+        if (!row.Suffix && count != 1) {
+            Fail(what() + " has " + std::to_string(count) +
+                 (count == 1 ? " spelling" : " spellings") + "; a prefix has one");
+        }
+        if (row.Suffix && count > kMaxSetOutcomes) {
+            Fail(what() + " has " + std::to_string(count) + " outcomes; at most " +
+                 std::to_string(kMaxSetOutcomes));
+        }
+        if (count == 0) {
+            Fail(what() + " has no spelling");
+        }
+        for (const std::string& spelling : row.Spellings) {
+            if (spelling.empty()) {
+                Fail(what() + " has an empty spelling");
+            }
+            if (const auto c = checkControls ? FirstControl(spelling) : std::nullopt) {
+                Fail(what() + " has a control character (" + CodePoint(*c) + ") in a spelling");
+            }
+            if (spelling.find(' ') != std::string::npos) {
+                Fail(what() + " has a space in the spelling " + Quoted(spelling));
+            }
+        }
+        if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
+            Fail(what() + " has a control character (" + CodePoint(*c) + ") in its meaning");
+        }
+        auto& lines = row.Suffix ? suffixLines_ : prefixLines_;
+        if (lines.size() <= row.Row) {
+            lines.resize(row.Row + 1);
+        }
+        if (lines[row.Row] != 0) {
+            Fail(what() + " again; it was on line " + std::to_string(lines[row.Row]));
+        }
+        lines[row.Row] = line_;
+        if (row.Suffix) {
+            if (suffixes_.size() <= row.Row) {
+                suffixes_.resize(row.Row + 1);
+            }
+            suffixes_[row.Row] = {std::move(row.Spellings), std::move(row.Meaning)};
+            row.Spellings.clear();
+        } else {
+            if (prefixes_.size() <= row.Row) {
+                prefixes_.resize(row.Row + 1);
+            }
+            prefixes_[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning)};
+        }
+    }
+
+    void Assemble(TElementSet& set) {
+        for (const auto& [lines, table] :
+             {std::pair{&prefixLines_, "prefix"}, std::pair{&suffixLines_, "suffix"}}) {
+            if (lines->empty()) {
+                FailFile(std::string("no ") + table + " rows; a set needs at least one of each");
+            }
+            for (std::size_t r = 0; r < lines->size(); ++r) {
+                if ((*lines)[r] == 0) {
+                    FailFile(std::string(table) + " row " + std::to_string(r) +
+                             " is missing; the rows go up to " + std::to_string(lines->size() - 1) +
+                             " and are numbered from 0 without gaps");
+                }
+            }
+        }
+        set.Prefixes = std::move(prefixes_);
+        set.Suffixes = std::move(suffixes_);
+    }
+
+    std::string_view text_;
+    const std::string& displayName_;
+    std::size_t line_ = 0;
+    TRawRow row_; // the row being read
+    // By row number: the rows, and the line each was read on (0: not read yet).
+    std::vector<TSetPrefix> prefixes_;
+    std::vector<TSetSuffix> suffixes_;
+    std::vector<std::size_t> prefixLines_, suffixLines_;
+};
+
+void AppendJsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string TitleLine(const TElementSet& set, bool withTitle) {
+    return withTitle ? "# name: " + set.Title + "\n" : std::string();
+}
+
+std::string CleanPath(std::string path) {
+    std::string clean = fs::path(path).lexically_normal().string();
+    while (clean.size() > 1 && clean.ends_with('/')) {
+        clean.pop_back();
+    }
+    return clean;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return "/";
+}
+
+bool IsFile(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error) && !fs::is_directory(path, error);
+}
+
+// The set files of the folders by name: the first folder holding a name wins, and in one
+// folder NAME.tsv wins over NAME.json.
+std::map<std::string, std::string> SetFiles(const std::vector<std::string>& folders) {
+    std::map<std::string, std::string> files;
+    for (const std::string& folder : folders) {
+        std::map<std::string, std::string> here;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const fs::path& path = it->path();
+            const std::string ext = path.extension().string();
+            if ((ext != ".tsv" && ext != ".json") || path.stem().empty() ||
+                it->is_directory(error)) {
+                continue;
+            }
+            const std::string name = path.stem().string();
+            auto [place, inserted] = here.emplace(name, path.string());
+            if (!inserted && ext == ".tsv") {
+                place->second = path.string();
+            }
+        }
+        files.insert(here.begin(), here.end());
+    }
+    return files;
+}
+
+std::unique_ptr<TElementSet>& CurrentSetSlot() {
+    static std::unique_ptr<TElementSet> current;
+    return current;
+}
+
+} // namespace
+
+const TElementSet& BuiltInSet() {
+    static const TElementSet set = [] {
+        TElementSet s;
+        s.Name = "elvish";
+        s.Title = "Elvish";
+        s.Prefixes.reserve(kPrefixTable.size());
+        for (const TPrefixRow& row : kPrefixTable) {
+            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning)});
+        }
+        s.Suffixes.reserve(kSuffixTable.size());
+        for (const TSuffixRow& row : kSuffixTable) {
+            TSetSuffix suffix;
+            suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
+            suffix.Meaning = std::string(row.Meaning);
+            s.Suffixes.push_back(std::move(suffix));
+        }
+        return s;
+    }();
+    return set;
+}
+
+TElementSet ParseElementSet(std::string_view text, const std::string& displayName) {
+    return TParser(text, displayName).Parse();
+}
+
+TElementSet LoadElementSet(const std::string& path) {
+    const auto fail = [&](const std::string& message) { throw TSetError(path + ": " + message); };
+    const auto failErrno = [&](int error) {
+        fail(std::string("cannot read: ") + std::strerror(error));
+    };
+    const std::string tooLarge = "larger than 10 MB; a set file is at most 10 MB";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        failErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        fail("is a folder, not a set file");
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxSetFileBytes) {
+        fail(tooLarge);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failErrno(errno);
+    }
+    // Read one byte past the limit to tell a file that grew, or a pipe, from one that fits.
+    std::string text;
+    text.resize(std::min<std::size_t>(
+        S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 65536,
+        kMaxSetFileBytes + 1));
+    std::size_t used = 0;
+    while (true) {
+        if (used == text.size()) {
+            if (text.size() > kMaxSetFileBytes) {
+                ::close(fd);
+                fail(tooLarge);
+            }
+            text.resize(std::min(text.size() * 2, kMaxSetFileBytes + 1));
+        }
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            failErrno(error);
+        }
+        if (got == 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(used);
+    return ParseElementSet(text, path);
+}
+
+std::string FormatSetTsv(const TElementSet& set, bool withTitle) {
+    std::string out = TitleLine(set, withTitle);
+    for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
+        out += "prefix\t" + std::to_string(r) + "\t" + set.Prefixes[r].Spelling + "\t" +
+               set.Prefixes[r].Meaning + "\n";
+    }
+    for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
+        out += "suffix\t" + std::to_string(r) + "\t";
+        for (std::size_t i = 0; i < set.Suffixes[r].Spellings.size(); ++i) {
+            out += (i > 0 ? " " : "") + set.Suffixes[r].Spellings[i];
+        }
+        out += "\t" + set.Suffixes[r].Meaning + "\n";
+    }
+    return out;
+}
+
+std::string FormatSetJson(const TElementSet& set, bool withTitle) {
+    std::string out = TitleLine(set, withTitle);
+    const auto row = [&](std::string_view table, std::size_t r,
+                         const std::vector<std::string_view>& spellings, std::string_view meaning) {
+        out += "{\"table\":";
+        AppendJsonString(out, table);
+        out += ",\"row\":" + std::to_string(r) + ",\"spellings\":[";
+        for (std::size_t i = 0; i < spellings.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            AppendJsonString(out, spellings[i]);
+        }
+        out += "],\"meaning\":";
+        AppendJsonString(out, meaning);
+        out += "}\n";
+    };
+    for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
+        row("prefix", r, {set.Prefixes[r].Spelling}, set.Prefixes[r].Meaning);
+    }
+    for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
+        const std::vector<std::string_view> spellings(set.Suffixes[r].Spellings.begin(),
+                                                      set.Suffixes[r].Spellings.end());
+        row("suffix", r, spellings, set.Suffixes[r].Meaning);
+    }
+    return out;
+}
+
+std::string BuildTreeSetFolder() {
+#if defined(QUORVASH_BUILD_TREE) && defined(QUORVASH_BUILD_SETS)
+    std::error_code error;
+    const fs::path exe = fs::canonical("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    const fs::path tree = fs::weakly_canonical(QUORVASH_BUILD_TREE, error);
+    if (error) {
+        return {};
+    }
+    const auto [treeEnd, exeAt] = std::mismatch(tree.begin(), tree.end(), exe.begin(), exe.end());
+    return treeEnd == tree.end() ? std::string(QUORVASH_BUILD_SETS) : std::string();
+#else
+    return {};
+#endif
+}
+
+std::vector<std::string> SetFolders() {
+    std::vector<std::string> bases;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    bases.push_back(home != nullptr && home[0] == '/' ? CleanPath(home)
+                                                      : CleanPath(HomeFolder() + "/.local/share"));
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("XDG_DATA_DIRS"); env != nullptr) {
+        std::string_view list(env);
+        while (!list.empty()) {
+            const std::size_t colon = std::min(list.find(':'), list.size());
+            const std::string_view dir = list.substr(0, colon);
+            if (dir.starts_with('/')) {
+                dirs.push_back(CleanPath(std::string(dir)));
+            }
+            list.remove_prefix(std::min(colon + 1, list.size()));
+        }
+    }
+    if (dirs.empty()) {
+        dirs = {"/usr/local/share", "/usr/share"};
+    }
+    for (std::string& dir : dirs) {
+        if (std::find(bases.begin(), bases.end(), dir) == bases.end()) {
+            bases.push_back(std::move(dir));
+        }
+    }
+    std::vector<std::string> folders;
+    for (const std::string& base : bases) {
+        folders.push_back(base + "/quorvash/sets");
+    }
+    if (std::string tree = BuildTreeSetFolder(); !tree.empty()) {
+        folders.push_back(std::move(tree));
+    }
+    return folders;
+}
+
+bool IsSetName(const std::string& fileOrName) {
+    return fileOrName.find('/') == std::string::npos && !fileOrName.ends_with(".tsv") &&
+           !fileOrName.ends_with(".json");
+}
+
+std::string ResolveSet(const std::string& fileOrName) {
+    return ResolveSet(fileOrName, SetFolders());
+}
+
+std::string ResolveSet(const std::string& fileOrName, const std::vector<std::string>& folders) {
+    if (!IsSetName(fileOrName)) {
+        return fileOrName;
+    }
+    if (!fileOrName.empty()) {
+        for (const std::string& folder : folders) {
+            for (const char* ext : {".tsv", ".json"}) {
+                const fs::path candidate = fs::path(folder) / (fileOrName + ext);
+                if (IsFile(candidate)) {
+                    return candidate.string();
+                }
+            }
+        }
+    }
+    const auto files = SetFiles(folders);
+    std::string message = "no set named " + Quoted(fileOrName);
+    if (files.empty()) {
+        message += "; there are no sets in ";
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            message += (i > 0 ? ", " : "") + folders[i];
+        }
+    } else {
+        message += "; the sets are ";
+        bool first = true;
+        for (const auto& [name, path] : files) {
+            message += (first ? "" : ", ") + name;
+            first = false;
+        }
+    }
+    throw TSetError(message);
+}
+
+TElementSet OpenSet(const std::string& fileOrName) {
+    return LoadElementSet(ResolveSet(fileOrName));
+}
+
+TElementSet OpenSet(const std::string& fileOrName, const std::vector<std::string>& folders) {
+    return LoadElementSet(ResolveSet(fileOrName, folders));
+}
+
+std::vector<TSetInfo> ListSets() {
+    return ListSets(SetFolders());
+}
+
+std::vector<TSetInfo> ListSets(const std::vector<std::string>& folders) {
+    std::vector<TSetInfo> sets;
+    for (const auto& [name, path] : SetFiles(folders)) {
+        TSetInfo info;
+        info.Name = name;
+        info.Path = path;
+        try {
+            const TElementSet set = LoadElementSet(path);
+            info.Title = set.Title;
+            info.Prefixes = set.Prefixes.size();
+            info.Suffixes = set.Suffixes.size();
+        } catch (const TSetError& e) {
+            info.Problem = e.what();
+            info.Title = "(cannot be used: " + info.Problem + ")";
+        }
+        sets.push_back(std::move(info));
+    }
+    return sets;
+}
+
+void SetCurrentSet(TElementSet set) {
+    CurrentSetSlot() = std::make_unique<TElementSet>(std::move(set));
+}
+
+const TElementSet& CurrentSet() {
+    const auto& current = CurrentSetSlot();
+    return current ? *current : BuiltInSet();
+}
+
+} // namespace quorvash

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvash {
+struct TElementSet;
+}
+
+namespace quorvash::tools {
+
+// Every text of a set whose texts are all at most this long may be read this many bytes from
+// its first character on: a fast copier can move a fixed-size block and keep size() bytes.
+inline constexpr std::size_t kReadAhead = 32;
+
+// One element text: a pointer into the tables' block and its length in bytes.
+struct TFastText {
+    const char* Data = nullptr;
+    std::uint32_t Size = 0;
+
+    [[nodiscard]] std::string_view View() const { return {Data, Size}; }
+};
+
+struct TFastPrefix {
+    TFastText Spelling;
+    TFastText Meaning;
+};
+
+struct TFastSuffix {
+    const TFastText* Outcomes = nullptr; // Count spellings in draw order
+    std::uint32_t Count = 0;
+    TFastText Meaning;
+};
+
+// What the hot loop reads: plain pointers and counts, copied into locals so that the stores of
+// the text it builds (which may alias anything) do not make the compiler reload them.
+struct TFastView {
+    const TFastPrefix* Prefixes;
+    const TFastSuffix* Suffixes;
+    std::uint32_t PrefixRows;
+    std::uint32_t SuffixRows;
+};
+
+// The element tables of one set, laid out for quorvash-names: every text back to back in one
+// block with kReadAhead zero bytes after the last, rows of pointers into it. Built once at
+// start-up from the rows the generator holds (or a loaded set's), never changed afterwards.
+class TFastTables {
+public:
+    TFastTables(const TFastTables&) = delete;
+    TFastTables& operator=(const TFastTables&) = delete;
+    TFastTables(TFastTables&&) = default;
+    TFastTables& operator=(TFastTables&&) = default;
+
+    // The built-in tables.
+    static TFastTables BuiltIn();
+    // A loaded set's tables.
+    static TFastTables FromSet(const TElementSet& set);
+
+    class TBuilder {
+    public:
+        void AddPrefix(std::string_view spelling, std::string_view meaning);
+        // 1 or more outcomes, in draw order.
+        void AddSuffix(std::span<const std::string_view> spellings, std::string_view meaning);
+        TFastTables Finish();
+
+    private:
+        struct TPlace {
+            std::size_t At;
+            std::size_t Size;
+        };
+        TPlace Place(std::string_view text);
+
+        std::vector<char> block_;
+        std::vector<TPlace> prefixTexts_;                  // spelling, meaning per row
+        std::vector<std::pair<TPlace, std::size_t>> rows_; // suffix meaning, outcome count
+        std::vector<TPlace> outcomes_;
+    };
+
+    [[nodiscard]] TFastView View() const {
+        return {prefixes_.data(), suffixes_.data(), static_cast<std::uint32_t>(prefixes_.size()),
+                static_cast<std::uint32_t>(suffixes_.size())};
+    }
+    [[nodiscard]] std::span<const TFastPrefix> Prefixes() const { return prefixes_; }
+    [[nodiscard]] std::span<const TFastSuffix> Suffixes() const { return suffixes_; }
+
+    // True when every text is at most kReadAhead bytes, so the fixed-block copies may be used.
+    [[nodiscard]] bool FitsReadAhead() const { return longestText_ <= kReadAhead; }
+    // The block the texts live in, kReadAhead zero bytes after the last text included.
+    [[nodiscard]] std::string_view Block() const { return {block_.data(), block_.size()}; }
+
+    [[nodiscard]] std::size_t LongestMeaning() const { return longestMeaning_; }
+    // The widest name the patterns can make, in characters (UTF-8 code points).
+    [[nodiscard]] std::size_t NameColumn() const { return nameColumn_; }
+    // Characters of the widest suffix row's spellings written space-separated.
+    [[nodiscard]] std::size_t SpellingsColumn() const { return spellingsColumn_; }
+
+    // True when some prefix or suffix meaning contains `lowerWord`, ignoring ASCII case.
+    [[nodiscard]] bool AnyMeaningContains(std::string_view lowerWord) const;
+
+    // No set makes more distinct names than this (each pattern's product of distinct
+    // spellings, summed; saturates at UINT64_MAX).
+    [[nodiscard]] std::uint64_t DistinctNameBound() const { return distinctBound_; }
+
+private:
+    TFastTables() = default;
+
+    std::vector<char> block_; // a vector: a move keeps its storage, so the pointers stay valid
+    std::vector<TFastPrefix> prefixes_;
+    std::vector<TFastSuffix> suffixes_;
+    std::vector<TFastText> outcomes_;
+    std::size_t longestText_ = 0;
+    std::size_t longestMeaning_ = 0;
+    std::size_t nameColumn_ = 0;
+    std::size_t spellingsColumn_ = 0;
+    std::uint64_t distinctBound_ = 0;
+};
+
+// UTF-8 code points in `text` (bytes that do not continue a sequence).
+std::size_t CharacterCount(std::string_view text);
+
+// True when `lowerWord` occurs in `text`, ignoring ASCII case; `lowerWord` is lower case.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord);
+
+} // namespace quorvash::tools

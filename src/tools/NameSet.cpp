@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "NameSet.h"
+
+#include "NamesOptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace quorvash::tools {
+
+namespace {
+
+constexpr std::uint64_t kTagBits = 16;
+constexpr std::uint64_t kTagMask = (std::uint64_t{1} << kTagBits) - 1;
+
+// FNV-1a with a final mix: names are short, and the table uses both low and high bits.
+std::uint64_t Hash(std::string_view s) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : s) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdu;
+    h ^= h >> 33;
+    return h;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
+// The JSON string that starts at text[at] (the opening quote), decoded; `at` ends past it.
+std::string JsonString(std::string_view text, std::size_t& at) {
+    const auto bad = [] { throw std::invalid_argument("the \"name\" string is not valid JSON"); };
+    std::string value;
+    ++at;
+    const auto hex4 = [&]() {
+        if (at + 4 > text.size()) {
+            bad();
+        }
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const char c = text[at++];
+            v <<= 4;
+            if (c >= '0' && c <= '9') {
+                v |= static_cast<std::uint32_t>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                v |= static_cast<std::uint32_t>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                v |= static_cast<std::uint32_t>(c - 'A' + 10);
+            } else {
+                bad();
+            }
+        }
+        return v;
+    };
+    while (true) {
+        if (at >= text.size()) {
+            bad();
+        }
+        const char c = text[at++];
+        if (c == '"') {
+            return value;
+        }
+        if (c != '\\') {
+            value += c;
+            continue;
+        }
+        if (at >= text.size()) {
+            bad();
+        }
+        const char e = text[at++];
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            value += e;
+            break;
+        case 'b':
+            value += '\b';
+            break;
+        case 'f':
+            value += '\f';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 't':
+            value += '\t';
+            break;
+        case 'u': {
+            std::uint32_t cp = hex4();
+            if (cp >= 0xd800 && cp <= 0xdbff) { // a surrogate pair
+                if (at + 2 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+                    bad();
+                }
+                at += 2;
+                const std::uint32_t low = hex4();
+                if (low < 0xdc00 || low > 0xdfff) {
+                    bad();
+                }
+                cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+            } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+                bad();
+            }
+            AppendUtf8(value, cp);
+            break;
+        }
+        default:
+            bad();
+        }
+    }
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+TNameSet::TNameSet() : slots_(1024, 0) {}
+
+std::string_view TNameSet::At(std::uint64_t offset) const {
+    std::uint32_t length = 0;
+    std::memcpy(&length, arena_.data() + offset, sizeof length);
+    return {arena_.data() + offset + sizeof length, length};
+}
+
+std::size_t TNameSet::Find(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = hash & kTagMask;
+    for (std::size_t i = (hash >> kTagBits) & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0 || ((slot & kTagMask) == tag && At((slot >> kTagBits) - 1) == name)) {
+            return i;
+        }
+    }
+}
+
+bool TNameSet::Contains(std::string_view name) const {
+    return slots_[Find(name, Hash(name))] != 0;
+}
+
+bool TNameSet::Insert(std::string_view name) {
+    const std::uint64_t hash = Hash(name);
+    const std::size_t i = Find(name, hash);
+    if (slots_[i] != 0) {
+        return false;
+    }
+    const std::uint64_t offset = arena_.size();
+    const auto length = static_cast<std::uint32_t>(name.size());
+    arena_.resize(arena_.size() + sizeof length + name.size());
+    std::memcpy(arena_.data() + offset, &length, sizeof length);
+    std::memcpy(arena_.data() + offset + sizeof length, name.data(), name.size());
+    slots_[i] = ((offset + 1) << kTagBits) | (hash & kTagMask);
+    if (++size_ * 2 > slots_.size()) {
+        Grow();
+    }
+    return true;
+}
+
+void TNameSet::Grow() {
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t slot : old) {
+        if (slot != 0) {
+            const std::uint64_t hash = Hash(At((slot >> kTagBits) - 1));
+            std::size_t i = (hash >> kTagBits) & mask;
+            while (slots_[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = slot;
+        }
+    }
+}
+
+std::string FirstField(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    line = Trimmed(line);
+    if (line.empty()) {
+        return {};
+    }
+    if (line.front() == '{') { // a json line: its first member must be "name"
+        std::size_t at = line.find_first_not_of(" \t", 1);
+        if (at == std::string_view::npos || line[at] != '"' || JsonString(line, at) != "name") {
+            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
+        }
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos || line[at] != ':') {
+            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
+        }
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string_view::npos || line[at] != '"') {
+            throw std::invalid_argument("a JSON line whose \"name\" is not a string");
+        }
+        return JsonString(line, at);
+    }
+    if (const auto tab = line.find('\t'); tab != std::string_view::npos) {
+        return std::string(Trimmed(line.substr(0, tab))); // tsv
+    }
+    // text: the name, padded, then two spaces and the meanings; a name holds at most single
+    // spaces, so a plain list's line is the name whole.
+    return std::string(line.substr(0, line.find("  ")));
+}
+
+void ReadNameFile(const std::string& path, TNameSet& names) {
+    const auto fail = [&](const std::string& why) {
+        throw TUsageError("quorvash-names: --exclude " + Quoted(path) + ": " + why);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(std::strerror(errno));
+    }
+    std::string text;
+    char chunk[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail(std::strerror(error));
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+
+    std::string_view rest = text;
+    if (rest.substr(0, 3) == "\xef\xbb\xbf") {
+        rest.remove_prefix(3);
+    }
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        try {
+            const std::string name = FirstField(line);
+            if (!name.empty()) {
+                names.Insert(name);
+            }
+        } catch (const std::invalid_argument& e) {
+            fail("line " + std::to_string(number) + ": " + e.what());
+        }
+    }
+}
+
+} // namespace quorvash::tools

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvash::tools {
+
+// A set of names for --unique and --exclude: the names' bytes back to back in one arena and an
+// open-addressing table of 8-byte slots (arena offset and a few hash bits), so a million names
+// cost tens of megabytes, not a node allocation each. Exact: names are compared byte by byte.
+class TNameSet {
+public:
+    TNameSet();
+
+    // Adds `name`; false when it was there already.
+    bool Insert(std::string_view name);
+    [[nodiscard]] bool Contains(std::string_view name) const;
+    [[nodiscard]] std::size_t Size() const { return size_; }
+
+private:
+    [[nodiscard]] std::size_t Find(std::string_view name, std::uint64_t hash) const; // slot index
+    [[nodiscard]] std::string_view At(std::uint64_t offset) const;
+    void Grow();
+
+    std::vector<char> arena_;          // per name: its length as 4 bytes, then its bytes
+    std::vector<std::uint64_t> slots_; // 0: empty; else (offset + 1) << 16 | hash tag
+    std::size_t size_ = 0;
+};
+
+// One exclude file's names into `names`: the first field of every line written by
+// quorvash-names in text, tsv or json, or a plain list (a whole line, one name); blank lines
+// skipped, CRLF and a leading byte-order mark accepted. Throws TUsageError, one line naming
+// the file and the reason.
+void ReadNameFile(const std::string& path, TNameSet& names);
+
+// The first field of one line as described above; empty for a blank line. Throws
+// std::invalid_argument with the reason for a line that starts a JSON object without a
+// "name" string.
+std::string FirstField(std::string_view line);
+
+} // namespace quorvash::tools

@@ -1,0 +1,567 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// Name sets: the built-in set written out and read back composes the same names, the draws
+// over sets of other sizes, every kind of unusable file with its message, Unicode text, and
+// where a set NAME is looked for.
+#include "ElementSet.h"
+#include "NameComposer.h"
+#include "ScriptedSource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace quorvash;
+
+using TDraws = std::vector<std::uint32_t>;
+Q_DECLARE_METATYPE(TDraws)
+
+namespace {
+
+bool Sayable(std::string_view spelling) {
+    bool vowel = false;
+    int run = 0;
+    for (const char c : spelling) {
+        const bool isVowel = std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        vowel = vowel || isVowel;
+        run = letter && !isVowel ? run + 1 : 0;
+        if (run > 3) {
+            return false;
+        }
+    }
+    return vowel;
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+bool SameSet(const TElementSet& a, const TElementSet& b) {
+    if (a.Prefixes.size() != b.Prefixes.size() || a.Suffixes.size() != b.Suffixes.size()) {
+        return false;
+    }
+    for (std::size_t r = 0; r < a.Prefixes.size(); ++r) {
+        if (a.Prefixes[r].Spelling != b.Prefixes[r].Spelling ||
+            a.Prefixes[r].Meaning != b.Prefixes[r].Meaning) {
+            return false;
+        }
+    }
+    for (std::size_t r = 0; r < a.Suffixes.size(); ++r) {
+        if (a.Suffixes[r].Spellings != b.Suffixes[r].Spellings ||
+            a.Suffixes[r].Meaning != b.Suffixes[r].Meaning) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A small set: prefixes "Pa" "(P0)" .. and suffixes whose row r has r + 1 outcomes.
+std::string SmallSetTsv(std::size_t prefixes, std::size_t suffixes) {
+    std::string text;
+    for (std::size_t r = 0; r < prefixes; ++r) {
+        text += "prefix\t" + std::to_string(r) + "\tP" + std::string(1, char('a' + r % 26)) +
+                "\t(P" + std::to_string(r) + ")\n";
+    }
+    for (std::size_t r = 0; r < suffixes; ++r) {
+        text += "suffix\t" + std::to_string(r) + "\t";
+        for (std::size_t i = 0; i <= r % 16; ++i) {
+            text += (i > 0 ? " -s" : "-s") + std::to_string(r) + "o" + std::to_string(i);
+        }
+        text += "\t(S" + std::to_string(r) + ")\n";
+    }
+    return text;
+}
+
+class TEnvironment {
+public:
+    explicit TEnvironment(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) {
+            old_ = v;
+        }
+    }
+    ~TEnvironment() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    TEnvironment(const TEnvironment&) = delete;
+    TEnvironment& operator=(const TEnvironment&) = delete;
+    void Set(const QString& value) const { ::setenv(name_, value.toUtf8().constData(), 1); }
+    void Unset() const { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+} // namespace
+
+class TestElementSet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QDir(kFixtures).removeRecursively();
+        QVERIFY(QDir().mkpath(kFixtures));
+    }
+    void cleanup() { SetCurrentSet(BuiltInSet()); }
+
+    void builtInSetIsTheTables() {
+        const TElementSet& set = BuiltInSet();
+        QCOMPARE(Q(set.Name), QStringLiteral("elvish"));
+        QCOMPARE(set.Prefixes.size(), kTableRows);
+        QCOMPARE(set.Suffixes.size(), kTableRows);
+        for (std::size_t r = 0; r < kTableRows; ++r) {
+            QCOMPARE(set.Prefixes[r].Spelling, std::string(kPrefixTable[r].Spelling));
+            QCOMPARE(set.Suffixes[r].Spellings.size(), std::size_t{kSuffixTable[r].Count});
+            for (std::size_t i = 0; i < kSuffixTable[r].Count; ++i) {
+                QCOMPARE(set.Suffixes[r].Spellings[i], std::string(kSuffixTable[r].Spellings[i]));
+            }
+            QCOMPARE(set.Suffixes[r].Meaning, std::string(kSuffixTable[r].Meaning));
+        }
+    }
+
+    // Written out and read back, the built-in set gives the built-in names for every seed
+    // tried: the same text, the same draws (the sources stay in step).
+    void roundTrip_data() {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("tsv") << false;
+        QTest::newRow("json") << true;
+    }
+    void roundTrip() {
+        QFETCH(bool, json);
+        const std::string text =
+            json ? FormatSetJson(BuiltInSet(), true) : FormatSetTsv(BuiltInSet(), true);
+        const TElementSet set = ParseElementSet(text, json ? "elvish.json" : "elvish.tsv");
+        QCOMPARE(Q(set.Title), QStringLiteral("Elvish"));
+        QVERIFY(SameSet(set, BuiltInSet()));
+        for (std::uint32_t seed = 0; seed < kMillisecondsPerDay; seed += 86'399) {
+            TRandomSource builtIn, loaded;
+            builtIn.SetState(seed);
+            loaded.SetState(seed);
+            TNameEntry a, b;
+            for (std::size_t i = 0; i < kBatchSize; ++i) {
+                ComposeName(builtIn, a);
+                ComposeName(loaded, set, b);
+                QCOMPARE(Q(b.NameText), Q(a.NameText));
+                QCOMPARE(Q(b.MeaningText), Q(a.MeaningText));
+                QCOMPARE(Q(b.ScriptText), Q(a.ScriptText));
+                QCOMPARE(b.Pattern, a.Pattern);
+            }
+            QCOMPARE(loaded.State(), builtIn.State());
+        }
+    }
+
+    // The elvish.tsv that comes with the program is the built-in set, title line and all.
+    void shippedElvishIsBuiltIn() {
+        const QString path = QStringLiteral(QUORVASH_SOURCE_SETS "/elvish.tsv");
+        QCOMPARE(ReadFile(path), QByteArray::fromStdString(FormatSetTsv(BuiltInSet(), true)));
+        QVERIFY(SameSet(LoadElementSet(path.toStdString()), BuiltInSet()));
+    }
+
+    // The peoples that come with the program: big enough, every element with a meaning,
+    // prefixes capitalised, suffixes hyphenated, no spelling twice in the prefix table, and
+    // every element sayable on its own (a vowel, no more than three consonants in a row), so
+    // every pattern is: the patterns only put hyphens, spaces and apostrophes between elements.
+    void shippedSets_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("dwarvish") << "dwarvish"
+                                  << "Dwarvish";
+        QTest::newRow("orcish") << "orcish"
+                                << "Orcish";
+    }
+    void shippedSets() {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        const TElementSet set =
+            LoadElementSet(QStringLiteral(QUORVASH_SOURCE_SETS "/%1.tsv").arg(name).toStdString());
+        QCOMPARE(Q(set.Name), name);
+        QCOMPARE(Q(set.Title), title);
+        QVERIFY(set.Prefixes.size() >= 60);
+        QVERIFY(set.Suffixes.size() >= 60);
+        std::vector<std::string> seen;
+        for (const TSetPrefix& p : set.Prefixes) {
+            QVERIFY2(p.Spelling.size() >= 2 && p.Spelling[0] >= 'A' && p.Spelling[0] <= 'Z',
+                     p.Spelling.c_str());
+            QVERIFY2(p.Meaning.size() > 2 && p.Meaning.front() == '(' && p.Meaning.back() == ')',
+                     p.Spelling.c_str());
+            QVERIFY2(Sayable(p.Spelling), p.Spelling.c_str());
+            QVERIFY2(std::find(seen.begin(), seen.end(), p.Spelling) == seen.end(),
+                     p.Spelling.c_str());
+            seen.push_back(p.Spelling);
+        }
+        for (const TSetSuffix& s : set.Suffixes) {
+            for (const std::string& spelling : s.Spellings) {
+                QVERIFY2(spelling.size() >= 2 && spelling[0] == '-', spelling.c_str());
+                QVERIFY2(Sayable(spelling), spelling.c_str());
+            }
+            QVERIFY2(s.Meaning.size() > 2 && s.Meaning.front() == '(' && s.Meaning.back() == ')',
+                     s.Spellings[0].c_str());
+        }
+    }
+
+    // The row draw is Draw(number of rows); the outcome draw Draw(k) only for k >= 2.
+    void drawsOverASet_data() {
+        QTest::addColumn<int>("prefixes");
+        QTest::addColumn<int>("suffixes");
+        QTest::addColumn<TDraws>("script");
+        QTest::addColumn<TDraws>("asked");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("meaning");
+        // One row each: pattern 1 is Draw(10), Draw(1), Draw(1); nothing else to choose.
+        QTest::newRow("one row, pattern 1")
+            << 1 << 1 << TDraws{0, 0, 0} << TDraws{10, 1, 1} << "Pa-s0o0"
+            << "(P0)(S0)";
+        QTest::newRow("one row, pattern 4")
+            << 1 << 1 << TDraws{9, 0, 0, 0, 0} << TDraws{10, 1, 1, 1, 1} << "-s0o0'Pa -s0o0-s0o0"
+            << "(S0)(P0)(S0)(S0)";
+        // Three prefixes, seventeen suffixes: row 16 has 1 outcome, row 2 has 3, row 15 has 16.
+        QTest::newRow("sizes of the set")
+            << 3 << 17 << TDraws{5, 2, 16, 2, 1} << TDraws{10, 3, 17, 17, 3} << "Pc-s16o0-s2o1"
+            << "(P2)(S16)(S2)";
+        QTest::newRow("sixteen outcomes")
+            << 3 << 17 << TDraws{0, 1, 15, 15} << TDraws{10, 3, 17, 16} << "Pb-s15o15"
+            << "(P1)(S15)";
+    }
+    void drawsOverASet() {
+        QFETCH(int, prefixes);
+        QFETCH(int, suffixes);
+        QFETCH(TDraws, script);
+        QFETCH(TDraws, asked);
+        QFETCH(QString, name);
+        QFETCH(QString, meaning);
+        const TElementSet set =
+            ParseElementSet(SmallSetTsv(std::size_t(prefixes), std::size_t(suffixes)), "small.tsv");
+        TScriptedSource source(script);
+        TNameEntry entry;
+        ComposeName(source, set, entry);
+        QCOMPARE(source.Asked(), asked);
+        QVERIFY(source.UsedExactly());
+        QCOMPARE(Q(entry.NameText), name);
+        QCOMPARE(Q(entry.MeaningText), meaning);
+    }
+
+    // A one-row set through the process-wide GenerateBatch: five names of its one element.
+    void currentSetDrivesGenerateBatch() {
+        SetCurrentSet(ParseElementSet("prefix\t0\tZu\t(Sun)\nsuffix\t0\t-ka\t(Day)\n", "one.tsv"));
+        RandomSource().SetClock([] { return 12'345'678u; });
+        const TNameBatch batch = GenerateBatch();
+        RandomSource().SetClock({});
+        TRandomSource check;
+        check.SetState(12'345'678u);
+        for (const TNameEntry& e : batch) {
+            TNameEntry expected;
+            ComposeName(check, CurrentSet(), expected);
+            QCOMPARE(Q(e.NameText), Q(expected.NameText));
+            QVERIFY(e.NameText.find("Zu") != std::string::npos);
+            QVERIFY(e.MeaningText.starts_with(e.Pattern == 4 ? "(Day)(Sun)" : "(Sun)(Day)"));
+        }
+        QCOMPARE(RandomSource().State(), check.State());
+        // So does the single ComposeName on the process-wide source.
+        const TNameEntry one = ComposeName();
+        TNameEntry expected;
+        ComposeName(check, CurrentSet(), expected);
+        QCOMPARE(Q(one.NameText), Q(expected.NameText));
+        QVERIFY(one.NameText.find("Zu") != std::string::npos);
+    }
+
+    // UTF-8 with a byte-order mark and CRLF line ends; accents and CJK pass through to the
+    // names, the script form turns only hyphens and apostrophes into spaces.
+    void unicodeSet() {
+        const std::string text =
+            "\xEF\xBB\xBF# name: Peuples d\xC3\xA9j\xC3\xA0 vus\r\n"
+            "prefix\t0\t\xC3\x89l\xC3\xA9\t(\xC3\xA9toile)\r\n"
+            "\r\n"
+            "suffix\t0\t-\xE6\x98\x9F -\xE5\xB1\xB1\xE5\xB7\x9D\t(\xE6\x98\x9F)\r\n";
+        const TElementSet set = ParseElementSet(text, "/some/where/peuples.tsv");
+        QCOMPARE(Q(set.Name), QStringLiteral("peuples"));
+        QCOMPARE(Q(set.Title), QStringLiteral(u"Peuples déjà vus"));
+        QCOMPARE(Q(set.Prefixes[0].Spelling), QStringLiteral(u"Élé"));
+        QCOMPARE(Q(set.Suffixes[0].Meaning), QStringLiteral(u"(星)"));
+        TScriptedSource source{0, 0, 0, 1};
+        TNameEntry e;
+        ComposeName(source, set, e);
+        QCOMPARE(Q(e.NameText), QStringLiteral(u"Élé-山川"));
+        QCOMPARE(Q(e.ScriptText), QStringLiteral(u"Élé 山川"));
+        QCOMPARE(Q(e.MeaningText), QStringLiteral(u"(étoile)(星)"));
+        // The same in JSON, with the text escaped.
+        const TElementSet json = ParseElementSet(
+            "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"\\u00c9l\\u00e9\"],"
+            "\"meaning\":\"(\\u00e9toile)\"}\n"
+            "{ \"meaning\" : \"(\\u661f)\", \"spellings\" : [\"-\\u661f\", \"-\\u5c71\\u5ddd\"],"
+            " \"row\" : 0, \"table\" : \"suffix\" }\n"
+            "{\"table\":\"suffix\",\"row\":1,\"spellings\":[\"-\\ud834\\udd1e\"],\"meaning\":\"\"}"
+            "\n",
+            "peuples.json");
+        QCOMPARE(Q(json.Prefixes[0].Spelling), Q(set.Prefixes[0].Spelling));
+        QCOMPARE(json.Suffixes[0].Spellings, set.Suffixes[0].Spellings);
+        QCOMPARE(Q(json.Suffixes[1].Spellings[0]), QStringLiteral(u"-\U0001D11E"));
+        QVERIFY(json.Suffixes[1].Meaning.empty());
+    }
+
+    // Rows in any order, comments anywhere, a "# name:" only as the first comment.
+    void layoutOfTheFile() {
+        const TElementSet set = ParseElementSet("\n# Just a note\n# name: Not the title\n"
+                                                "suffix\t1\t-b\t(B)\n"
+                                                "prefix\t1\tOb\t\n"
+                                                "# between\n"
+                                                "suffix\t0\t-a\t(A)\n"
+                                                "prefix\t0\tOa\t(A)\n",
+                                                "order.tsv");
+        QCOMPARE(Q(set.Title), QStringLiteral("order"));
+        QCOMPARE(Q(set.Prefixes[0].Spelling), QStringLiteral("Oa"));
+        QCOMPARE(Q(set.Prefixes[1].Spelling), QStringLiteral("Ob"));
+        QVERIFY(set.Prefixes[1].Meaning.empty());
+        QCOMPARE(Q(set.Suffixes[0].Spellings[0]), QStringLiteral("-a"));
+        QCOMPARE(Q(set.Suffixes[1].Spellings[0]), QStringLiteral("-b"));
+    }
+
+    // The limits themselves are allowed: 10,000 rows, 16 outcomes.
+    void largestSet() {
+        const QString path = kFixtures + QStringLiteral("/largest.tsv");
+        std::string text = SmallSetTsv(kMaxSetRows, kMaxSetRows);
+        WriteFile(path, QByteArray::fromStdString(text));
+        const TElementSet set = LoadElementSet(path.toStdString());
+        QCOMPARE(set.Prefixes.size(), kMaxSetRows);
+        QCOMPARE(set.Suffixes.size(), kMaxSetRows);
+        QCOMPARE(set.Suffixes[15].Spellings.size(), kMaxSetOutcomes);
+    }
+
+    // Every way a set cannot be used, with the one line that says why. %1 is the fixtures folder.
+    void badSets_data() {
+        QTest::addColumn<QString>("arg");     // what --set was given
+        QTest::addColumn<QByteArray>("text"); // written to arg first, unless null
+        QTest::addColumn<QString>("message");
+        const QByteArray none;
+        const QByteArray ok = "prefix\t0\tAel\t(A)\nsuffix\t0\t-a\t(B)\n";
+        QTest::newRow("missing file")
+            << "%1/missing.tsv" << none << "%1/missing.tsv: cannot read: No such file or directory";
+        QTest::newRow("unreadable file")
+            << "/proc/self/mem" << none << "/proc/self/mem: cannot read: Input/output error";
+        QTest::newRow("folder") << "%1/folder.tsv" << none
+                                << "%1/folder.tsv: is a folder, not a set file";
+        QTest::newRow("over 10 MB")
+            << "%1/big.tsv" << none << "%1/big.tsv: larger than 10 MB; a set file is at most 10 MB";
+        QTest::newRow("not UTF-8") << "%1/latin1.tsv" << ok + "prefix\t1\tA\xE9l\t(C)\n"
+                                   << "%1/latin1.tsv:3: not UTF-8 text";
+        QTest::newRow("overlong UTF-8")
+            << "%1/overlong.tsv" << QByteArray("prefix\t0\t\xC0\xAF\t(A)\n")
+            << "%1/overlong.tsv:1: not UTF-8 text";
+        QTest::newRow("too few columns")
+            << "%1/c.tsv" << QByteArray("prefix\t0\tAel\n")
+            << "%1/c.tsv:1: 3 columns; a row has 4, separated by tabs: table, row, spellings, "
+               "meaning";
+        QTest::newRow("too many columns")
+            << "%1/c.tsv" << QByteArray("# name: x\nprefix\t0\tAel\t(A)\textra\n")
+            << "%1/c.tsv:2: 5 columns; a row has 4, separated by tabs: table, row, spellings, "
+               "meaning";
+        QTest::newRow("spaces, not tabs")
+            << "%1/c.tsv" << QByteArray("prefix 0 Ael (A)\n")
+            << "%1/c.tsv:1: 1 column; a row has 4, separated by tabs: table, row, spellings, "
+               "meaning";
+        QTest::newRow("row missing")
+            << "%1/gap.tsv" << ok + "prefix\t2\tAra\t(C)\n"
+            << "%1/gap.tsv: prefix row 1 is missing; the rows go up to 2 and are numbered from 0 "
+               "without gaps";
+        QTest::newRow("row repeated") << "%1/twice.tsv" << ok + "\nsuffix\t0\t-b\t(C)\n"
+                                      << "%1/twice.tsv:4: suffix row 0 again; it was on line 2";
+        QTest::newRow("row not a number") << "%1/n.tsv" << QByteArray("prefix\tone\tAel\t(A)\n")
+                                          << "%1/n.tsv:1: row \"one\" is not a number";
+        QTest::newRow("negative row") << "%1/n.tsv" << QByteArray("prefix\t-1\tAel\t(A)\n")
+                                      << "%1/n.tsv:1: row \"-1\" is not a number";
+        QTest::newRow("row as a JSON string")
+            << "%1/n.json"
+            << QByteArray("{\"table\":\"prefix\",\"row\":\"0\",\"spellings\":[\"Ael\"],\"meaning\":"
+                          "\"\"}\n")
+            << "%1/n.json:1: row \"0\" is not a number";
+        QTest::newRow("unknown table")
+            << "%1/t.tsv" << QByteArray("prefixes\t0\tAel\t(A)\n")
+            << "%1/t.tsv:1: unknown table \"prefixes\"; the tables are prefix and suffix";
+        QTest::newRow("empty spelling") << "%1/e.tsv" << QByteArray("prefix\t0\t\t(A)\n")
+                                        << "%1/e.tsv:1: prefix row 0 has an empty spelling";
+        QTest::newRow("empty outcome") << "%1/e.tsv" << ok + "suffix\t1\t-a  -b\t(C)\n"
+                                       << "%1/e.tsv:3: suffix row 1 has an empty spelling";
+        QTest::newRow("empty JSON spelling list")
+            << "%1/e.json"
+            << QByteArray("{\"table\":\"suffix\",\"row\":0,\"spellings\":[],\"meaning\":\"\"}\n")
+            << "%1/e.json:1: suffix row 0 has no spelling";
+        QTest::newRow("two prefix spellings")
+            << "%1/p.tsv" << QByteArray("prefix\t0\tAel Aer\t(A)\n")
+            << "%1/p.tsv:1: prefix row 0 has 2 spellings; a prefix has one";
+        QTest::newRow("control character in a meaning")
+            << "%1/cc.tsv" << QByteArray("prefix\t0\tAel\t(A\x07)\n")
+            << "%1/cc.tsv:1: prefix row 0 has a control character (U+0007) in its meaning";
+        QTest::newRow("control character in a spelling")
+            << "%1/cc.json"
+            << QByteArray(
+                   "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"-a\\tb\"],\"meaning\":\"\"}\n")
+            << "%1/cc.json:1: suffix row 0 has a control character (U+0009) in a spelling";
+        QTest::newRow("C1 control character")
+            << "%1/cc.tsv" << QByteArray("prefix\t0\tA\xC2\x85l\t(A)\n")
+            << "%1/cc.tsv:1: prefix row 0 has a control character (U+0085) in a spelling";
+        QTest::newRow("space in a JSON spelling")
+            << "%1/s.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"A l\"],\"meaning\":\"\"}\n")
+            << "%1/s.json:1: prefix row 0 has a space in the spelling \"A l\"";
+        QTest::newRow("too many rows")
+            << "%1/rows.tsv" << ok + "prefix\t10000\tAel\t(A)\n"
+            << "%1/rows.tsv:3: row 10000 is past the last; a table has at most 10000 rows, "
+               "numbered 0 to 9999";
+        QTest::newRow("row past any number")
+            << "%1/rows.tsv" << QByteArray("prefix\t99999999999999999999999\tAel\t(A)\n")
+            << "%1/rows.tsv:1: row 99999999999999999999999 is past the last; a table has at most "
+               "10000 rows, numbered 0 to 9999";
+        QTest::newRow("too many outcomes")
+            << "%1/my.tsv"
+            << ok + "\n\n\n\n\n\n\n\n\nsuffix\t7\t-a -b -c -d -e -f -g -h -i -j -k -l -m -n -o -p "
+                    "-q\t(C)\n"
+            << "%1/my.tsv:12: suffix row 7 has 17 outcomes; at most 16";
+        QTest::newRow("no prefixes") << "%1/empty.tsv" << QByteArray("# name: Nothing yet\n")
+                                     << "%1/empty.tsv: no prefix rows; a set needs at least one of "
+                                        "each";
+        QTest::newRow("no suffixes") << "%1/half.tsv" << QByteArray("prefix\t0\tAel\t(A)\n")
+                                     << "%1/half.tsv: no suffix rows; a set needs at least one of "
+                                        "each";
+        QTest::newRow("JSON not closed")
+            << "%1/j.json" << QByteArray("{\"table\":\"prefix\",\"row\":0\n")
+            << "%1/j.json:1: not a JSON row: expected }";
+        QTest::newRow("JSON unknown key")
+            << "%1/j.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spelling\":[\"Ael\"],\"meaning\":\"\"}\n")
+            << "%1/j.json:1: not a JSON row: unknown key \"spelling\"; the keys are table, row, "
+               "spellings and meaning";
+        QTest::newRow("JSON key missing")
+            << "%1/j.json"
+            << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"]}\n")
+            << "%1/j.json:1: not a JSON row: no key \"meaning\"";
+        QTest::newRow("name of no set")
+            << "gnomish" << none << "no set named \"gnomish\"; the sets are alpha, beta";
+    }
+    void badSets() {
+        QFETCH(QString, arg);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        const QString dir = kFixtures + QStringLiteral("/bad");
+        const QString sets = kFixtures + QStringLiteral("/bad-sets");
+        WriteFile(sets + QStringLiteral("/alpha.tsv"), "prefix\t0\tAel\t(A)\nsuffix\t0\t-a\t(B)\n");
+        WriteFile(sets + QStringLiteral("/beta.json"), "{}\n");
+        QDir().mkpath(dir + QStringLiteral("/folder.tsv"));
+        QFile::remove(dir + QStringLiteral("/missing.tsv"));
+        {
+            QFile big(dir + QStringLiteral("/big.tsv"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(qint64(kMaxSetFileBytes) + 1));
+        }
+        arg.replace(QStringLiteral("%1"), dir);
+        if (!text.isNull()) {
+            WriteFile(arg, text);
+        }
+        try {
+            const TElementSet set = OpenSet(arg.toStdString(), {sets.toStdString()});
+            QFAIL(qPrintable(QStringLiteral("read a set of %1 prefixes").arg(set.Prefixes.size())));
+        } catch (const TSetError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message.replace(QStringLiteral("%1"), dir));
+        }
+    }
+
+    // $XDG_DATA_HOME first, then each of $XDG_DATA_DIRS (relative entries skipped), then the
+    // build tree; NAME.tsv before NAME.json; an earlier folder hides a later one's set.
+    void searchOrder() {
+        const TEnvironment home("XDG_DATA_HOME"), dirs("XDG_DATA_DIRS"), user("HOME");
+        const QString root = kFixtures + QStringLiteral("/search");
+        QDir(root).removeRecursively();
+        const QString set1 = QStringLiteral("prefix\t0\tAel\t(A)\nsuffix\t0\t-a\t(B)\n");
+        const auto write = [&](const QString& file, const QString& title) {
+            WriteFile(root + file, ("# name: " + title + "\n" + set1).toUtf8());
+        };
+        write(QStringLiteral("/home/quorvash/sets/alpha.tsv"), QStringLiteral("Alpha at home"));
+        write(QStringLiteral("/one/quorvash/sets/alpha.tsv"), QStringLiteral("Alpha in one"));
+        write(QStringLiteral("/one/quorvash/sets/beta.json"), QStringLiteral("Beta JSON"));
+        write(QStringLiteral("/one/quorvash/sets/beta.tsv"), QStringLiteral("Beta TSV"));
+        write(QStringLiteral("/two/quorvash/sets/gamma.json"), QStringLiteral("Gamma"));
+        write(QStringLiteral("/two/quorvash/sets/elvish.tsv"), QStringLiteral("Elves of two"));
+        WriteFile(root + QStringLiteral("/two/quorvash/sets/broken.tsv"), "prefix\t0\n");
+        WriteFile(root + QStringLiteral("/two/quorvash/sets/notes.txt"), "not a set\n");
+        home.Set(root + QStringLiteral("/home/"));
+        dirs.Set(root + QStringLiteral("/one:relative/dir::") + root + QStringLiteral("/two"));
+
+        const std::vector<std::string> folders = SetFolders();
+        const std::string tree = BuildTreeSetFolder();
+        QCOMPARE(Q(tree), QStringLiteral(QUORVASH_BUILD_SETS));
+        const std::vector<std::string> expected{(root + "/home/quorvash/sets").toStdString(),
+                                                (root + "/one/quorvash/sets").toStdString(),
+                                                (root + "/two/quorvash/sets").toStdString(), tree};
+        QCOMPARE(folders, expected);
+
+        QCOMPARE(Q(ResolveSet("alpha")), root + "/home/quorvash/sets/alpha.tsv");
+        QCOMPARE(Q(ResolveSet("beta")), root + "/one/quorvash/sets/beta.tsv");
+        QCOMPARE(Q(ResolveSet("gamma")), root + "/two/quorvash/sets/gamma.json");
+        QCOMPARE(Q(ResolveSet("elvish")), root + "/two/quorvash/sets/elvish.tsv");
+        QCOMPARE(Q(ResolveSet("dwarvish")), QStringLiteral(QUORVASH_BUILD_SETS "/dwarvish.tsv"));
+        // A slash or a set file's extension makes it a path, whether or not it exists.
+        QCOMPARE(Q(ResolveSet("alpha.tsv")), QStringLiteral("alpha.tsv"));
+        QCOMPARE(Q(ResolveSet("./alpha")), QStringLiteral("./alpha"));
+        QCOMPARE(Q(OpenSet("beta").Title), QStringLiteral("Beta TSV"));
+
+        const std::vector<TSetInfo> list = ListSets();
+        QStringList names, titles;
+        for (const TSetInfo& info : list) {
+            names << Q(info.Name);
+            titles << Q(info.Title);
+            QCOMPARE(info.Problem.empty(), info.Name != "broken");
+        }
+        QCOMPARE(names,
+                 (QStringList{"alpha", "beta", "broken", "dwarvish", "elvish", "gamma", "orcish"}));
+        QCOMPARE(titles[0], QStringLiteral("Alpha at home"));
+        QCOMPARE(titles[1], QStringLiteral("Beta TSV"));
+        const QString brokenProblem =
+            root + "/two/quorvash/sets/broken.tsv:1: 2 columns; a row has 4, separated by tabs: "
+                   "table, row, spellings, meaning";
+        QCOMPARE(Q(list[2].Problem), brokenProblem);
+        QCOMPARE(titles[2], "(cannot be used: " + brokenProblem + ")");
+        QCOMPARE(titles[3], QStringLiteral("Dwarvish"));
+        QCOMPARE(titles[4], QStringLiteral("Elves of two"));
+        QCOMPARE(list[3].Prefixes, LoadElementSet(list[3].Path).Prefixes.size());
+        QCOMPARE(list[0].Prefixes, std::size_t{1});
+        QCOMPARE(list[0].Suffixes, std::size_t{1});
+
+        // Unset or relative, the variables give way to the defaults.
+        user.Set(root + QStringLiteral("/user"));
+        home.Set(QStringLiteral("relative"));
+        dirs.Unset();
+        const std::vector<std::string> defaults{
+            (root + "/user/.local/share/quorvash/sets").toStdString(),
+            "/usr/local/share/quorvash/sets", "/usr/share/quorvash/sets", tree};
+        QCOMPARE(SetFolders(), defaults);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestElementSet)
+#include "tst_elementset.moc"

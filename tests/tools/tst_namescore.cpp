@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// quorvash_names_core on its own: the option parser, message quoting, the tool's tables and
+// composer against the generator's, the name set and the exclude-file reader.
+#include "FastEntry.h"
+#include "FastTables.h"
+#include "NameComposer.h"
+#include "NameSet.h"
+#include "NamesOptions.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+using namespace quorvash;
+using namespace quorvash::tools;
+
+namespace {
+
+std::vector<std::string> Utf8(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& s : list) {
+        out.push_back(s.toStdString());
+    }
+    return out;
+}
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+class TestNamesCore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void quoted_data();
+    void quoted();
+    void tablesCheck_data();
+    void tablesCheck();
+    void builtInTablesMatchTheGenerator();
+    void everyTextCanBeReadAhead();
+    void composerMatchesTheGenerator();
+    void largeSetsUseEveryOutcome();
+    void nameSet();
+    void firstField_data();
+    void firstField();
+    void nameFile();
+};
+
+// One row per command line: the fields it sets, or the words its error message must hold.
+void TestNamesCore::parse_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error"); // empty: parses
+    QTest::addColumn<qint64>("seed");   // -1: none
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("meaning"); // lower-cased, empty: none
+    QTest::addColumn<bool>("unique");
+    QTest::addColumn<QStringList>("exclude");
+    QTest::addColumn<QString>("flags"); // e: elements, h: help, v: version, l: list sets, s: set
+
+    const int text = int(TFormat::Text);
+    const int tsv = int(TFormat::Tsv);
+    const int json = int(TFormat::Json);
+    const QStringList none;
+    QTest::addRow("nothing") << none << "" << -1LL << 5LL << text << "" << false << none << "";
+    QTest::addRow("seed, count, format")
+        << QStringList{"--seed", "12345678", "--count", "20", "--format", "tsv"} << "" << 12345678LL
+        << 20LL << tsv << "" << false << none << "";
+    QTest::addRow("inline values") << QStringList{"--seed=0", "--count=1", "--format=json"} << ""
+                                   << 0LL << 1LL << json << "" << false << none << "";
+    QTest::addRow("at") << QStringList{"--at", "03:25:45.678"} << "" << 12345678LL << 5LL << text
+                        << "" << false << none << "";
+    QTest::addRow("meaning lower-cased") << QStringList{"--meaning", "StAr"} << "" << -1LL << 5LL
+                                         << text << "star" << false << none << "";
+    QTest::addRow("unique") << QStringList{"--unique", "--count", "1000000000"} << "" << -1LL
+                            << 1000000000LL << text << "" << true << none << "";
+    QTest::addRow("exclude twice, in order")
+        << QStringList{"--exclude", "a.txt", "--exclude=b.tsv"} << "" << -1LL << 5LL << text << ""
+        << false << QStringList{"a.txt", "b.tsv"} << "";
+    QTest::addRow("elements") << QStringList{"--elements", "--format", "tsv"} << "" << -1LL << 5LL
+                              << tsv << "" << false << none << "e";
+    QTest::addRow("-h") << QStringList{"-h"} << "" << -1LL << 5LL << text << "" << false << none
+                        << "h";
+    QTest::addRow("set by name") << QStringList{"--set", "dwarvish"} << "" << -1LL << 5LL << text
+                                 << "" << false << none << "s";
+    QTest::addRow("list sets") << QStringList{"--list-sets", "--format", "tsv"} << "" << -1LL << 5LL
+                               << tsv << "" << false << none << "l";
+    QTest::addRow("version") << QStringList{"--version"} << "" << -1LL << 5LL << text << "" << false
+                             << none << "v";
+
+    const auto bad = [&](const char* name, const QStringList& args, const char* words) {
+        QTest::addRow("%s", name) << args << words << -1LL << 5LL << text << "" << false << none
+                                  << "";
+    };
+    bad("unknown, with every option listed", {"--frob"},
+        "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
+        "--unique, --exclude, --set, --list-sets, --elements, --help, --version");
+    bad("count 0", {"--count", "0"}, "--count '0': out of range; write --count N");
+    bad("count text", {"--count", "ten"}, "--count 'ten': not a whole number");
+    bad("seed too large", {"--seed", "86400000"}, "out of range");
+    bad("bad time", {"--at", "24:00:00"}, "--at '24:00:00': not a time of day");
+    bad("bad format", {"--format", "xml"}, "--format 'xml': unknown format");
+    bad("no value", {"--exclude"}, "--exclude needs a value; write --exclude FILE");
+    bad("empty exclude", {"--exclude="}, "--exclude '': no file name");
+    bad("unique twice", {"--unique", "--unique"}, "--unique is given twice");
+    bad("unique with a value", {"--unique=yes"}, "--unique takes no value");
+    bad("at and seed", {"--at", "00:00:00", "--seed", "1"}, "--at and --seed both give");
+    bad("elements and unique", {"--elements", "--unique"}, "--unique does not go with --elements");
+    bad("elements and exclude", {"--exclude", "x", "--elements"},
+        "--exclude does not go with --elements");
+    bad("argument", {"names"}, "unexpected argument 'names'");
+    bad("empty set", {"--set="}, "--set '': no file or set name");
+    bad("set twice", {"--set", "a", "--set", "b"}, "--set is given twice");
+    bad("list sets and count", {"--list-sets", "--count", "3"},
+        "--count does not go with --list-sets");
+}
+
+void TestNamesCore::parse() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const std::vector<std::string> strings = Utf8(args);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    if (!error.isEmpty()) {
+        try {
+            (void)ParseNamesOptions(views);
+        } catch (const TUsageError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith("quorvash-names: "), e.what());
+            QVERIFY2(message.contains(error), e.what());
+            QVERIFY2(message.endsWith("; see 'quorvash-names --help'"), e.what());
+            return;
+        }
+        QFAIL("parsed, but should have failed");
+    }
+    QFETCH(qint64, seed);
+    QFETCH(qint64, count);
+    QFETCH(int, format);
+    QFETCH(QString, meaning);
+    QFETCH(bool, unique);
+    QFETCH(QStringList, exclude);
+    QFETCH(QString, flags);
+    const TNamesOptions o = ParseNamesOptions(views);
+    QCOMPARE(o.Seed ? qint64(*o.Seed) : -1, seed);
+    QCOMPARE(qint64(o.Count), count);
+    QCOMPARE(int(o.Format), format);
+    QCOMPARE(o.Meaning ? Q(*o.Meaning) : QString(), meaning);
+    QCOMPARE(o.Unique, unique);
+    QCOMPARE(o.Exclude, Utf8(exclude));
+    QCOMPARE(o.Elements, flags.contains('e'));
+    QCOMPARE(o.Help, flags.contains('h'));
+    QCOMPARE(o.Version, flags.contains('v'));
+    QCOMPARE(o.ListSets, flags.contains('l'));
+    QCOMPARE(o.Set.has_value(), flags.contains('s'));
+    if (o.Set) {
+        QCOMPARE(*o.Set, args.value(1).toStdString());
+    }
+}
+
+void TestNamesCore::quoted_data() {
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addRow("plain") << QByteArray("abc") << QByteArray("'abc'");
+    QTest::addRow("C0 and DEL") << QByteArray("a\nb\x1b\x7f") << QByteArray("'a\\x0ab\\x1b\\x7f'");
+    QTest::addRow("C1 CSI") << QByteArray("\xc2\x9b"
+                                          "31mX")
+                            << QByteArray("'\\xc2\\x9b31mX'");
+    QTest::addRow("C1 first and last")
+        << QByteArray("\xc2\x80\xc2\x9f") << QByteArray("'\\xc2\\x80\\xc2\\x9f'");
+    QTest::addRow("not C1: U+00A0 and accents")
+        << QByteArray("\xc2\xa0\xc3\xa9") << QByteArray("'\xc2\xa0\xc3\xa9'");
+    QTest::addRow("three-byte letters kept")
+        << QByteArray("\xe2\x80\x9c\xe6\x98\x9f") << QByteArray("'\xe2\x80\x9c\xe6\x98\x9f'");
+    QTest::addRow("stray byte 9b") << QByteArray("a\x9b"
+                                                 "b")
+                                   << QByteArray("'a\\x9bb'");
+    QTest::addRow("cut sequence") << QByteArray("a\xc2") << QByteArray("'a\\xc2'");
+}
+
+void TestNamesCore::quoted() {
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    const std::string q = Quoted(std::string_view(in.constData(), std::size_t(in.size())));
+    QCOMPARE(QByteArray(q.data(), qsizetype(q.size())), out);
+}
+
+void TestNamesCore::tablesCheck_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("meaning found") << QStringList{"--meaning", "HEAL"} << "";
+    QTest::addRow("meaning nowhere")
+        << QStringList{"--meaning", "zzyzx"} << "no element's meaning contains 'zzyzx'";
+    QTest::addRow("meaning empty") << QStringList{"--meaning="} << "contains ''";
+    QTest::addRow("unique within bound") << QStringList{"--unique", "--count", "1000000000"} << "";
+    QTest::addRow("tiny set, 4 names") << QStringList{"--unique", "--count", "4", "tiny"} << "";
+    QTest::addRow("tiny set, 5 names")
+        << QStringList{"--unique", "--count", "5", "tiny"}
+        << "--unique --count 5 asks for more names than the elements can make: at most 4";
+    QTest::addRow("tiny set, 5 names, repeats allowed")
+        << QStringList{"--count", "5", "tiny"} << "";
+}
+
+// What needs the tables: the meaning word and the --unique bound.
+void TestNamesCore::tablesCheck() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const bool tiny = args.removeAll("tiny") > 0;
+    const std::vector<std::string> strings = Utf8(args);
+    const TNamesOptions o =
+        ParseNamesOptions(std::vector<std::string_view>(strings.begin(), strings.end()));
+    TFastTables::TBuilder builder;
+    if (tiny) { // one prefix, one suffix of one outcome: Ab, Abb, Ab Abb, b'A bb
+        const std::string_view b[] = {"b"};
+        builder.AddPrefix("A", "(x)");
+        builder.AddSuffix(b, "(y)");
+    }
+    const TFastTables tables = tiny ? builder.Finish() : TFastTables::BuiltIn();
+    try {
+        CheckAgainstTables(o, tables);
+        QVERIFY2(error.isEmpty(), "passed, but should have failed");
+    } catch (const TUsageError& e) {
+        QVERIFY2(!error.isEmpty(), e.what());
+        QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+    }
+}
+
+void TestNamesCore::builtInTablesMatchTheGenerator() {
+    const TFastTables t = TFastTables::BuiltIn();
+    QCOMPARE(t.Prefixes().size(), kPrefixTable.size());
+    QCOMPARE(t.Suffixes().size(), kSuffixTable.size());
+    for (std::size_t r = 0; r < kTableRows; ++r) {
+        QCOMPARE(t.Prefixes()[r].Spelling.View(), kPrefixTable[r].Spelling);
+        QCOMPARE(t.Prefixes()[r].Meaning.View(), kPrefixTable[r].Meaning);
+        QCOMPARE(t.Suffixes()[r].Count, std::uint32_t{kSuffixTable[r].Count});
+        for (std::size_t i = 0; i < kSuffixTable[r].Count; ++i) {
+            QCOMPARE(t.Suffixes()[r].Outcomes[i].View(), kSuffixTable[r].Spellings[i]);
+        }
+        QCOMPARE(t.Suffixes()[r].Meaning.View(), kSuffixTable[r].Meaning);
+    }
+    QVERIFY(t.FitsReadAhead());
+    QCOMPARE(t.NameColumn(), std::size_t{30}); // two prefixes of 4, three suffixes of 7, a space
+    QCOMPARE(t.LongestMeaning(), std::size_t{17});
+}
+
+// Fast copiers move kReadAhead bytes from any text's start (an overrun shows under
+// AddressSanitizer); the bytes they keep must be the text itself.
+void TestNamesCore::everyTextCanBeReadAhead() {
+    const TFastTables t = TFastTables::BuiltIn();
+    const std::string_view block = t.Block();
+    const auto check = [&](TFastText text) {
+        char copy[kReadAhead];
+        std::memcpy(copy, text.Data, kReadAhead);
+        return text.Size <= kReadAhead && text.Data >= block.data() &&
+               text.Data + kReadAhead <= block.data() + block.size() &&
+               std::string_view(copy, text.Size) == text.View();
+    };
+    for (const TFastPrefix& row : t.Prefixes()) {
+        QVERIFY(check(row.Spelling));
+        QVERIFY(check(row.Meaning));
+    }
+    for (const TFastSuffix& row : t.Suffixes()) {
+        for (std::size_t i = 0; i < row.Count; ++i) {
+            QVERIFY(check(row.Outcomes[i]));
+        }
+        QVERIFY(check(row.Meaning));
+    }
+}
+
+// Both of the tool's text buffers, over many seeds, give the generator's names and draws.
+void TestNamesCore::composerMatchesTheGenerator() {
+    const TFastTables tables = TFastTables::BuiltIn();
+    const TFastView view = tables.View();
+    for (std::uint32_t seed : {0u, 1u, 12'345'678u, 86'399'999u, 4'000'000'000u}) {
+        TRandomSource library, fixed, strings;
+        library.SetState(seed);
+        fixed.SetState(seed);
+        strings.SetState(seed);
+        TNameEntry expected;
+        TFastEntry fast;
+        TFastEntryOf<TStringText> slow;
+        for (int i = 0; i < 20'000; ++i) {
+            ComposeName(library, expected);
+            ComposeFast(fixed, view, fast);
+            ComposeFast(strings, view, slow);
+            QCOMPARE(fast.NameText.view(), std::string_view(expected.NameText));
+            QCOMPARE(fast.MeaningText.view(), std::string_view(expected.MeaningText));
+            QCOMPARE(fast.ScriptText.view(), std::string_view(expected.ScriptText));
+            QCOMPARE(fast.Pattern, expected.Pattern);
+            QCOMPARE(slow.NameText.view(), std::string_view(expected.NameText));
+            QCOMPARE(slow.MeaningText.view(), std::string_view(expected.MeaningText));
+            QCOMPARE(slow.ScriptText.view(), std::string_view(expected.ScriptText));
+            QCOMPARE(slow.Pattern, expected.Pattern);
+            QCOMPARE(fixed.State(), library.State());
+        }
+    }
+}
+
+// A set past the built-in limits: 16 outcomes and a text longer than kReadAhead. The composer
+// draws Draw(16) for the outcome and reaches every one; the tables say the fast copies are off.
+void TestNamesCore::largeSetsUseEveryOutcome() {
+    std::vector<std::string> spellings;
+    spellings.reserve(16);
+    for (int i = 0; i < 16; ++i) {
+        spellings.push_back("-s" + std::string(std::size_t(i + 1), char('a' + i)));
+    }
+    const std::vector<std::string_view> views(spellings.begin(), spellings.end());
+    TFastTables::TBuilder builder;
+    builder.AddPrefix("Ka", "(a meaning that is well over thirty-two bytes long)");
+    builder.AddSuffix(views, "(sixteen)");
+    const TFastTables t = builder.Finish();
+    QVERIFY(!t.FitsReadAhead());
+    QCOMPARE(t.NameColumn(), std::size_t{2 * 2 + 3 * 18 + 1}); // outcomes up to "-s" + 16
+    QCOMPARE(t.SpellingsColumn(), std::size_t{15 + 16 * 2 + (16 * 17) / 2});
+
+    TRandomSource source, mirror;
+    source.SetState(99);
+    mirror.SetState(99);
+    TFastEntryOf<TStringText> e;
+    std::set<std::string> seen;
+    for (int n = 0; n < 2'000; ++n) {
+        ComposeFast(source, t.View(), e);
+        const std::uint32_t d = mirror.Draw(10);
+        if (d <= 3) { // pattern 1: prefix (one row, one draw), suffix row, its outcome
+            mirror.Draw(1);
+            mirror.Draw(1);
+            const std::uint32_t v = mirror.Draw(16);
+            QCOMPARE(e.NameText.view(), "Ka" + spellings[v]);
+            seen.insert(spellings[v]);
+        } else {
+            mirror.SetState(source.State());
+        }
+        QCOMPARE(mirror.State(), source.State());
+    }
+    QCOMPARE(seen.size(), std::size_t{16});
+}
+
+void TestNamesCore::nameSet() {
+    TNameSet set;
+    QVERIFY(set.Insert("Ael-lar"));
+    QVERIFY(!set.Insert("Ael-lar"));
+    QVERIFY(set.Insert("Ael-la"));
+    QVERIFY(set.Insert(""));
+    QVERIFY(set.Contains("Ael-lar"));
+    QVERIFY(!set.Contains("ael-lar"));
+    // Past several growths, every name still found, none twice.
+    for (int i = 0; i < 100'000; ++i) {
+        QVERIFY(set.Insert("n" + std::to_string(i)));
+    }
+    for (int i = 0; i < 100'000; i += 7) {
+        QVERIFY(set.Contains("n" + std::to_string(i)));
+        QVERIFY(!set.Insert("n" + std::to_string(i)));
+    }
+    QVERIFY(!set.Contains("n100000"));
+    QCOMPARE(set.Size(), std::size_t{100'003});
+}
+
+void TestNamesCore::firstField_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("name"); // "!": the line is refused
+    QTest::addRow("text") << QByteArray("Lia-auna-ilvae                  (Joy)(Autumn)(Starlight)")
+                          << QByteArray("Lia-auna-ilvae");
+    QTest::addRow("text, two words")
+        << QByteArray("Ael-lar Bri-dan  (Knight)(Shine)") << QByteArray("Ael-lar Bri-dan");
+    QTest::addRow("tsv") << QByteArray("-lar'Ael -dan-yl\t(Shine)\t lar Ael dan yl\t4")
+                         << QByteArray("-lar'Ael -dan-yl");
+    QTest::addRow("json") << QByteArray("{\"name\":\"Rua-lar\",\"meaning\":\"(Star)(Shine)\"}")
+                          << QByteArray("Rua-lar");
+    QTest::addRow("json escapes") << QByteArray("{ \"name\" : \"R\\u00fca\\\"x\\ud83d\\ude00\" }")
+                                  << QByteArray("R\xc3\xbc"
+                                                "a\"x\xf0\x9f\x98\x80");
+    QTest::addRow("plain") << QByteArray("Rua-lar") << QByteArray("Rua-lar");
+    QTest::addRow("plain, CRLF and spaces")
+        << QByteArray("  Rua-lar Ia-e \r") << QByteArray("Rua-lar Ia-e");
+    QTest::addRow("blank") << QByteArray(" \r") << QByteArray();
+    QTest::addRow("json, name not first")
+        << QByteArray("{\"meaning\":\"x\",\"name\":\"y\"}") << QByteArray("!");
+    QTest::addRow("json, name not a string") << QByteArray("{\"name\":5}") << QByteArray("!");
+    QTest::addRow("json, cut") << QByteArray("{\"name\":\"Rua") << QByteArray("!");
+}
+
+void TestNamesCore::firstField() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, name);
+    try {
+        const std::string field = FirstField(std::string_view(line.constData(), line.size()));
+        QCOMPARE(QByteArray(field.data(), qsizetype(field.size())), name);
+    } catch (const std::invalid_argument& e) {
+        QVERIFY2(name == "!", e.what());
+    }
+}
+
+void TestNamesCore::nameFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("used.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xef\xbb\xbfRua-lar\r\n\r\n{\"name\":\"Ia-e\"}\r\nAel-lar\t(x)\t Ael lar\t1");
+    file.close();
+    TNameSet names;
+    ReadNameFile(path.toStdString(), names);
+    QCOMPARE(names.Size(), std::size_t{3});
+    QVERIFY(names.Contains("Rua-lar"));
+    QVERIFY(names.Contains("Ia-e"));
+    QVERIFY(names.Contains("Ael-lar"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Rua-lar\n{\"name\":\n");
+    file.close();
+    try {
+        ReadNameFile(path.toStdString(), names);
+        QFAIL("a bad JSON line was accepted");
+    } catch (const TUsageError& e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 "quorvash-names: --exclude '" + path +
+                     "': line 2: a JSON line whose \"name\" is not a string");
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNamesCore)
+#include "tst_namescore.moc"

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// `quorvash --set`: a set that cannot be used stops the real program with one line before any
+// window or display; the window's folders are the core's; a chosen set, Unicode text and all,
+// is what Generate shows and what Save writes (read back by LibreOffice Writer).
+#include "ElementSet.h"
+#include "ErrorBox.h"
+#include "NameComposer.h"
+#include "Unit1.h"
+#include "WindowSets.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QUrl>
+#include <cstdlib>
+
+using namespace quorvash;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// Accents, other scripts and a pattern-4 suffix all in one small set.
+const QByteArray kUnicodeSet = "# name: Peuples \xC3\xA9trangers\n"
+                               "prefix\t0\t\xC3\x89lo\xC3\xAF\t(\xC3\x89toile)\n"
+                               "prefix\t1\t\xE6\xA3\xAE\t(Forest)\n"
+                               "suffix\t0\t-r\xC3\xA2n -\xC3\xB1\x61\t(Song)\n"
+                               "suffix\t1\t-\xE5\xB1\xB1\xE5\xB7\x9D\t(\xE5\xB1\xB1)\n";
+
+QString Joined(const std::vector<std::string>& folders) {
+    QStringList list;
+    for (const std::string& f : folders) {
+        list << QString::fromStdString(f);
+    }
+    return list.join(QLatin1Char(':'));
+}
+
+std::vector<const char*> Argv(const QList<QByteArray>& args) {
+    std::vector<const char*> argv{"quorvash"};
+    for (const QByteArray& a : args) {
+        argv.push_back(a.constData());
+    }
+    return argv;
+}
+
+} // namespace
+
+class TestWindowSets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QDir(kFixtures).removeRecursively();
+        WriteFile(kFixtures + "/home/quorvash/sets/mine.tsv",
+                  "prefix\t0\tMo\t(Mine)\nsuffix\t0\t-na\t(Own)\n");
+        WriteFile(kFixtures + "/unicode.tsv", kUnicodeSet);
+        WriteFile(kFixtures + "/my.tsv",
+                  QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n") + QByteArray(9, '\n') +
+                      "suffix\t7\t-a -b -c -d -e -f -g -h -i -j -k -l -m -n -o -p -q\t(C)\n");
+        qputenv("XDG_DATA_HOME", (kFixtures + "/home").toUtf8());
+        qputenv("XDG_DATA_DIRS", (kFixtures + "/none").toUtf8());
+        platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
+    }
+    void cleanupTestCase() {
+        platform::SetErrorSink({});
+        RandomSource().SetClock({});
+        SetCurrentSet(BuiltInSet());
+    }
+
+    // The real program: one line on standard error, status 2, and nothing else, even with no
+    // display to open (which alone would give status 1).
+    void badSetStopsTheProgram_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no such name")
+            << QStringList{"--set", "gnomish"}
+            << "quorvash: no set named \"gnomish\"; the sets are dwarvish, elvish, mine, orcish";
+        QTest::newRow("missing file")
+            << QStringList{"--set=" + kFixtures + "/gone.tsv"}
+            << "quorvash: " + kFixtures + "/gone.tsv: cannot read: No such file or directory";
+        QTest::newRow("bad row") << QStringList{"--set", kFixtures + "/my.tsv"}
+                                 << "quorvash: " + kFixtures +
+                                        "/my.tsv:12: suffix row 7 has 17 outcomes; at most 16";
+        QTest::newRow("folder") << QStringList{"--set", kFixtures + "/home/"}
+                                << "quorvash: " + kFixtures + "/home/: is a folder, not a set file";
+        QTest::newRow("no value") << QStringList{"--set"}
+                                  << "quorvash: --set needs a set file or the NAME of a set, e.g. "
+                                     "--set dwarvish";
+        QTest::newRow("twice") << QStringList{"--set", "elvish", "--set", "mine"}
+                               << "quorvash: --set is given twice; the window uses one set";
+    }
+    void badSetStopsTheProgram() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, line);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVASH_PROGRAM), args);
+        QVERIFY(program.waitForFinished(20'000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), line + "\n");
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.exitCode(), 2);
+    }
+
+    // The window asks the desktop (QStandardPaths) where the data folders are; the tool reads
+    // the variables itself. Both must look in the same places in the same order.
+    void foldersAgreeWithTheCore_data() {
+        QTest::addColumn<QString>("home"); // "-": unset
+        QTest::addColumn<QString>("dirs");
+        QTest::newRow("both set") << kFixtures + "/home" << kFixtures + "/a:" + kFixtures + "/b";
+        QTest::newRow("trailing slashes") << kFixtures + "/home/" << kFixtures + "/a/:/usr/share/";
+        QTest::newRow("relative entries") << "relative"
+                                          << "rel:" + kFixtures + "/a::";
+        QTest::newRow("unset") << "-"
+                               << "-";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void foldersAgreeWithTheCore() {
+        QFETCH(QString, home);
+        QFETCH(QString, dirs);
+        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+        const auto put = [](const char* name, const QString& value) {
+            if (value == "-") {
+                qunsetenv(name);
+            } else {
+                qputenv(name, value.toUtf8());
+            }
+        };
+        put("XDG_DATA_HOME", home);
+        put("XDG_DATA_DIRS", dirs);
+        const std::vector<std::string> window = WindowSetFolders();
+        const std::vector<std::string> core = SetFolders();
+        qputenv("XDG_DATA_HOME", oldHome);
+        qputenv("XDG_DATA_DIRS", oldDirs);
+        QCOMPARE(Joined(window), Joined(core));
+        QCOMPARE(QString::fromStdString(window.back()), QStringLiteral(QUORVASH_BUILD_SETS));
+    }
+
+    void namedSetIsChosen_data() {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("from the user's folder") << "mine"
+                                                << "mine"
+                                                << "mine";
+        QTest::newRow("from the build tree") << "dwarvish"
+                                             << "dwarvish"
+                                             << "Dwarvish";
+        QTest::newRow("a file") << kFixtures + "/unicode.tsv"
+                                << "unicode" << QString::fromUtf8("Peuples \xC3\xA9trangers");
+    }
+    void namedSetIsChosen() {
+        QFETCH(QString, arg);
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        const QByteArray value = arg.toUtf8();
+        const std::vector<const char*> argv = Argv({"-platform", "offscreen", "--set", value});
+        ChooseSetFromArguments(int(argv.size()), argv.data());
+        QCOMPARE(QString::fromStdString(CurrentSet().Name), name);
+        QCOMPARE(QString::fromStdString(CurrentSet().Title), title);
+        // Without --set the set stays as it is: the built-in one in a program just started.
+        const std::vector<const char*> none = Argv({"-platform", "offscreen", "--settle"});
+        QVERIFY(!SetArgument(int(none.size()), none.data()));
+        ChooseSetFromArguments(int(none.size()), none.data());
+        QCOMPARE(QString::fromStdString(CurrentSet().Name), name);
+        SetCurrentSet(BuiltInSet());
+    }
+
+    // Generate with the Unicode set shows exactly its names, script forms and meanings; Save
+    // writes them so that LibreOffice Writer reads the same text back.
+    void unicodeSetThroughGenerateAndSave() {
+        const std::vector<const char*> argv =
+            Argv({"--set", (kFixtures + "/unicode.tsv").toUtf8()});
+        ChooseSetFromArguments(int(argv.size()), argv.data());
+        TfrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QCheckBox*>("chkEspruar")->setChecked(true);
+        QStringList expected;
+        for (const std::uint32_t clock : {12'345'678u, 9u, 86'399'999u}) {
+            RandomSource().SetClock([clock] { return clock; });
+            QTest::mouseClick(window.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+            TRandomSource source;
+            source.SetState(clock);
+            expected.clear();
+            for (std::size_t i = 0; i < kBatchSize; ++i) {
+                TNameEntry e;
+                ComposeName(source, CurrentSet(), e);
+                expected << QString::fromStdString(e.NameText)
+                         << QString::fromStdString(e.ScriptText)
+                         << QString::fromStdString(e.MeaningText) << QString();
+            }
+            expected << QString(); // the empty block after the last line break
+            QStringList shown;
+            for (QTextBlock b = window.NameList()->document()->begin(); b.isValid(); b = b.next()) {
+                shown << b.text();
+            }
+            QCOMPARE(shown, expected);
+        }
+        QCOMPARE(errors_, QStringList());
+        QVERIFY(expected.join(' ').contains(QString::fromUtf8("\xE6\xA3\xAE")) ||
+                expected.join(' ').contains(QString::fromUtf8("\xC3\x89lo\xC3\xAF")));
+
+        const QString soffice = QStandardPaths::findExecutable("soffice");
+        QVERIFY2(!soffice.isEmpty(),
+                 "LibreOffice Writer (libreoffice-writer-nogui) is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("unicode.rtf");
+        window.SetSaveChooser([path] { return path; });
+        QTest::mouseClick(window.findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+        QCOMPARE(errors_, QStringList());
+        QProcess convert;
+        convert.setProcessChannelMode(QProcess::MergedChannels);
+        convert.start(soffice,
+                      QStringList{"--headless", "--norestore",
+                                  "-env:UserInstallation=" +
+                                      QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                                  "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                                  dir.filePath("out"), path});
+        QVERIFY(convert.waitForFinished(180'000));
+        QVERIFY2(convert.exitCode() == 0, convert.readAll().constData());
+        QFile text(dir.filePath("out/unicode.txt"));
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QString read = QString::fromUtf8(text.readAll());
+        read.remove(QChar(0xFEFF));
+        read.replace("\r\n", "\n");
+        QStringList lines = read.split('\n');
+        while (!lines.isEmpty() && lines.back().isEmpty()) {
+            lines.removeLast();
+        }
+        while (!expected.isEmpty() && expected.back().isEmpty()) {
+            expected.removeLast();
+        }
+        QCOMPARE(lines, expected);
+        SetCurrentSet(BuiltInSet());
+    }
+
+private:
+    QStringList errors_;
+};
+
+QTEST_MAIN(TestWindowSets)
+#include "tst_windowsets.moc"
