@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// Printing names of a set with accented letters through the private CUPS spooler of the print
+// tests: every name and meaning line comes back out of the PDF as it was shown. The letters are
+// Latin-1 ones, which the list's face has itself: letters drawn from a fallback face are
+// printed as shapes without text that pdftotext could read back.
+#include "ElementSet.h"
+#include "ErrorBox.h"
+#include "NameComposer.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using namespace quorvash;
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPrintSets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void accentedSetPrintsAsShown() {
+        const QString pdfDir = qEnvironmentVariable("QUORVASH_PDF_DIR");
+        QVERIFY2(!qEnvironmentVariable("CUPS_SERVER").isEmpty() && !pdfDir.isEmpty(),
+                 "run through CTest: the private spooler's socket is missing");
+        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("PDF"));
+        QStringList errors;
+        platform::SetErrorSink([&](const QString& m) { errors.append(m); });
+        SetCurrentSet(ParseElementSet("prefix\t0\t\xC3\x89lo\xC3\xAF\t(\xC3\x89toile)\n"
+                                      "prefix\t1\tD\xC3\xBBn\t(Boat)\n"
+                                      "suffix\t0\t-r\xC3\xA2n -\xC3\xB1\x61\t(Song)\n"
+                                      "suffix\t1\t-\xC3\xB6r\t(Guard\xC3\xA9)\n",
+                                      "accents.tsv"));
+        RandomSource().SetClock([] { return 12'345'678u; });
+        TfrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QStringList shown;
+        for (QTextBlock b = window.NameList()->document()->begin(); b.isValid(); b = b.next()) {
+            if (!b.text().isEmpty()) {
+                shown << b.text();
+            }
+        }
+        QCOMPARE(shown.size(), 10);
+        QVERIFY(shown.join(' ').contains(QChar(0x00C9)) || shown.join(' ').contains(QChar(0x00FB)));
+
+        const QStringList before = QDir(pdfDir).entryList({"*.pdf"}, QDir::Files);
+        QTest::mouseClick(window.findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+        QCOMPARE(errors, QStringList());
+        QStringList added;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000) {
+            added = QDir(pdfDir).entryList({"*.pdf"}, QDir::Files);
+            for (const QString& old : before) {
+                added.removeAll(old);
+            }
+            if (!added.isEmpty() && Run("lpstat", {"-o"}).trimmed().isEmpty()) {
+                break;
+            }
+            QTest::qWait(50);
+        }
+        QCOMPARE(added.size(), 1);
+        const QString text =
+            Run("pdftotext", {"-layout", QDir(pdfDir).filePath(added.first()), "-"});
+        for (const QString& line : shown) {
+            QVERIFY2(text.contains(line), qPrintable(line + " missing in:\n" + text));
+        }
+        platform::SetErrorSink({});
+        RandomSource().SetClock({});
+        SetCurrentSet(BuiltInSet());
+    }
+};
+
+QTEST_MAIN(TestPrintSets)
+#include "tst_printsets.moc"
