@@ -6,6 +6,7 @@
 #include "ElementSet.h"
 
 #include "ElementTables.h"
+#include "JsonText.h"
 
 #include <algorithm>
 #include <array>
@@ -357,56 +358,15 @@ private:
         }
 
         std::string String() {
-            Expect('"');
-            std::string out;
-            while (true) {
-                if (at_ >= text_.size()) {
-                    Bad("a string is not closed");
-                }
-                const char c = text_[at_++];
-                if (c == '"') {
-                    return out;
-                }
-                if (c != '\\') {
-                    out += c;
-                    continue;
-                }
-                if (at_ >= text_.size()) {
-                    Bad("a string is not closed");
-                }
-                const char e = text_[at_++];
-                switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u':
-                    AppendUtf8(out, Escape());
-                    break;
-                default:
-                    Bad(std::string("unknown escape \\") + e);
-                }
+            SkipSpace();
+            if (at_ >= text_.size() || text_[at_] != '"') {
+                Bad("expected \"");
             }
+            std::string out;
+            if (const std::string problem = ReadJsonString(text_, at_, out); !problem.empty()) {
+                Bad(problem);
+            }
+            return out;
         }
 
         std::string Number() {
@@ -437,57 +397,6 @@ private:
         void SkipSpace() {
             while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) {
                 ++at_;
-            }
-        }
-
-        std::uint32_t Hex4() {
-            if (at_ + 4 > text_.size()) {
-                Bad("a \\u escape needs four hex digits");
-            }
-            std::uint32_t value = 0;
-            const auto [end, error] =
-                std::from_chars(text_.data() + at_, text_.data() + at_ + 4, value, 16);
-            if (error != std::errc{} || end != text_.data() + at_ + 4) {
-                Bad("a \\u escape needs four hex digits");
-            }
-            at_ += 4;
-            return value;
-        }
-
-        std::uint32_t Escape() {
-            const std::uint32_t high = Hex4();
-            if (high >= 0xDC00 && high <= 0xDFFF) {
-                Bad("a \\u escape is half of a pair");
-            }
-            if (high < 0xD800 || high > 0xDBFF) {
-                return high;
-            }
-            if (!text_.substr(at_).starts_with("\\u")) {
-                Bad("a \\u escape is half of a pair");
-            }
-            at_ += 2;
-            const std::uint32_t low = Hex4();
-            if (low < 0xDC00 || low > 0xDFFF) {
-                Bad("a \\u escape is half of a pair");
-            }
-            return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-        }
-
-        static void AppendUtf8(std::string& out, std::uint32_t c) {
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
             }
         }
 
@@ -642,28 +551,7 @@ private:
 };
 
 void AppendJsonString(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+    PutJsonString([&out](auto piece) { out += piece; }, s);
 }
 
 std::string TitleLine(const TElementSet& set, bool withTitle) {

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "NameSet.h"
 
+#include "JsonText.h"
 #include "NamesOptions.h"
 
 #include <cerrno>
@@ -29,108 +30,13 @@ std::uint64_t Hash(std::string_view s) {
     return h;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xc0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xe0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    }
-}
-
 // The JSON string that starts at text[at] (the opening quote), decoded; `at` ends past it.
 std::string JsonString(std::string_view text, std::size_t& at) {
-    const auto bad = [] { throw std::invalid_argument("the \"name\" string is not valid JSON"); };
     std::string value;
-    ++at;
-    const auto hex4 = [&]() {
-        if (at + 4 > text.size()) {
-            bad();
-        }
-        std::uint32_t v = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const char c = text[at++];
-            v <<= 4;
-            if (c >= '0' && c <= '9') {
-                v |= static_cast<std::uint32_t>(c - '0');
-            } else if (c >= 'a' && c <= 'f') {
-                v |= static_cast<std::uint32_t>(c - 'a' + 10);
-            } else if (c >= 'A' && c <= 'F') {
-                v |= static_cast<std::uint32_t>(c - 'A' + 10);
-            } else {
-                bad();
-            }
-        }
-        return v;
-    };
-    while (true) {
-        if (at >= text.size()) {
-            bad();
-        }
-        const char c = text[at++];
-        if (c == '"') {
-            return value;
-        }
-        if (c != '\\') {
-            value += c;
-            continue;
-        }
-        if (at >= text.size()) {
-            bad();
-        }
-        const char e = text[at++];
-        switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-            value += e;
-            break;
-        case 'b':
-            value += '\b';
-            break;
-        case 'f':
-            value += '\f';
-            break;
-        case 'n':
-            value += '\n';
-            break;
-        case 'r':
-            value += '\r';
-            break;
-        case 't':
-            value += '\t';
-            break;
-        case 'u': {
-            std::uint32_t cp = hex4();
-            if (cp >= 0xd800 && cp <= 0xdbff) { // a surrogate pair
-                if (at + 2 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
-                    bad();
-                }
-                at += 2;
-                const std::uint32_t low = hex4();
-                if (low < 0xdc00 || low > 0xdfff) {
-                    bad();
-                }
-                cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-            } else if (cp >= 0xdc00 && cp <= 0xdfff) {
-                bad();
-            }
-            AppendUtf8(value, cp);
-            break;
-        }
-        default:
-            bad();
-        }
+    if (!ReadJsonString(text, at, value).empty()) {
+        throw std::invalid_argument("the \"name\" string is not valid JSON");
     }
+    return value;
 }
 
 std::string_view Trimmed(std::string_view s) {

@@ -5,6 +5,7 @@
 #include "ElementSet.h"
 #include "FastEntry.h"
 #include "FastTables.h"
+#include "JsonText.h"
 #include "NameSet.h"
 #include "NamesOptions.h"
 #include "OutputBuffer.h"
@@ -66,27 +67,7 @@ template <class Sink> void AppendPadding(Sink& put, std::size_t used, std::size_
 }
 
 template <class Sink> void AppendJsonString(Sink& put, std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    put('"');
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            put('\\');
-            put(c);
-        } else if (u < 0x20) {
-            put(c == '\n'   ? std::string_view("\\n")
-                : c == '\t' ? std::string_view("\\t")
-                : c == '\r' ? std::string_view("\\r")
-                            : std::string_view("\\u00"));
-            if (c != '\n' && c != '\t' && c != '\r') {
-                put(kHex[u >> 4]);
-                put(kHex[u & 15]);
-            }
-        } else {
-            put(c);
-        }
-    }
-    put('"');
+    PutJsonString(put, s);
 }
 
 template <class Sink, class Text>
