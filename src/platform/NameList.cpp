@@ -238,23 +238,27 @@ bool TNameList::CanRedo() const {
 void TNameList::Undo() {
     if (edit_.document()->isUndoAvailable()) {
         edit_.undo();
-    } else if (!back_.empty()) {
-        TKeptList previous = back_.back();
-        back_.pop_back();
-        forward_.push_back(TakeShown());
-        Show(previous);
+    } else {
+        StepTo(back_, forward_);
     }
 }
 
 void TNameList::Redo() {
     if (edit_.document()->isRedoAvailable()) {
         edit_.redo();
-    } else if (!forward_.empty()) {
-        TKeptList next = forward_.back();
-        forward_.pop_back();
-        back_.push_back(TakeShown());
-        Show(next);
+    } else {
+        StepTo(forward_, back_);
     }
+}
+
+void TNameList::StepTo(std::deque<TKeptList>& from, std::deque<TKeptList>& to) {
+    if (from.empty()) {
+        return;
+    }
+    TKeptList list = std::move(from.back());
+    from.pop_back();
+    to.push_back(TakeShown());
+    Show(list);
 }
 
 void TNameList::Watch(QTextDocument* document) {

@@ -78,6 +78,8 @@ private:
     };
 
     void Show(const TKeptList& list);
+    // Shows the newest list of `from`, keeping the shown one at the end of `to`.
+    void StepTo(std::deque<TKeptList>& from, std::deque<TKeptList>& to);
     TKeptList TakeShown();
     void Watch(QTextDocument* document);
     void DropAll(std::deque<TKeptList>& lists);
