@@ -3,6 +3,7 @@
 #include "NameList.h"
 
 #include "Errors.h"
+#include "Fonts.h"
 #include "TextHeights.h"
 
 #include <QAction>
@@ -300,6 +301,11 @@ void TNameList::SetHeight(int pixels) {
 
 void TNameList::SetFace(const QString& face) {
     attributes_.setFontFamilies({face});
+    if (face == kScriptFace) {
+        attributes_.setFontStyleStrategy(QFont::NoFontMerging);
+    } else {
+        attributes_.clearProperty(QTextFormat::FontStyleStrategy);
+    }
 }
 
 void TNameList::AddLine(const QString& text) {

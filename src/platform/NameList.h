@@ -59,6 +59,9 @@ public:
     int Height() const;
     // Stores round(pixels × 72 / dpi) whole points.
     void SetHeight(int pixels);
+    // The script face draws only its own glyphs: a letter it has none for shows its .notdef,
+    // the lozenge, instead of being borrowed from some other face. Every other face keeps Qt's
+    // usual fallback.
     void SetFace(const QString& face);
 
     // Puts `text` and a line break at the end with the insertion point's attributes and leaves

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -141,6 +142,101 @@ int DifferingPixels(const Ink& a, const Ink& b) {
 // two letters that differ by less have no whole mark between them.
 constexpr int kMarkPixels = 20;
 
+// A line set as the list sets it, at 40 pixels, in its own edit.
+struct TListLine {
+    QTextEdit edit;
+    TNameList list{edit, 96};
+
+    TListLine(const QString& face, const QString& text) {
+        edit.resize(400, 100);
+        list.SetHeight(40);
+        list.SetFace(face);
+        list.AddLine(text);
+    }
+
+    // The line as the edit paints it.
+    QImage Drawn() { return edit.viewport()->grab().toImage(); }
+
+    // The line laid out in the font its characters' format gives.
+    QList<QGlyphRun> Runs() const {
+        const QTextBlock block = edit.document()->firstBlock();
+        QTextLayout layout(block.text(), block.begin().fragment().charFormat().font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns();
+    }
+};
+
+bool HasInk(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The names of the faces a PDF holds, as pdffonts lists them (subset prefix and all).
+QStringList PdfFaces(const QString& pdf) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+    if (!pdffonts.waitForFinished(30000) || pdffonts.exitCode() != 0) {
+        return {QStringLiteral("(pdffonts failed)")};
+    }
+    QStringList faces;
+    const QStringList lines = QString::fromUtf8(pdffonts.readAllStandardOutput()).split(u'\n');
+    for (qsizetype k = 2; k < lines.size(); ++k) { // after the heading and its rule
+        const QString name = lines[k].simplified().section(u' ', 0, 0);
+        if (!name.isEmpty()) {
+            faces << name;
+        }
+    }
+    return faces;
+}
+
+// A one-line list printed by the Print command to a PDF file, rendered back to a picture.
+QImage PrintedLine(const QString& dir, const QString& face, const QString& text,
+                   QStringList* faces) {
+    TListLine line(face, text);
+    const QString pdf = dir + QStringLiteral("/line.pdf");
+    PrintDocument(*line.edit.document(), [&pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    *faces = PdfFaces(pdf);
+    const QString png = dir + QStringLiteral("/line");
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, png});
+    if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0) {
+        return {};
+    }
+    return QImage(png + QStringLiteral(".png"));
+}
+
+// Letters of scripts the font does not map at all, each with letters it does map as the
+// fallback lozenge (Greek) in their place: a line holding one must look like the other.
+void AddUnmappedLetterRows() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lozenges");
+    // Right-to-left letters after another one, so that they do not set the line's direction
+    // and place it against the other margin.
+    QTest::addRow("Han") << QStringLiteral("\u540D") << QStringLiteral("\u03B1");
+    QTest::addRow("Hebrew") << QStringLiteral("\u03B1\u05E9") << QStringLiteral("\u03B1\u03B1");
+    QTest::addRow("Arabic") << QStringLiteral("\u03B1\u0628") << QStringLiteral("\u03B1\u03B1");
+    QTest::addRow("Devanagari") << QStringLiteral("\u0915") << QStringLiteral("\u03B1");
+    QTest::addRow("between other scripts")
+        << QStringLiteral("\u540D\u05E9\u0628\u0915") << QStringLiteral("\u03B1\u03B1\u03B1\u03B1");
+    QTest::addRow("with a vowel sign of its own script")
+        << QStringLiteral("\u0915\u093F") << QStringLiteral("\u03B1\u03B1");
+}
+
 } // namespace
 
 class TestScriptFont : public QObject {
@@ -162,6 +258,13 @@ private slots:
     void decomposedLettersCompose();
     void pdfEmbedsFace_data();
     void pdfEmbedsFace();
+    void unmappedLettersShowTheLozenge_data();
+    void unmappedLettersShowTheLozenge();
+    void unmappedLettersPrintAsTheLozenge_data();
+    void unmappedLettersPrintAsTheLozenge();
+    void scriptLettersKeepTheirGlyphs_data();
+    void scriptLettersKeepTheirGlyphs();
+    void otherLinesKeepTheFallback();
 
 private:
     bool installed_ = false; // an "Espruar" was installed before the tests registered any
@@ -493,6 +596,122 @@ void TestScriptFont::pdfEmbedsFace() {
         }
     }
     QVERIFY2(embedded, qPrintable(listing));
+}
+
+void TestScriptFont::unmappedLettersShowTheLozenge_data() {
+    AddUnmappedLetterRows();
+}
+
+void TestScriptFont::unmappedLettersShowTheLozenge() {
+    // Qt would draw such a letter in whichever installed face has it; the script line draws
+    // the script face's .notdef instead, which is the lozenge.
+    QFETCH(QString, text);
+    QFETCH(QString, lozenges);
+    RegisterScriptFont();
+    const QRawFont built = BuiltFont();
+    QCOMPARE(built.pathForGlyph(0), built.pathForGlyph(GlyphOf(built, u'\u03B1')));
+
+    TListLine line(kScriptFace, text);
+    const QList<QGlyphRun> runs = line.Runs();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+        QCOMPARE(run.rawFont().familyName(), kScriptFace);
+    }
+    // The screen's glyph cache shades the two glyphs' edges a little differently (about one
+    // ink pixel in twelve), so the ink is compared, allowing for its edges; another face's
+    // letter differs in about as many pixels as it has ink.
+    const Ink drawn = InkOf(line.Drawn().convertToFormat(QImage::Format_Grayscale8));
+    const Ink lozenge =
+        InkOf(TListLine(kScriptFace, lozenges).Drawn().convertToFormat(QImage::Format_Grayscale8));
+    QVERIFY(lozenge.pixels > 0);
+    const int differ = DifferingPixels(drawn, lozenge);
+    QVERIFY2(
+        differ * 5 <= lozenge.pixels,
+        qPrintable(QStringLiteral("%1 of %2 ink pixels differ").arg(differ).arg(lozenge.pixels)));
+}
+
+void TestScriptFont::unmappedLettersPrintAsTheLozenge_data() {
+    AddUnmappedLetterRows();
+}
+
+void TestScriptFont::unmappedLettersPrintAsTheLozenge() {
+    QFETCH(QString, text);
+    QFETCH(QString, lozenges);
+    RegisterScriptFont();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList faces;
+    const QImage printed = PrintedLine(dir.path(), kScriptFace, text, &faces);
+    QVERIFY(!printed.isNull());
+    QVERIFY(!faces.isEmpty());
+    for (const QString& face : faces) {
+        QVERIFY2(face.contains(kScriptFace), qPrintable(faces.join(u", ")));
+    }
+    QVERIFY(HasInk(printed));
+    QCOMPARE(printed, PrintedLine(dir.path(), kScriptFace, lozenges, &faces));
+}
+
+void TestScriptFont::scriptLettersKeepTheirGlyphs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("letters"); // what the font draws for it, letter by letter
+    QTest::addRow("a") << QStringLiteral("a") << QStringLiteral("a");
+    QTest::addRow("capital") << QStringLiteral("Q") << QStringLiteral("Q");
+    QTest::addRow("accented") << QStringLiteral("\u00E9") << QStringLiteral("\u00E9");
+    QTest::addRow("decomposed") << QStringLiteral("e\u0301") << QStringLiteral("\u00E9");
+    QTest::addRow("name") << QStringLiteral("Ty Rua") << QStringLiteral("Ty Rua");
+}
+
+void TestScriptFont::scriptLettersKeepTheirGlyphs() {
+    QFETCH(QString, text);
+    QFETCH(QString, letters);
+    RegisterScriptFont();
+    const QRawFont built = BuiltFont();
+    TListLine line(kScriptFace, text);
+    QList<quint32> glyphs;
+    for (const QGlyphRun& run : line.Runs()) {
+        QCOMPARE(run.rawFont().familyName(), kScriptFace);
+        glyphs += run.glyphIndexes();
+    }
+    QList<quint32> expected;
+    for (QChar ch : letters) {
+        expected << GlyphOf(built, ch);
+    }
+    QCOMPARE(glyphs, expected);
+    QVERIFY(!expected.contains(0));
+    const QString lozenges(letters.size(), u'\u03B1');
+    QVERIFY(line.Drawn() != TListLine(kScriptFace, lozenges).Drawn());
+}
+
+void TestScriptFont::otherLinesKeepTheFallback() {
+    // A name line after a script line borrows a letter its face lacks from another face, as
+    // before; only the script line is held to its own face.
+    RegisterScriptFont();
+    QTextEdit edit;
+    TNameList list(edit, 96);
+    list.SetHeight(40);
+    list.SetFace(kScriptFace);
+    list.AddLine(QStringLiteral("\u540D"));
+    list.SetFace(kListFace);
+    list.AddLine(QStringLiteral("\u540D"));
+    const QTextBlock script = edit.document()->firstBlock();
+    const QTextBlock name = script.next();
+    QVERIFY(script.begin().fragment().charFormat().fontStyleStrategy() & QFont::NoFontMerging);
+    const QTextCharFormat format = name.begin().fragment().charFormat();
+    QVERIFY(!format.hasProperty(QTextFormat::FontStyleStrategy));
+    QCOMPARE(format.fontFamilies().toStringList().value(0), kListFace);
+
+    if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
+        QSKIP("No face for Han letters is installed (Debian: fonts-wqy-microhei).");
+    }
+    QTextLayout layout(name.text(), format.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE_NE(runs.front().rawFont().familyName(), kScriptFace);
+    QCOMPARE_NE(runs.front().rawFont().familyName(), ListFaceDrawn());
+    QCOMPARE_NE(runs.front().glyphIndexes().value(0), 0u);
 }
 
 QTEST_MAIN(TestScriptFont)
