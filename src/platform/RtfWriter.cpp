@@ -2,13 +2,18 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "RtfWriter.h"
 
+#include <QBrush>
 #include <QBuffer>
 #include <QFont>
 #include <QHash>
 #include <QIODevice>
+#include <QImage>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVariant>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -45,12 +50,24 @@ unsigned char FallbackByte(char16_t c) {
     return '?';
 }
 
-// The face and size one character format stands for, as indices into the output.
+// What one character format stands for in the output: face and colour as table indices
+// (colour 0: the reader's own, automatic colour).
 struct TRun {
     int face = 0;
     int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int colour = 0;
     bool operator==(const TRun&) const = default;
 };
+
+// A picture's pixel size goes into the file in twips at the density Qt lays text out at.
+constexpr int kTwipsPerPixel = 15;
+
+// Hex digits of embedded picture data per line: short lines for readers that dislike long ones.
+constexpr qsizetype kPictureLine = 64;
 
 class TRtfWriter {
 public:
@@ -69,7 +86,21 @@ public:
             AppendText(faces_[i], true);
             Append(";}");
         }
-        Append("}\n");
+        Append("}");
+        if (!colours_.isEmpty()) {
+            Append("{\\colortbl;");
+            for (const QRgb rgb : colours_) {
+                Append("\\red");
+                AppendNumber(qRed(rgb));
+                Append("\\green");
+                AppendNumber(qGreen(rgb));
+                Append("\\blue");
+                AppendNumber(qBlue(rgb));
+                Append(";");
+            }
+            Append("}");
+        }
+        Append("\n");
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
             if (!WriteBlock(block)) {
                 return false;
@@ -119,6 +150,24 @@ private:
             points = font.pixelSize() * 72.0 / kPixelSizeDpi;
         }
         run.halfPoints = std::clamp(static_cast<int>(std::lround(points * 2.0)), 1, 32767);
+        run.bold = font.weight() >= QFont::DemiBold;
+        run.italic = font.italic();
+        run.underline =
+            font.underline() || (format.underlineStyle() != QTextCharFormat::NoUnderline &&
+                                 format.underlineStyle() != QTextCharFormat::SpellCheckUnderline);
+        run.strike = font.strikeOut();
+        const QBrush brush = format.foreground();
+        if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
+            const QRgb rgb = brush.color().rgb() & RGB_MASK;
+            const auto listed = colourIndex_.constFind(rgb);
+            if (listed != colourIndex_.constEnd()) {
+                run.colour = *listed;
+            } else {
+                colours_.append(rgb);
+                run.colour = static_cast<int>(colours_.size());
+                colourIndex_.insert(rgb, run.colour);
+            }
+        }
         runs_.insert(index, run);
         return run;
     }
@@ -126,8 +175,12 @@ private:
     bool WriteBlock(const QTextBlock& block) {
         afterSpace_ = false;
         Append("\\pard\\plain");
+        // The empty block after the last line break is where typing would go, not a line: it
+        // keeps its face and size for the reader, but gets no paragraph mark of its own.
+        const bool last = !block.next().isValid();
         if (block.begin().atEnd()) {
-            AppendRun(Resolve(block.charFormatIndex(), block.charFormat()));
+            const TRun run = Resolve(block.charFormatIndex(), block.charFormat());
+            AppendRun(run, TRun{run.face, run.halfPoints});
         } else {
             bool first = true;
             TRun current;
@@ -136,28 +189,103 @@ private:
                 if (!fragment.isValid()) {
                     continue;
                 }
-                const TRun run = Resolve(fragment.charFormatIndex(), fragment.charFormat());
+                const QTextCharFormat format = fragment.charFormat();
+                const TRun run = Resolve(fragment.charFormatIndex(), format);
                 if (first || run != current) {
-                    AppendRun(run);
-                    Append(" "); // ends the control word; a run of the same face needs none
+                    // After \pard\plain nothing is bold, italic or coloured yet.
+                    AppendRun(run, first ? TRun{run.face, run.halfPoints} : current);
+                    Append(" "); // ends the control word; a run of the same format needs none
                     current = run;
                     first = false;
                 }
-                AppendText(fragment.text(), false);
+                if (format.isImageFormat()) {
+                    AppendPictures(format.toImageFormat(), fragment.text());
+                } else {
+                    AppendText(fragment.text(), false);
+                }
                 if (out_.size() >= kChunk && !Flush()) {
                     return false;
                 }
             }
         }
-        Append("\\par\n");
+        // An empty list still has its one paragraph: some readers refuse a file without any.
+        if (!last || !block.begin().atEnd() || block == document_.begin()) {
+            Append("\\par");
+        }
+        Append("\n");
         return out_.size() < kChunk || Flush();
     }
 
-    void AppendRun(const TRun& run) {
+    // Writes what changed from `before` to `run`.
+    void AppendRun(const TRun& run, const TRun& before) {
         Append("\\f");
         AppendNumber(run.face);
         Append("\\fs");
         AppendNumber(run.halfPoints);
+        if (run.bold != before.bold) {
+            Append(run.bold ? "\\b" : "\\b0");
+        }
+        if (run.italic != before.italic) {
+            Append(run.italic ? "\\i" : "\\i0");
+        }
+        if (run.underline != before.underline) {
+            Append(run.underline ? "\\ul" : "\\ulnone");
+        }
+        if (run.strike != before.strike) {
+            Append(run.strike ? "\\strike" : "\\strike0");
+        }
+        if (run.colour != before.colour) {
+            Append("\\cf");
+            AppendNumber(run.colour);
+        }
+    }
+
+    // One picture per object character, embedded as PNG at the size the list shows it. A
+    // picture the document cannot supply is left out, as the window shows none.
+    void AppendPictures(const QTextImageFormat& format, QStringView text) {
+        for (const QChar c : text) {
+            if (c != QChar::ObjectReplacementCharacter) {
+                continue;
+            }
+            const QVariant resource =
+                document_.resource(QTextDocument::ImageResource, QUrl(format.name()));
+            QImage image;
+            if (resource.canConvert<QImage>()) {
+                image = resource.value<QImage>();
+            }
+            if (image.isNull() && resource.typeId() == QMetaType::QByteArray) {
+                image = QImage::fromData(resource.toByteArray());
+            }
+            if (image.isNull()) {
+                continue;
+            }
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG")) {
+                continue;
+            }
+            const int width = format.width() > 0 ? qRound(format.width()) : image.width();
+            const int height = format.height() > 0 ? qRound(format.height()) : image.height();
+            Append("{\\pict\\pngblip\\picw");
+            AppendNumber(image.width());
+            Append("\\pich");
+            AppendNumber(image.height());
+            Append("\\picwgoal");
+            AppendNumber(width * kTwipsPerPixel);
+            Append("\\pichgoal");
+            AppendNumber(height * kTwipsPerPixel);
+            for (qsizetype i = 0; i < png.size(); ++i) {
+                if (i % kPictureLine == 0) {
+                    out_.append('\n');
+                }
+                const auto byte = static_cast<unsigned char>(png[i]);
+                const char hex[] = {kHex[byte >> 4], kHex[byte & 0xF]};
+                out_.append(hex, sizeof hex);
+            }
+            Append("}");
+            afterSpace_ = false;
+        }
     }
 
     // Every control word written here ends in a space, so the next character, whatever it
@@ -194,8 +322,9 @@ private:
                 // them; spelled as \u32 every space arrives as itself.
                 Append("\\u32\\'20");
             } else if (faceName && c == u';') {
-                // A semicolon would end the name in the font table.
-                Append("\\'3b");
+                // A semicolon ends the name in the font table, and some readers refuse a file
+                // with one escaped there. No real face has one in its name.
+                continue;
             } else if (c >= 0x20 && c < 0x7F) {
                 out_.append(static_cast<char>(c));
             } else {
@@ -245,6 +374,8 @@ private:
     QHash<int, TRun> runs_;
     QHash<QString, int> faceIndex_;
     QStringList faces_;
+    QHash<QRgb, int> colourIndex_;
+    QList<QRgb> colours_;
     bool afterSpace_ = false;
 };
 
