@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +32,8 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -143,6 +147,7 @@ private slots:
     void cleanup();
     void saveDialogIsSetUp();
     void bareNameGetsRtfAndIsFilledInNextTime();
+    void goneWorkingFolderOpensAtHome();
     void txtNameStillHoldsRtf();
     void replacingAFileAsksFirst();
     void cancelWritesNothing();
@@ -162,15 +167,20 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString startFolder_;
     QStringList errors_;
+    QStringList details_; // the reason each error box gives below its message
 };
 
 void TestWindowIo::initTestCase() {
     startFolder_ = QDir::currentPath();
-    platform::SetErrorSink([this](const QString& message) { errors_.append(message); });
+    platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
+        errors_.append(message);
+        details_.append(detail);
+    });
 }
 
 void TestWindowIo::init() {
     errors_.clear();
+    details_.clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     // No preset folder: the dialog opens in the working folder.
@@ -210,7 +220,16 @@ void TestWindowIo::saveDialogIsSetUp() {
                    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
                    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
                    QCOMPARE(dialog.nameFilters(), QStringList{"Rich Text Files (*.rtf)"});
-                   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Rich Text Files (*.rtf)"));
+                   // What the user reads in the list of types: the name without the pattern.
+                   auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+                   QVERIFY(types != nullptr);
+                   QCOMPARE(types->count(), 1);
+                   QCOMPARE(types->itemText(0), QStringLiteral("Rich Text Files"));
+                   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Rich Text Files"));
+                   // The pattern still picks the files listed.
+                   auto* model = dialog.findChild<QFileSystemModel*>();
+                   QVERIFY(model != nullptr);
+                   QCOMPARE(model->nameFilters(), QStringList{"*.rtf"});
                    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("rtf"));
                    QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
                    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
@@ -254,6 +273,26 @@ void TestWindowIo::bareNameGetsRtfAndIsFilledInNextTime() {
         QCOMPARE(shownName, QStringLiteral("elves.rtf"));
         QCOMPARE(folder, QDir(dir_->path()).absolutePath());
     }
+}
+
+// With the working folder removed the dialog opens in the home folder, where a bare name is
+// saved, never in the root folder.
+void TestWindowIo::goneWorkingFolderOpensAtHome() {
+    Generate(false);
+    const QString home = dir_->filePath("home");
+    QVERIFY(QDir(dir_->path()).mkdir("home"));
+    QVERIFY(QDir(dir_->path()).mkdir("work"));
+    QVERIFY(QDir::setCurrent(dir_->filePath("work")));
+    QVERIFY(QDir(dir_->path()).rmdir("work"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QString folder;
+    ClickSave({Inspect([&](QFileDialog& d) { folder = d.directory().absolutePath(); }),
+               TypeName("elves")});
+    qputenv("HOME", oldHome);
+    QCOMPARE(folder, home);
+    QCOMPARE(Contents(home + "/elves.rtf"), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(errors_, QStringList());
 }
 
 void TestWindowIo::txtNameStillHoldsRtf() {
@@ -327,10 +366,12 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
     window_->SetSaveChooser([&] { return missing; });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"Cannot create file " + missing});
+    QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
     window_->SetSaveChooser([] { return QStringLiteral("/dev/full"); });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_.size(), 2);
     QCOMPARE(errors_.last(), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(details_.last(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(window_->NameList()->document()->toHtml(), before);
 }
 
