@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace quorvash::platform {
 
@@ -39,9 +40,18 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// Lines the first pass reads before the caller may look up: a few milliseconds' worth.
+constexpr int kBlocksBetweenLookUps = 4096;
+
+// The most bytes one UTF-16 unit of text becomes: "\u-32768\'3f".
+constexpr qsizetype kLongestUnit = 12;
+
 unsigned char FallbackByte(char16_t c) {
     if (c >= 0xA0 && c <= 0xFF) {
         return static_cast<unsigned char>(c);
+    }
+    if (c < 0x152 || c > 0x2122) { // outside the extra characters' range (most text)
+        return '?';
     }
     const auto* hit = std::find(kCp1252High.begin(), kCp1252High.end(), c);
     if (c != 0 && hit != kCp1252High.end()) {
@@ -71,13 +81,15 @@ constexpr qsizetype kPictureLine = 64;
 
 class TRtfWriter {
 public:
-    TRtfWriter(const QTextDocument& document, QIODevice& device)
-        : document_(document), device_(device) {
+    TRtfWriter(const QTextDocument& document, QIODevice& device, const TBetweenChunks& between)
+        : document_(document), device_(device), between_(between) {
         out_.reserve(kChunk + 256);
     }
 
     bool Write() {
-        CollectFormats();
+        if (!CollectFormats()) {
+            return false;
+        }
         Append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
         for (qsizetype i = 0; i < faces_.size(); ++i) {
             Append("{\\f");
@@ -113,8 +125,15 @@ public:
 private:
     // The font table lists only the faces the text uses, so every format is resolved before
     // the header is written. Formats are shared, so each index is resolved once.
-    void CollectFormats() {
+    bool CollectFormats() {
+        int sinceLookUp = 0;
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            if (between_ && ++sinceLookUp == kBlocksBetweenLookUps) {
+                sinceLookUp = 0;
+                if (!between_()) {
+                    return false;
+                }
+            }
             if (block.begin().atEnd()) {
                 // An empty line keeps its face and size only in the block's char format.
                 Resolve(block.charFormatIndex(), block.charFormat());
@@ -127,6 +146,7 @@ private:
                 }
             }
         }
+        return true;
     }
 
     TRun Resolve(int index, const QTextCharFormat& format) {
@@ -289,27 +309,41 @@ private:
     }
 
     // Every control word written here ends in a space, so the next character, whatever it
-    // is, can never run into it.
+    // is, can never run into it. Written straight into the buffer, grown once for the longest
+    // spelling of every unit: this loop is most of the writer's time.
     void AppendText(QStringView text, bool faceName) {
+        const qsizetype start = out_.size();
+        out_.resize(start + text.size() * kLongestUnit);
+        char* const begin = out_.data();
+        char* p = begin + start;
+        auto put = [&p](const char* literal, std::size_t n) {
+            std::memcpy(p, literal, n);
+            p += n;
+        };
         for (const QChar qc : text) {
             const char16_t c = qc.unicode();
             const bool afterSpace = afterSpace_;
             afterSpace_ = c == u' ';
+            if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}' &&
+                !(afterSpace_ && afterSpace && !faceName) && !(faceName && c == u';')) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
             switch (c) {
             case u'\\':
-                Append("\\\\");
+                put("\\\\", 2);
                 continue;
             case u'{':
-                Append("\\{");
+                put("\\{", 2);
                 continue;
             case u'}':
-                Append("\\}");
+                put("\\}", 2);
                 continue;
             case u'\t':
-                Append("\\tab ");
+                put("\\tab ", 5);
                 continue;
             case QChar::LineSeparator:
-                Append("\\line ");
+                put("\\line ", 6);
                 continue;
             case 0xFDD0: // QTextBeginningOfFrame / QTextEndOfFrame: layout markers, not text
             case 0xFDD1:
@@ -317,26 +351,37 @@ private:
             default:
                 break;
             }
-            if (afterSpace_ && afterSpace && !faceName) {
+            if (c == u' ') {
                 // LibreOffice reads a run of literal spaces as spaces with narrow spaces between
                 // them; spelled as \u32 every space arrives as itself.
-                Append("\\u32\\'20");
-            } else if (faceName && c == u';') {
+                put("\\u32\\'20", 8);
+            } else if (c == u';') {
                 // A semicolon ends the name in the font table, and some readers refuse a file
                 // with one escaped there. No real face has one in its name.
-                continue;
-            } else if (c >= 0x20 && c < 0x7F) {
-                out_.append(static_cast<char>(c));
             } else {
                 // \u takes a signed 16-bit number; characters beyond the BMP arrive here as
                 // their two UTF-16 surrogates, which is how RTF writes them.
-                Append("\\u");
-                AppendNumber(static_cast<int>(static_cast<std::int16_t>(c)));
+                put("\\u", 2);
+                int n = static_cast<std::int16_t>(c);
+                if (n < 0) {
+                    *p++ = '-';
+                    n = -n;
+                }
+                char digits[8];
+                int len = 0;
+                do {
+                    digits[len++] = static_cast<char>('0' + n % 10);
+                    n /= 10;
+                } while (n != 0);
+                while (len > 0) {
+                    *p++ = digits[--len];
+                }
                 const unsigned char fallback = FallbackByte(c);
                 const char escape[] = {'\\', '\'', kHex[fallback >> 4], kHex[fallback & 0xF]};
-                out_.append(escape, sizeof escape);
+                put(escape, sizeof escape);
             }
         }
+        out_.resize(p - begin);
     }
 
     void Append(const char* text) { out_.append(text); }
@@ -359,17 +404,19 @@ private:
         }
     }
 
+    // Hands the chunk to the device, then lets the caller look up; false when either says stop.
     bool Flush() {
         if (out_.isEmpty()) {
             return true;
         }
         const bool ok = device_.write(out_) == out_.size();
         out_.resize(0);
-        return ok;
+        return ok && (!between_ || between_());
     }
 
     const QTextDocument& document_;
     QIODevice& device_;
+    const TBetweenChunks& between_;
     QByteArray out_;
     QHash<int, TRun> runs_;
     QHash<QString, int> faceIndex_;
@@ -381,15 +428,19 @@ private:
 
 } // namespace
 
-bool WriteRtf(const QTextDocument& document, QIODevice& device) {
-    return TRtfWriter(document, device).Write();
+bool WriteRtf(const QTextDocument& document, QIODevice& device, const TBetweenChunks& between) {
+    return TRtfWriter(document, device, between).Write();
 }
 
-QByteArray ToRtf(const QTextDocument& document) {
+QByteArray ToRtf(const QTextDocument& document, const TBetweenChunks& between) {
     QByteArray bytes;
+    // Most text takes one to three bytes a character: one reallocation at most.
+    bytes.reserve(document.characterCount() * 2 + 1024);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    WriteRtf(document, buffer);
+    if (!WriteRtf(document, buffer, between)) {
+        return {};
+    }
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 
 class QIODevice;
 class QTextDocument;
@@ -18,9 +19,14 @@ namespace quorvash::platform {
 // character outside printable ASCII is a \uN escape with a \'hh fallback, so no text can alter
 // the document's structure. Cost is linear in the document's size. Returns false as soon as the
 // device refuses a write.
-bool WriteRtf(const QTextDocument& document, QIODevice& device);
+//
+// `between`, when given, is called after each chunk of about 64 KB has gone to the device (a
+// long document takes a while: the caller may let its window repaint); returning false stops
+// the writer, which then returns false too.
+using TBetweenChunks = std::function<bool()>;
+bool WriteRtf(const QTextDocument& document, QIODevice& device, const TBetweenChunks& between = {});
 
-// The same document as bytes.
-QByteArray ToRtf(const QTextDocument& document);
+// The same document as bytes; empty when `between` stopped it.
+QByteArray ToRtf(const QTextDocument& document, const TBetweenChunks& between = {});
 
 } // namespace quorvash::platform

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -80,11 +81,16 @@ private:
     int fd_;
 };
 
-// Lets the window repaint while a save runs; clicks and keys wait for the save to end.
+// Lets the window repaint while a save runs; clicks and keys wait for the save to end. Called
+// often; looks at the events a hundred times a second at most, which is plenty for repainting.
 void KeepWindowAlive() {
-    if (QCoreApplication::instance() != nullptr) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    static auto last = std::chrono::steady_clock::time_point();
+    const auto now = std::chrono::steady_clock::now();
+    if (QCoreApplication::instance() == nullptr || now - last < std::chrono::milliseconds(10)) {
+        return;
     }
+    last = now;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Writes all of `bytes` from the descriptor's position. A descriptor that would block (a full
@@ -100,6 +106,10 @@ int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
         const auto chunk = static_cast<size_t>(std::min(kSlice, size - done));
         const ssize_t n = ::write(fd, bytes + done, chunk);
         if (n > 0) {
+            // Starts writing the slice to disk now, so that the final fsync has little left to
+            // wait for (a no-op on pipes and devices, which refuse it). Every file written here
+            // is written from its start.
+            ::sync_file_range(fd, done, n, SYNC_FILE_RANGE_WRITE);
             done += n;
             progress = std::chrono::steady_clock::now();
             if (abandonable && done < size) {
@@ -291,9 +301,11 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         return TOutcome::NotThisWay;
     }
     error = WriteAll(file.Get(), rtf.constData(), rtf.size(), true);
+    KeepWindowAlive();
     if (error == 0 && ::fsync(file.Get()) != 0) {
         error = errno;
     }
+    KeepWindowAlive();
     if (error != 0) {
         if (error == ECANCELED) {
             FailedToSave(error);
@@ -368,10 +380,12 @@ void WriteInPlace(const QByteArray& rtf, int fd, bool readable) {
             got += n;
         }
     }
+    KeepWindowAlive();
     int error = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
     if (error == 0) {
         error = WriteAll(fd, rtf.constData(), rtf.size(), true);
     }
+    KeepWindowAlive();
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
@@ -419,7 +433,24 @@ void AbandonSaves() {
 }
 
 void SaveRtfFile(const QTextDocument& document, const QString& path) {
-    SaveRtfBytes(ToRtf(document), path);
+    // Built with the window repainting between chunks. Only input changes the list, and input
+    // waits; should the list change all the same, the RTF is built again from the start.
+    QByteArray rtf;
+    for (int attempt = 0; attempt < 3 && rtf.isEmpty(); ++attempt) {
+        const int revision = document.revision();
+        rtf = ToRtf(document, [&] {
+            KeepWindowAlive();
+            return document.revision() == revision && !abandoned.load();
+        });
+        if (abandoned.load()) {
+            FailedToSave(ECANCELED);
+        }
+    }
+    if (rtf.isEmpty()) {
+        rtf = ToRtf(document);
+    }
+    KeepWindowAlive();
+    SaveRtfBytes(rtf, path);
 }
 
 void SaveRtfBytes(const QByteArray& rtf, const QString& path) {

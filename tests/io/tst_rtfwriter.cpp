@@ -49,6 +49,7 @@ private slots:
     void faceNamesAreEscapedInTheFontTable();
     void randomUserTextRoundTrips();
     void reportsARefusedWrite();
+    void callerLooksUpBetweenChunksAndMayStop();
 };
 
 void TestRtfWriter::writesFacesSizesAndParagraphsExactly() {
@@ -380,6 +381,33 @@ void TestRtfWriter::reportsARefusedWrite() {
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QVERIFY(!platform::WriteRtf(doc, readOnly));
+}
+
+// A long document is written in chunks with the caller called between them; the output is the
+// same, and a caller that says stop gets nothing.
+void TestRtfWriter::callerLooksUpBetweenChunksAndMayStop() {
+    QTextDocument doc;
+    QList<TLine> lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
+    }
+    test::AppendLines(doc, lines);
+    const QByteArray whole = platform::ToRtf(doc);
+    int calls = 0;
+    QCOMPARE(platform::ToRtf(doc,
+                             [&] {
+                                 ++calls;
+                                 return true;
+                             }),
+             whole);
+    QVERIFY(calls > 1);
+    int allowed = 2;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(!platform::WriteRtf(doc, buffer, [&] { return --allowed > 0; }));
+    QVERIFY(bytes.size() < whole.size());
+    QVERIFY(platform::ToRtf(doc, [] { return false; }).isEmpty());
 }
 
 QTEST_MAIN(TestRtfWriter)
