@@ -8,6 +8,7 @@
 #include "Printing.h"
 #include "RtfWriter.h"
 #include "SaveChooser.h"
+#include "SaveFile.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,10 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvash;
 
@@ -154,6 +158,7 @@ private slots:
     void dialogSitsOnTheWindowsMonitor_data();
     void dialogSitsOnTheWindowsMonitor();
     void saveFailuresGoToTheErrorBox();
+    void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
     void saveWritesTheListAsItIsNow();
     void printFailuresGoToTheErrorBox();
     void copyPutsTheSelectionOnTheClipboard();
@@ -373,6 +378,47 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
     QCOMPARE(errors_.last(), QStringLiteral("Failed to Save Stream"));
     QCOMPARE(details_.last(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(window_->NameList()->document()->toHtml(), before);
+}
+
+// A pipe whose reader never reads: the save ends after the bounded wait with the message and
+// the reason, and the window went on repainting meanwhile.
+void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
+    Generate(true);
+    const QString fifo = dir_->filePath("stalled.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+    // More than the pipe holds, so the writer must wait for the reader.
+    QTextCursor end(window_->NameList()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(300000, QLatin1Char('x')));
+
+    struct TPaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QTextEdit* list = window_->NameList();
+    list->viewport()->installEventFilter(&counter);
+    QTimer animation;
+    connect(&animation, &QTimer::timeout, list->viewport(), [list] { list->viewport()->update(); });
+    animation.start(20);
+
+    const auto previous = platform::StallLimit();
+    platform::SetStallLimit(std::chrono::milliseconds(1000));
+    window_->SetSaveChooser([&] { return fifo; });
+    const int paintsBefore = counter.paints;
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    const int paintsDuring = counter.paints - paintsBefore;
+    platform::SetStallLimit(previous);
+    animation.stop();
+    ::close(readEnd);
+
+    QCOMPARE(errors_, QStringList{"Failed to Save Stream"});
+    QVERIFY2(details_.value(0).contains("seconds"), qPrintable(details_.value(0)));
+    QVERIFY2(paintsDuring >= 2, "the list was not repainted while the save waited");
 }
 
 void TestWindowIo::saveWritesTheListAsItIsNow() {
