@@ -73,6 +73,13 @@ public:
         mounted_ =
             ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) == 0;
     }
+    // Mounted by the mount command with these arguments (a loop-mounted image, say).
+    TScratchMount(const QString& folder, const QStringList& mountArguments) : folder_(folder) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), mountArguments);
+        mounted_ = mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit &&
+                   mount.exitCode() == 0;
+    }
     TScratchMount(const TScratchMount&) = delete;
     TScratchMount& operator=(const TScratchMount&) = delete;
     ~TScratchMount() {
@@ -240,6 +247,28 @@ bool HardLink(const QString& from, const QString& to) {
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// Gives the case's folder a file system that keeps file flags (chattr +i, +a): the one it is
+// on, or else a small ext4 image mounted over it. Empty, or why neither works here.
+QString WithFileFlags(TScratch& s) {
+    if (Run(QStringLiteral("lsattr"), {"-d", s.folder})) {
+        return {};
+    }
+    const QString image = s.folder + ".ext4";
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+        return "cannot make an ext4 image";
+    }
+    file.close();
+    if (!Run(QStringLiteral("mkfs.ext4"), {"-q", "-F", image})) {
+        return "this file system keeps no file flags and mkfs.ext4 (e2fsprogs) failed";
+    }
+    s.mounts->push_back(
+        std::make_unique<TScratchMount>(s.folder, QStringList{"-o", "loop", image, s.folder}));
+    return s.mounts->back()->Mounted() && SetMode(s.folder, 0755)
+               ? QString()
+               : "this file system keeps no file flags and an ext4 image cannot be mounted here";
+}
+
 bool GrantOtherUserWrite(const QString& path) {
     return Run(QStringLiteral("setfacl"), {"-m", "u:" + kOtherUser + ":rw", path});
 }
@@ -331,6 +360,9 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
          }});
     add("folder made immutable, file writable",
         {{}, {}, 0, "kept.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
              const QString made = existing("kept.rtf", 0644, 0)(s, c);
              return !made.isEmpty() || Chattr("+i", s.folder)
                         ? made
@@ -394,6 +426,9 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
                            {},
                            {},
                            [existing](TScratch& s, TFileCase& c) -> QString {
+                               if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                                   return why;
+                               }
                                const QString made = existing("fixed.rtf", 0644, 0)(s, c);
                                return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
                                           ? made
@@ -406,6 +441,9 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
                              {},
                              {},
                              [existing](TScratch& s, TFileCase& c) -> QString {
+                                 if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                                     return why;
+                                 }
                                  const QString made = existing("log.rtf", 0644, 0)(s, c);
                                  return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
                                             ? made
