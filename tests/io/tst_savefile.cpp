@@ -295,7 +295,10 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
     auto existing = [old](const QString& name, mode_t mode, uid_t owner) {
         return [=](TScratch& s, TFileCase& c) -> QString {
             WriteFile(s.Path(name), old);
-            if (!SetMode(s.Path(name), mode) || !SetOwner(s.Path(name), owner, owner)) {
+            // Owner 0 stands for the test's own user.
+            const uid_t uid = owner == 0 ? ::geteuid() : owner;
+            const gid_t gid = owner == 0 ? ::getegid() : owner;
+            if (!SetMode(s.Path(name), mode) || !SetOwner(s.Path(name), uid, gid)) {
                 return "cannot set the file's mode or owner";
             }
             c.watched = {name};
@@ -311,7 +314,10 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
         {{}, {}, 0, "own.rtf", {}, {}, [old](TScratch& s, TFileCase& c) -> QString {
              const QString path = s.Path("own.rtf");
              WriteFile(path, old);
-             if (!SetMode(path, 0640) || !SetOwner(path, 0, 100) || !GrantOtherUserWrite(path) ||
+             // Root gives the file a group of its own, "users", which the new file must get too.
+             const gid_t group = ::geteuid() == 0 ? 100 : ::getegid();
+             if (!SetMode(path, 0640) || !SetOwner(path, ::geteuid(), group) ||
+                 !GrantOtherUserWrite(path) ||
                  !SetUserAttribute(path, "user.origin", "typed by hand")) {
                  return "no ACL or user attributes here";
              }
@@ -366,7 +372,7 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              const QString made = existing("kept.rtf", 0644, 0)(s, c);
              return !made.isEmpty() || Chattr("+i", s.folder)
                         ? made
-                        : "chattr +i is not supported by this file system";
+                        : "chattr +i needs root and a file system with file flags";
          }});
     add("existing file with a 255-byte name", {{},
                                                {},
@@ -419,36 +425,38 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
                                                                return existing("locked.rtf", 0444,
                                                                                OtherUid())(s, c);
                                                            }});
-    add("immutable file", {{},
-                           "Cannot create file %1",
-                           EPERM,
-                           "fixed.rtf",
-                           {},
-                           {},
-                           [existing](TScratch& s, TFileCase& c) -> QString {
-                               if (const QString why = WithFileFlags(s); !why.isEmpty()) {
-                                   return why;
-                               }
-                               const QString made = existing("fixed.rtf", 0644, 0)(s, c);
-                               return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
-                                          ? made
-                                          : "chattr +i is not supported by this file system";
-                           }});
-    add("append-only file", {{},
-                             "Cannot create file %1",
-                             EPERM,
-                             "log.rtf",
-                             {},
-                             {},
-                             [existing](TScratch& s, TFileCase& c) -> QString {
-                                 if (const QString why = WithFileFlags(s); !why.isEmpty()) {
-                                     return why;
-                                 }
-                                 const QString made = existing("log.rtf", 0644, 0)(s, c);
-                                 return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
-                                            ? made
-                                            : "chattr +a is not supported by this file system";
-                             }});
+    add("immutable file",
+        {{},
+         "Cannot create file %1",
+         EPERM,
+         "fixed.rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
+             const QString made = existing("fixed.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
+                        ? made
+                        : "chattr +i needs root and a file system with file flags";
+         }});
+    add("append-only file",
+        {{},
+         "Cannot create file %1",
+         EPERM,
+         "log.rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
+             const QString made = existing("log.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
+                        ? made
+                        : "chattr +a needs root and a file system with file flags";
+         }});
     add("missing folder", {{},
                            "Cannot create file %1",
                            ENOENT,
@@ -873,8 +881,11 @@ void TestSaveFile::readOnlyFolderKeepsTheOldFile() {
         WriteFile(path, kOldList);
         QVERIFY(disk.MakeReadOnly());
     } else if (::geteuid() != 0) {
+        // A folder closed to writing with a file that is closed too (a writable file there is
+        // written in place: see the table of file situations).
         QDir().mkpath(folder);
         WriteFile(path, kOldList);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else {
         QSKIP("root ignores folder permissions and cannot mount here");
