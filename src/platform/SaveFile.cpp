@@ -6,10 +6,13 @@
 #include "RtfWriter.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTextDocument>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -81,17 +84,98 @@ private:
     int fd_;
 };
 
-// Lets the window repaint while a save runs; clicks and keys wait for the save to end. Called
-// often; looks at the events a hundred times a second at most, which is plenty for repainting.
+// While a save runs, clicks, keys, wheel turns and drops are dropped: they could start another
+// command or change the list. Everything else goes on, painting and closing the window included.
+class TInputHold : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool AnyWindowShown() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) {
+        return w->isVisible() && (w->type() == Qt::Window || w->type() == Qt::Dialog);
+    });
+}
+
+// One save's view of the program around it: whether its windows were closed meanwhile.
+struct TSaveScope {
+    bool windowsAtStart = AnyWindowShown();
+    bool windowsClosed = false;
+};
+TSaveScope* currentSave = nullptr;
+
+// Whether the save in flight must stop: the program is ending or its windows were closed.
+bool Stopped() {
+    return abandoned.load() || (currentSave != nullptr && currentSave->windowsClosed);
+}
+
+// Lets the window repaint and close while a save runs. Called often; looks at the events a
+// hundred times a second at most, which is plenty for repainting.
 void KeepWindowAlive() {
     static auto last = std::chrono::steady_clock::time_point();
     const auto now = std::chrono::steady_clock::now();
-    if (QCoreApplication::instance() == nullptr || now - last < std::chrono::milliseconds(10)) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || now - last < std::chrono::milliseconds(10)) {
         return;
     }
     last = now;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    TInputHold hold;
+    app->installEventFilter(&hold);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->removeEventFilter(&hold);
+    if (currentSave != nullptr && currentSave->windowsAtStart && !AnyWindowShown()) {
+        currentSave->windowsClosed = true;
+    }
 }
+
+// Makes the save it lives through the current one, unless one is already.
+class TSaveInFlight {
+public:
+    TSaveInFlight() : outer_(currentSave == nullptr) {
+        if (outer_) {
+            currentSave = &scope_;
+        }
+    }
+    TSaveInFlight(const TSaveInFlight&) = delete;
+    TSaveInFlight& operator=(const TSaveInFlight&) = delete;
+    ~TSaveInFlight() {
+        if (outer_) {
+            currentSave = nullptr;
+        }
+    }
+
+private:
+    TSaveScope scope_;
+    bool outer_;
+};
 
 // Writes all of `bytes` from the descriptor's position. A descriptor that would block (a full
 // pipe) is waited for with poll, the window repainting meanwhile, until it takes nothing for
@@ -100,7 +184,7 @@ int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
     qsizetype done = 0;
     auto progress = std::chrono::steady_clock::now();
     while (done < size) {
-        if (abandonable && abandoned.load()) {
+        if (abandonable && Stopped()) {
             return ECANCELED;
         }
         const auto chunk = static_cast<size_t>(std::min(kSlice, size - done));
@@ -433,16 +517,17 @@ void AbandonSaves() {
 }
 
 void SaveRtfFile(const QTextDocument& document, const QString& path) {
+    const TSaveInFlight inFlight;
     // Built with the window repainting between chunks. Only input changes the list, and input
-    // waits; should the list change all the same, the RTF is built again from the start.
+    // is held back; should the list change all the same, the RTF is built again from the start.
     QByteArray rtf;
     for (int attempt = 0; attempt < 3 && rtf.isEmpty(); ++attempt) {
         const int revision = document.revision();
         rtf = ToRtf(document, [&] {
             KeepWindowAlive();
-            return document.revision() == revision && !abandoned.load();
+            return document.revision() == revision && !Stopped();
         });
-        if (abandoned.load()) {
+        if (Stopped()) {
             FailedToSave(ECANCELED);
         }
     }
@@ -454,12 +539,13 @@ void SaveRtfFile(const QTextDocument& document, const QString& path) {
 }
 
 void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
+    const TSaveInFlight inFlight;
     const QString shownPath = QFileInfo(path).absoluteFilePath();
     QByteArray target = QFile::encodeName(shownPath);
     if (const int error = ResolveLinks(target); error != 0) {
         CannotCreate(shownPath, error);
     }
-    if (abandoned.load()) {
+    if (Stopped()) {
         FailedToSave(ECANCELED);
     }
 

@@ -23,8 +23,9 @@ namespace quorvash::platform {
 // so a failed save leaves the old file byte for byte. A symbolic link keeps pointing where it
 // did and its target gets the content; devices and pipes are written in place.
 //
-// While the write runs the window goes on repainting (user input waits); a pipe or device that
-// takes nothing for StallLimit() ends the save.
+// While the save runs the windows go on repainting and may be closed (clicks and keys meant for
+// them are dropped); closing them stops the save, as a pipe or device that takes nothing for
+// StallLimit() does, with the old file kept.
 //
 // Throws TQuorvashError "Cannot create file <absolute path>" when the file cannot be created
 // or opened for writing, and "Failed to Save Stream" when the document cannot be written out;

@@ -525,6 +525,7 @@ private slots:
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
     void stalledPipeEndsTheSaveWhileTheWindowRepaints();
+    void closingTheWindowStopsAStalledSave();
     void writesTheDocumentAsRtf_data();
     void writesTheDocumentAsRtf();
     void replacesAnExistingFileKeepingItsPermissions();
@@ -597,7 +598,7 @@ TOutcome TestSaveFile::SaveAs(const QString& user, const QByteArray& rtf, const 
 
 QProcess* TestSaveFile::StartHelper(const QStringList& arguments) {
     auto* process = new QProcess(this);
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(helperProgram_, arguments);
     return process;
 }
@@ -980,11 +981,39 @@ void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
     QVERIFY(sigismember(&pending, SIGPIPE) == 0);
 }
 
+// The window stays closable while a save waits, and closing it ends the save (the stall limit
+// is ten minutes here, so only the close can have ended it).
+void TestSaveFile::closingTheWindowStopsAStalledSave() {
+    const QString fifo = dir_->filePath("closing.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess* child = StartHelper({"--save-closing", fifo});
+    QVERIFY(child->waitForFinished(120000));
+    const QStringList lines = QString::fromLocal8Bit(child->readAll()).split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ECANCELED)));
+}
+
 // Besides the tests, the program saves in a process of its own for the cases that need one:
 //   --save INPUT PATH          saves INPUT's bytes to PATH and prints "saved" or the error
 //   --save-large PATH MB       saves MB megabytes to PATH
 //   --save-abandoned PATH MB   the same, abandoned as soon as the write is under way
+//   --save-closing FIFO        saves to a pipe nobody reads while its window is closed
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--save-closing") == 0) {
+        // A save to a pipe nobody reads, with a window closed while it waits.
+        QApplication app(argc, argv);
+        QWidget window;
+        window.show();
+        const QByteArray fifo(argv[2]);
+        const int readEnd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        QTimer::singleShot(300, &window, &QWidget::close);
+        platform::SetStallLimit(std::chrono::minutes(10));
+        const TOutcome got = SaveHere(QByteArray(1 << 20, 'x'), QString::fromLocal8Bit(fifo));
+        ::close(readEnd);
+        std::printf("%s\n%s\n", got.message.isEmpty() ? "saved" : qPrintable(got.message),
+                    qPrintable(got.detail));
+        return 0;
+    }
     if (argc == 4 && argv[1][0] == '-' && argv[1][1] == '-' && argv[1][2] == 's') {
         QCoreApplication app(argc, argv);
         const QString mode = QString::fromLocal8Bit(argv[1]);
