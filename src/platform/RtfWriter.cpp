@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace quorvash::platform {
 
@@ -70,6 +72,7 @@ struct TRun {
     bool underline = false;
     bool strike = false;
     int colour = 0;
+    bool image = false;
     bool operator==(const TRun&) const = default;
 };
 
@@ -82,7 +85,8 @@ constexpr qsizetype kPictureLine = 64;
 class TRtfWriter {
 public:
     TRtfWriter(const QTextDocument& document, QIODevice& device, const TBetweenChunks& between)
-        : document_(document), device_(device), between_(between) {
+        : document_(document), device_(device), between_(between), formats_(document.allFormats()),
+          cache_(static_cast<std::size_t>(formats_.size())) {
         out_.reserve(kChunk + 256);
     }
 
@@ -134,26 +138,28 @@ private:
                     return false;
                 }
             }
-            if (block.begin().atEnd()) {
+            if (block.length() <= 1) {
                 // An empty line keeps its face and size only in the block's char format.
-                Resolve(block.charFormatIndex(), block.charFormat());
+                Resolve(block.charFormatIndex());
                 continue;
             }
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (fragment.isValid()) {
-                    Resolve(fragment.charFormatIndex(), fragment.charFormat());
+                    Resolve(fragment.charFormatIndex());
                 }
             }
         }
         return true;
     }
 
-    TRun Resolve(int index, const QTextCharFormat& format) {
-        const auto known = runs_.constFind(index);
-        if (known != runs_.constEnd()) {
-            return *known;
+    // The run a format index stands for; the document's formats are read once each.
+    TRun Resolve(int index) {
+        const bool listed = index >= 0 && index < formats_.size();
+        if (listed && cache_[static_cast<std::size_t>(index)].has_value()) {
+            return *cache_[static_cast<std::size_t>(index)];
         }
+        const QTextCharFormat format = listed ? formats_[index].toCharFormat() : QTextCharFormat();
         const QFont font = format.font().resolve(document_.defaultFont());
         TRun run;
         const QString face = font.family();
@@ -179,16 +185,19 @@ private:
         const QBrush brush = format.foreground();
         if (format.hasProperty(QTextFormat::ForegroundBrush) && brush.style() != Qt::NoBrush) {
             const QRgb rgb = brush.color().rgb() & RGB_MASK;
-            const auto listed = colourIndex_.constFind(rgb);
-            if (listed != colourIndex_.constEnd()) {
-                run.colour = *listed;
+            const auto inTable = colourIndex_.constFind(rgb);
+            if (inTable != colourIndex_.constEnd()) {
+                run.colour = *inTable;
             } else {
                 colours_.append(rgb);
                 run.colour = static_cast<int>(colours_.size());
                 colourIndex_.insert(rgb, run.colour);
             }
         }
-        runs_.insert(index, run);
+        run.image = format.isImageFormat();
+        if (listed) {
+            cache_[static_cast<std::size_t>(index)] = run;
+        }
         return run;
     }
 
@@ -198,8 +207,9 @@ private:
         // The empty block after the last line break is where typing would go, not a line: it
         // keeps its face and size for the reader, but gets no paragraph mark of its own.
         const bool last = !block.next().isValid();
-        if (block.begin().atEnd()) {
-            const TRun run = Resolve(block.charFormatIndex(), block.charFormat());
+        const bool empty = block.length() <= 1;
+        if (empty) {
+            const TRun run = Resolve(block.charFormatIndex());
             AppendRun(run, TRun{run.face, run.halfPoints});
         } else {
             bool first = true;
@@ -209,8 +219,8 @@ private:
                 if (!fragment.isValid()) {
                     continue;
                 }
-                const QTextCharFormat format = fragment.charFormat();
-                const TRun run = Resolve(fragment.charFormatIndex(), format);
+                const int index = fragment.charFormatIndex();
+                const TRun run = Resolve(index);
                 if (first || run != current) {
                     // After \pard\plain nothing is bold, italic or coloured yet.
                     AppendRun(run, first ? TRun{run.face, run.halfPoints} : current);
@@ -218,8 +228,8 @@ private:
                     current = run;
                     first = false;
                 }
-                if (format.isImageFormat()) {
-                    AppendPictures(format.toImageFormat(), fragment.text());
+                if (run.image) {
+                    AppendPictures(formats_[index].toImageFormat(), fragment.text());
                 } else {
                     AppendText(fragment.text(), false);
                 }
@@ -229,7 +239,7 @@ private:
             }
         }
         // An empty list still has its one paragraph: some readers refuse a file without any.
-        if (!last || !block.begin().atEnd() || block == document_.begin()) {
+        if (!last || !empty || block == document_.begin()) {
             Append("\\par");
         }
         Append("\n");
@@ -418,7 +428,8 @@ private:
     QIODevice& device_;
     const TBetweenChunks& between_;
     QByteArray out_;
-    QHash<int, TRun> runs_;
+    const QList<QTextFormat> formats_;
+    std::vector<std::optional<TRun>> cache_; // by format index
     QHash<QString, int> faceIndex_;
     QStringList faces_;
     QHash<QRgb, int> colourIndex_;
