@@ -281,7 +281,10 @@ int ResolveLinks(QByteArray& path) {
 // Gives `fd` what the old file has beyond its content: mode, group, ACL, extended attributes.
 // False when any of it cannot be carried over.
 bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
-    if (old.st_gid != ::getegid() && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // The new file's group is ours, or the folder's in a set-group-ID folder.
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) != 0 ||
+        (fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)) {
         return false;
     }
     if (::fchmod(fd, old.st_mode & 07777) != 0) {

@@ -324,6 +324,13 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              c.watched = {"own.rtf"};
              return {};
          }});
+    add("own file in a set-group-ID folder of another group keeps its group",
+        {{}, {}, 0, "grouped.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (::geteuid() != 0 || !SetOwner(s.folder, 0, 100) || !SetMode(s.folder, 02775)) {
+                 return "giving a folder another group needs root";
+             }
+             return existing("grouped.rtf", 0644, 0)(s, c);
+         }});
     add("hard link: both names show the new list",
         {{}, {}, 0, "a.rtf", {}, "b.rtf", [old](TScratch& s, TFileCase& c) -> QString {
              WriteFile(s.Path("a.rtf"), old);
