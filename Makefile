@@ -16,13 +16,14 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
 	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev libxcb1-dev
 # What the tests need beyond that: X server, print spooler with a PDF queue, PDF and RTF
-# readers, packaging validators, the fuzzer's compiler, a face with Han letters (the script line
-# must not borrow them).
+# readers (LibreOffice, AbiWord), packaging validators, the fuzzer's compiler, the ACL, attribute
+# and file-flag tools the save tests set files up with, a window manager, and a face with Han
+# letters (the script line must not borrow them).
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
 	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
 	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
-	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox
+	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword
 
 .PHONY: all deps-build deps-test configure build run test test-asan bench package \
 	format format-check clean

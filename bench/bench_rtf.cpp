@@ -2,9 +2,11 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // The RTF writer and the save: a five-name batch, a 1 MB pasted document, the cost per
-// character from 10 KB to 10 MB (flat when the writer is linear), and a whole save of the
-// batch to disk. Baselines from the same run: Qt's own HTML writer over the same document, and
-// a plain unsynced write of the same bytes for the save. Medians.
+// character from 10 KB to 10 MB (flat when the writer is linear), a whole save of the batch to
+// disk, and a whole save of a 10 MB pasted list (RTF built and written, fsync included) as a
+// new file, replacing a file and written in place, with the longest the event loop waited
+// meanwhile. Baselines from the same run: Qt's own HTML writer over the same document, and a
+// plain unsynced write of the same bytes for the save. Medians.
 #include "RtfWriter.h"
 #include "SaveFile.h"
 
@@ -16,10 +18,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -183,5 +187,63 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.3f ms  (plain unsynced write of the same %lld B: %.3f ms, %.1fx)\n",
                 "SaveRtfFile", save * 1e3, static_cast<long long>(bytes.size()), plain * 1e3,
                 save / plain);
+
+    // A 10 MB pasted list, end to end, the way the window saves it.
+    QTextDocument big;
+    Pasted(big, 10'000'000);
+    const qsizetype bigBytes = quorvash::platform::ToRtf(big).size();
+    std::printf("\nSave of a pasted list of %lld characters, %lld B of RTF, end to end "
+                "(built, written, fsync), 7 runs each\n",
+                static_cast<long long>(big.characterCount()), static_cast<long long>(bigBytes));
+    const QString bigPath = dir.filePath("big.rtf");
+    const QString linked = dir.filePath("big-other-name.rtf");
+    struct TWay {
+        const char* name;
+        std::function<void()> before;
+    };
+    const TWay ways[] = {
+        {"new file",
+         [&] {
+             QFile::remove(bigPath);
+             QFile::remove(linked);
+         }},
+        {"replacing a file (temporary file)", [&] { QFile::remove(linked); }},
+        {"written in place (hard-linked)",
+         [&] {
+             if (!QFile::exists(linked)) {
+                 ::link(QFile::encodeName(bigPath).constData(),
+                        QFile::encodeName(linked).constData());
+             }
+         }},
+    };
+    for (const TWay& way : ways) {
+        std::vector<double> seconds;
+        double longestWait = 0;
+        for (int run = 0; run < 7; ++run) {
+            way.before();
+            // A timer due every millisecond: the longest gap between its ticks is the longest
+            // the window could not repaint.
+            QTimer tick;
+            auto last = Clock::now();
+            double gap = 0;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                const auto now = Clock::now();
+                gap = std::max(gap, std::chrono::duration<double>(now - last).count());
+                last = now;
+            });
+            tick.start(1);
+            QCoreApplication::processEvents();
+            const auto t0 = Clock::now();
+            last = t0;
+            quorvash::platform::SaveRtfFile(big, bigPath);
+            const auto t1 = Clock::now();
+            gap = std::max(gap, std::chrono::duration<double>(t1 - last).count());
+            seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
+            longestWait = std::max(longestWait, gap);
+        }
+        const double median = Median(seconds);
+        std::printf("%-34s %10.1f ms  %8.1f MB/s of RTF  longest event-loop wait %.1f ms\n",
+                    way.name, median * 1e3, bigBytes / median / 1e6, longestWait * 1e3);
+    }
     return 0;
 }

@@ -4,12 +4,57 @@
 #include "ElementSet.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "SaveFile.h"
 #include "Unit1.h"
 #include "Version.h"
 #include "WindowSets.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The write end of the self-pipe: a signal handler may do little more than write a byte.
+int signalWriteEnd = -1;
+
+void OnQuitSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<char>(signal);
+    static_cast<void>(::write(signalWriteEnd, &byte, 1));
+    errno = saved;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as Close does: the event loop is left, a save in
+// flight stops and leaves the old file and no temporary file behind, the windows are destroyed.
+void EndOnQuitSignals(QObject& owner) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
+        return; // the signals keep their default action: the program ends all the same
+    }
+    signalWriteEnd = ends[0];
+    auto* notifier = new QSocketNotifier(ends[1], QSocketNotifier::Read, &owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [readEnd = ends[1]] {
+        char byte = 0;
+        while (::read(readEnd, &byte, 1) == 1) {
+        }
+        quorvash::platform::AbandonSaves();
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // A set that cannot be used ends the run here, as one line, before any window or display.
@@ -22,6 +67,7 @@ int main(int argc, char* argv[]) {
     quorvash::platform::BeginDisplayCheck();
     QApplication app(argc, argv);
     quorvash::platform::EndDisplayCheck();
+    EndOnQuitSignals(app);
 
     // The application name is the title: task-bar name and error box caption. A display
     // name of its own would be appended to every dialog's caption as well.

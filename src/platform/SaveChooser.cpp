@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -19,6 +20,8 @@ void ConfigureSaveDialog(QFileDialog& dialog) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("Rich Text Files (*.rtf)")});
+    // The list of types reads "Rich Text Files"; the pattern still selects the files shown.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setDefaultSuffix(QStringLiteral("rtf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setOption(QFileDialog::ReadOnly, false);
@@ -70,8 +73,12 @@ SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()
             *placed = true;
         }
         if (lastName->isEmpty()) {
-            // No folder of our own: the working folder, not one Qt remembered from elsewhere.
-            d.setDirectory(QDir::currentPath());
+            // No folder of our own: the working folder, not one Qt remembered from elsewhere;
+            // the home folder once the working folder is gone, so that a bare name never
+            // lands in the root folder.
+            const QString working = QDir::currentPath();
+            d.setDirectory(!working.isEmpty() && QFileInfo(working).isDir() ? working
+                                                                            : QDir::homePath());
             d.selectFile(QString());
         } else {
             d.selectFile(*lastName);

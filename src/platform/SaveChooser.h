@@ -16,9 +16,10 @@ namespace quorvash::platform {
 // cancelled. The window holds one; tests put their own in its place.
 using SaveChooser = std::function<QString()>;
 
-// Sets `dialog` up as the list's save dialog: one filter "Rich Text Files (*.rtf)", a bare name
-// gets ".rtf", the dialog asks before replacing a file, resizable, the default title, no preset
-// folder. Qt's own dialog, so options and placement behave alike on every desktop.
+// Sets `dialog` up as the list's save dialog: one filter "Rich Text Files" (matching *.rtf, the
+// pattern not shown), a bare name gets ".rtf", the dialog asks before replacing a file,
+// resizable, the default title, no preset folder. Qt's own dialog, so options and placement behave
+// alike on every desktop.
 void ConfigureSaveDialog(QFileDialog& dialog);
 
 // Where a window of `size` goes on the screen showing `owner`: centred across, and a third of
@@ -27,7 +28,8 @@ QPoint SaveDialogPosition(const QWidget& owner, const QSize& size);
 
 // The chooser over the dialog `dialog` returns (made on its first call, since building Qt's
 // file dialog takes tens of milliseconds that start-up need not spend): places it, fills in the
-// name accepted last in this run, and runs it modally.
+// name accepted last in this run (the first time it opens in the working folder, or in the home
+// folder when that is gone), and runs it modally.
 SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog);
 
 } // namespace quorvash::platform

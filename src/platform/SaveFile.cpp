@@ -5,18 +5,28 @@
 #include "Errors.h"
 #include "RtfWriter.h"
 
-#include <QByteArray>
-#include <QDir>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QTextDocument>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace quorvash::platform {
 
@@ -25,70 +35,190 @@ namespace {
 // Link chains longer than this are loops; the kernel gives up at 40 as well.
 constexpr int kMaxLinkDepth = 40;
 
-[[noreturn]] void CannotCreate(const QString& absolutePath) {
-    throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(absolutePath));
+// Bytes written between two looks at the window: a slice takes a few milliseconds.
+constexpr qsizetype kSlice = 1 << 20;
+
+std::atomic<long long> stallLimitMs{10000};
+std::atomic<bool> abandoned{false};
+
+QString Reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[noreturn]] void FailedToSave() {
-    throw TQuorvashError(QStringLiteral("Failed to Save Stream"));
+[[noreturn]] void CannotCreate(const QString& shownPath, int error) {
+    throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath), Reason(error));
 }
 
-// The file a save really replaces: a symbolic link is followed to its target (which need not
-// exist yet), so the link itself survives the rename.
-QString ResolveLinks(const QString& absolutePath) {
-    QString path = absolutePath;
-    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-        const QFileInfo info(path);
-        if (!info.isSymLink()) {
-            return path;
-        }
-        const QString target = info.symLinkTarget();
-        if (target.isEmpty()) {
-            return path;
-        }
-        path = target;
+[[noreturn]] void FailedToSave(int error) {
+    QString reason = Reason(error);
+    if (error == ETIMEDOUT) {
+        reason = QStringLiteral("Nothing could be written for %1 seconds.")
+                     .arg(static_cast<double>(stallLimitMs.load()) / 1000.0);
     }
-    return path;
+    throw TQuorvashError(QStringLiteral("Failed to Save Stream"), reason);
 }
 
-// Closes a descriptor and, unless released, unlinks the temporary file it belongs to.
-class TTempFile {
+class TFd {
 public:
-    TTempFile(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-    ~TTempFile() {
+    explicit TFd(int fd = -1) : fd_(fd) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() { Close(); }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset(int fd) {
         Close();
-        if (!path_.isEmpty()) {
-            ::unlink(path_.constData());
-        }
+        fd_ = fd;
     }
-    int Fd() const { return fd_; }
-    const QByteArray& Path() const { return path_; }
-    bool Close() {
+    // 0, or the errno a failed close reports (a deferred write error on some file systems).
+    int Close() {
         if (fd_ < 0) {
-            return true;
+            return 0;
         }
-        const bool ok = ::close(fd_) == 0;
+        const int result = ::close(fd_);
         fd_ = -1;
-        return ok;
+        return result == 0 ? 0 : errno;
     }
-    void Release() { path_.clear(); }
 
 private:
     int fd_;
-    QByteArray path_;
 };
 
-// Writes the document into an open descriptor and flushes it to disk.
-bool WriteAll(const QTextDocument& document, int fd, bool sync) {
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+// While a save runs, clicks, keys, wheel turns and drops are dropped: they could start another
+// command or change the list. Everything else goes on, painting and closing the window included.
+class TInputHold : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool AnyWindowShown() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return false;
     }
-    const bool written = WriteRtf(document, file) && file.flush();
-    file.close();
-    return written && (!sync || ::fsync(fd) == 0);
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) {
+        return w->isVisible() && (w->type() == Qt::Window || w->type() == Qt::Dialog);
+    });
+}
+
+// One save's view of the program around it: whether its windows were closed meanwhile.
+struct TSaveScope {
+    bool windowsAtStart = AnyWindowShown();
+    bool windowsClosed = false;
+};
+TSaveScope* currentSave = nullptr;
+
+// Whether the save in flight must stop: the program is ending or its windows were closed.
+bool Stopped() {
+    return abandoned.load() || (currentSave != nullptr && currentSave->windowsClosed);
+}
+
+// Lets the window repaint and close while a save runs. Called often; looks at the events a
+// hundred times a second at most, which is plenty for repainting.
+void KeepWindowAlive() {
+    static auto last = std::chrono::steady_clock::time_point();
+    const auto now = std::chrono::steady_clock::now();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || now - last < std::chrono::milliseconds(10)) {
+        return;
+    }
+    last = now;
+    TInputHold hold;
+    app->installEventFilter(&hold);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    app->removeEventFilter(&hold);
+    if (currentSave != nullptr && currentSave->windowsAtStart && !AnyWindowShown()) {
+        currentSave->windowsClosed = true;
+    }
+}
+
+// Makes the save it lives through the current one, unless one is already.
+class TSaveInFlight {
+public:
+    TSaveInFlight() : outer_(currentSave == nullptr) {
+        if (outer_) {
+            currentSave = &scope_;
+        }
+    }
+    TSaveInFlight(const TSaveInFlight&) = delete;
+    TSaveInFlight& operator=(const TSaveInFlight&) = delete;
+    ~TSaveInFlight() {
+        if (outer_) {
+            currentSave = nullptr;
+        }
+    }
+
+private:
+    TSaveScope scope_;
+    bool outer_;
+};
+
+// Writes all of `bytes` from the descriptor's position. A descriptor that would block (a full
+// pipe) is waited for with poll, the window repainting meanwhile, until it takes nothing for
+// the stall limit. Returns 0 or the errno.
+int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
+    qsizetype done = 0;
+    auto progress = std::chrono::steady_clock::now();
+    while (done < size) {
+        if (abandonable && Stopped()) {
+            return ECANCELED;
+        }
+        const auto chunk = static_cast<size_t>(std::min(kSlice, size - done));
+        const ssize_t n = ::write(fd, bytes + done, chunk);
+        if (n > 0) {
+            // Starts writing the slice to disk now, so that the final fsync has little left to
+            // wait for (a no-op on pipes and devices, which refuse it). Every file written here
+            // is written from its start.
+            ::sync_file_range(fd, done, n, SYNC_FILE_RANGE_WRITE);
+            done += n;
+            progress = std::chrono::steady_clock::now();
+            if (abandonable && done < size) {
+                KeepWindowAlive();
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (std::chrono::steady_clock::now() - progress >=
+                std::chrono::milliseconds(stallLimitMs.load())) {
+                return ETIMEDOUT;
+            }
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 50);
+            if (abandonable) {
+                KeepWindowAlive();
+            }
+            continue;
+        }
+        return n < 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 // While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of ending
@@ -120,84 +250,363 @@ private:
     bool alreadyPending_ = false;
 };
 
-void WriteInPlace(const QTextDocument& document, const QString& shownPath,
-                  const QByteArray& target) {
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The file a save really writes: symbolic links are followed to their last target, which need
+// not exist yet. Returns 0 or ELOOP.
+int ResolveLinks(QByteArray& path) {
+    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return 0;
+        }
+        std::vector<char> target(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 2);
+        const ssize_t len = ::readlink(path.constData(), target.data(), target.size() - 1);
+        if (len < 0) {
+            return 0;
+        }
+        const QByteArray next(target.data(), len);
+        path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+    }
+    return ELOOP;
+}
+
+// Gives `fd` what the old file has beyond its content: mode, group, ACL, extended attributes.
+// False when any of it cannot be carried over.
+bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
+    // The new file's group is ours, or the folder's in a set-group-ID folder.
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) != 0 ||
+        (fresh.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)) {
+        return false;
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        return false;
+    }
+    const ssize_t listSize = ::listxattr(oldPath.constData(), nullptr, 0);
+    if (listSize < 0) {
+        return errno == ENOTSUP;
+    }
+    std::vector<char> names(static_cast<size_t>(listSize) + 1);
+    const ssize_t got = ::listxattr(oldPath.constData(), names.data(), names.size());
+    if (got < 0) {
+        return false;
+    }
+    for (ssize_t at = 0; at < got;) {
+        const char* name = names.data() + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        const ssize_t valueSize = ::getxattr(oldPath.constData(), name, nullptr, 0);
+        if (valueSize < 0) {
+            return false;
+        }
+        std::vector<char> value(static_cast<size_t>(valueSize) + 1);
+        const ssize_t read = ::getxattr(oldPath.constData(), name, value.data(), value.size());
+        if (read < 0) {
+            return false;
+        }
+        if (::fsetxattr(fd, name, value.data(), static_cast<size_t>(read), 0) == 0) {
+            continue;
+        }
+        // An attribute we may not set (a security label) is fine if the new file has it too.
+        std::vector<char> mine(value.size());
+        const ssize_t own = ::fgetxattr(fd, name, mine.data(), mine.size());
+        if (own != read || std::memcmp(mine.data(), value.data(), static_cast<size_t>(read)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The temporary file's name while it has one: short, so that any name the folder takes has
+// room beside it.
+QByteArray ShortTempName() {
+    constexpr quint64 kEightBase36Digits = 2821109907456ULL; // 36^8
+    const quint64 random = QRandomGenerator::global()->generate64() % kEightBase36Digits;
+    return ".qv" + QByteArray::number(random, 36).rightJustified(8, '0') + ".tmp";
+}
+
+// Unlinks a named temporary file unless released.
+class TTempName {
+public:
+    TTempName(int dirFd, QByteArray name) : dirFd_(dirFd), name_(std::move(name)) {}
+    TTempName(const TTempName&) = delete;
+    TTempName& operator=(const TTempName&) = delete;
+    ~TTempName() {
+        if (!name_.isEmpty()) {
+            ::unlinkat(dirFd_, name_.constData(), 0);
+        }
+    }
+    const QByteArray& Name() const { return name_; }
+    void Release() { name_.clear(); }
+
+private:
+    int dirFd_;
+    QByteArray name_;
+};
+
+enum class TOutcome { Saved, NotThisWay };
+
+// The atomic way: a temporary file in the target's folder, written, flushed and linked in over
+// the target (`old` null: a new file). NotThisWay, with nothing changed, when this way cannot
+// give the file writing in place would; `error` then says why.
+TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, const struct stat* old,
+                           int& error) {
+    const QByteArray name = NameOf(target);
+    TFd dir(::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.Valid()) {
+        error = errno;
+        return TOutcome::NotThisWay;
+    }
+    // 0666 lets the umask decide a new file's permissions, as for any newly created file.
+    TFd file(::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    std::unique_ptr<TTempName> named;
+    if (!file.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
+            const QByteArray tempName = ShortTempName();
+            file.Reset(::openat(dir.Get(), tempName.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (file.Valid()) {
+                named = std::make_unique<TTempName>(dir.Get(), tempName);
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    if (!file.Valid()) {
+        error = errno;
+        return TOutcome::NotThisWay;
+    }
+    if (old != nullptr && !CarryOver(file.Get(), target, *old)) {
+        error = EPERM;
+        return TOutcome::NotThisWay;
+    }
+    error = WriteAll(file.Get(), rtf.constData(), rtf.size(), true);
+    KeepWindowAlive();
+    if (error == 0 && ::fsync(file.Get()) != 0) {
+        error = errno;
+    }
+    KeepWindowAlive();
+    if (error != 0) {
+        if (error == ECANCELED) {
+            FailedToSave(error);
+        }
+        return TOutcome::NotThisWay;
+    }
+    if (named == nullptr) {
+        // Linked in through /proc, which needs no privilege (AT_EMPTY_PATH does).
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Get());
+        auto link = [&](const QByteArray& as) {
+            return ::linkat(AT_FDCWD, self.constData(), dir.Get(), as.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        };
+        if (old == nullptr) {
+            // A new file appears complete or not at all, and never over one made meanwhile.
+            if (!link(name)) {
+                error = errno;
+                return TOutcome::NotThisWay;
+            }
+        } else {
+            // Over an existing file: linked under a short name first, then renamed over it.
+            QByteArray tempName;
+            bool linked = false;
+            for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+                tempName = ShortTempName();
+                linked = link(tempName);
+                if (!linked && errno != EEXIST) {
+                    break;
+                }
+            }
+            if (!linked) {
+                error = errno;
+                return TOutcome::NotThisWay;
+            }
+            named = std::make_unique<TTempName>(dir.Get(), tempName);
+        }
+    }
+    if (named != nullptr) {
+        if (::renameat(dir.Get(), named->Name().constData(), dir.Get(), name.constData()) != 0) {
+            error = errno;
+            return TOutcome::NotThisWay;
+        }
+        named->Release();
+    }
+    if (const int closed = file.Close(); closed != 0) {
+        // The content is in place already; a late error still means it may not be on disk.
+        FailedToSave(closed);
+    }
+    // The new name itself reaches the disk once the folder is synced.
+    ::fsync(dir.Get());
+    return TOutcome::Saved;
+}
+
+// Writes into the open regular file, reading its old content first and putting it back if
+// the write fails.
+void WriteInPlace(const QByteArray& rtf, int fd, bool readable) {
+    QByteArray before;
+    struct stat st {};
+    if (readable && ::fstat(fd, &st) == 0) {
+        before.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype got = 0;
+        while (got < before.size()) {
+            const ssize_t n =
+                ::pread(fd, before.data() + got, static_cast<size_t>(before.size() - got), got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                // The old content cannot be read, so it cannot be put back: leave it alone.
+                FailedToSave(n < 0 ? errno : EIO);
+            }
+            got += n;
+        }
+    }
+    KeepWindowAlive();
+    int error = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
+    if (error == 0) {
+        error = WriteAll(fd, rtf.constData(), rtf.size(), true);
+    }
+    KeepWindowAlive();
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        if (readable && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
+            WriteAll(fd, before.constData(), before.size(), false) == 0) {
+            ::fsync(fd);
+        }
+        FailedToSave(error);
+    }
+}
+
+// Devices and pipes take the document as a stream.
+void WriteStream(const QByteArray& rtf, const QString& shownPath, const QByteArray& target) {
     const TNoPipeSignal noPipeSignal;
     // Without O_NONBLOCK, opening a pipe nobody reads would hang the window for good; this way
-    // it fails at once. Writing then blocks as usual, so the whole document goes out.
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        CannotCreate(shownPath);
+    // it fails at once. The writes stay non-blocking so that a reader who stops reading ends
+    // the save after the stall limit instead of holding the window.
+    TFd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.Valid()) {
+        CannotCreate(shownPath, errno);
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        FailedToSave();
+    int error = WriteAll(fd.Get(), rtf.constData(), rtf.size(), true);
+    const int closed = fd.Close();
+    if (error == 0) {
+        error = closed;
     }
-    const bool written = WriteAll(document, fd, false);
-    if (::close(fd) != 0 || !written) {
-        FailedToSave();
+    if (error != 0) {
+        FailedToSave(error);
     }
 }
 
 } // namespace
 
-void SaveRtfFile(const QTextDocument& document, const QString& path) {
-    const QString shownPath = QFileInfo(path).absoluteFilePath();
-    const QString targetPath = ResolveLinks(shownPath);
-    const QByteArray target = QFile::encodeName(targetPath);
+std::chrono::milliseconds StallLimit() {
+    return std::chrono::milliseconds(stallLimitMs.load());
+}
 
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        CannotCreate(shownPath);
+void SetStallLimit(std::chrono::milliseconds limit) {
+    stallLimitMs.store(limit.count());
+}
+
+void AbandonSaves() {
+    abandoned.store(true);
+}
+
+void SaveRtfFile(const QTextDocument& document, const QString& path) {
+    const TSaveInFlight inFlight;
+    // Built with the window repainting between chunks. Only input changes the list, and input
+    // is held back; should the list change all the same, the RTF is built again from the start.
+    QByteArray rtf;
+    for (int attempt = 0; attempt < 3 && rtf.isEmpty(); ++attempt) {
+        const int revision = document.revision();
+        rtf = ToRtf(document, [&] {
+            KeepWindowAlive();
+            return document.revision() == revision && !Stopped();
+        });
+        if (Stopped()) {
+            FailedToSave(ECANCELED);
+        }
     }
-    if (exists && !S_ISREG(existing.st_mode)) {
-        WriteInPlace(document, shownPath, target);
+    if (rtf.isEmpty()) {
+        rtf = ToRtf(document);
+    }
+    KeepWindowAlive();
+    SaveRtfBytes(rtf, path);
+}
+
+void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
+    const TSaveInFlight inFlight;
+    const QString shownPath = QFileInfo(path).absoluteFilePath();
+    QByteArray target = QFile::encodeName(shownPath);
+    if (const int error = ResolveLinks(target); error != 0) {
+        CannotCreate(shownPath, error);
+    }
+    if (Stopped()) {
+        FailedToSave(ECANCELED);
+    }
+
+    struct stat old {};
+    if (::stat(target.constData(), &old) != 0) {
+        if (errno != ENOENT) {
+            CannotCreate(shownPath, errno);
+        }
+        int error = 0;
+        if (ReplaceAtomically(rtf, target, nullptr, error) == TOutcome::Saved) {
+            return;
+        }
+        // No unnamed temporary file here, or it could not be linked in: create the file
+        // itself, and take it away again if the write fails.
+        TFd fd(
+            ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        if (!fd.Valid()) {
+            CannotCreate(shownPath, errno);
+        }
+        error = WriteAll(fd.Get(), rtf.constData(), rtf.size(), true);
+        if (error == 0 && ::fsync(fd.Get()) != 0) {
+            error = errno;
+        }
+        if (const int closed = fd.Close(); error == 0) {
+            error = closed;
+        }
+        if (error != 0) {
+            ::unlink(target.constData());
+            FailedToSave(error);
+        }
         return;
     }
-    // Renaming would replace a file the user may not write to; refuse it as opening would.
-    if (exists && ::access(target.constData(), W_OK) != 0) {
-        CannotCreate(shownPath);
+    if (S_ISDIR(old.st_mode)) {
+        CannotCreate(shownPath, EISDIR);
+    }
+    if (!S_ISREG(old.st_mode)) {
+        WriteStream(rtf, shownPath, target);
+        return;
     }
 
-    const QFileInfo targetInfo(targetPath);
-    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
-    const QByteArray baseName = QFile::encodeName(targetInfo.fileName());
-    int fd = -1;
-    QByteArray tempPath;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = folder + "/." + baseName + '.' +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        // 0666 lets the umask decide a new file's permissions, as for any newly created file.
-        fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
+    // Opened first: whether the file may be written at all, whichever way it then is.
+    bool readable = true;
+    TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (!fd.Valid() && errno == EACCES) {
+        readable = false;
+        fd.Reset(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     }
-    if (fd < 0) {
-        CannotCreate(shownPath);
+    if (!fd.Valid()) {
+        CannotCreate(shownPath, errno);
     }
-    TTempFile temp(fd, tempPath);
-    if (exists) {
-        ::fchmod(fd, existing.st_mode & 07777);
-        // Root replacing someone else's file keeps it theirs; others cannot change owners.
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-            ::fchmod(fd, existing.st_mode & 0777);
-        }
+    int error = 0;
+    if (old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+        ReplaceAtomically(rtf, target, &old, error) == TOutcome::Saved) {
+        return;
     }
-    if (!WriteAll(document, fd, true) || !temp.Close()) {
-        FailedToSave();
-    }
-    if (::rename(tempPath.constData(), target.constData()) != 0) {
-        FailedToSave();
-    }
-    temp.Release();
-    // The rename itself reaches the disk once the folder is synced.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    WriteInPlace(rtf, fd.Get(), readable);
+    if (const int closed = fd.Close(); closed != 0) {
+        FailedToSave(closed);
     }
 }
 

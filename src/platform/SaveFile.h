@@ -2,23 +2,46 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <chrono>
 
 class QTextDocument;
 
 namespace quorvash::platform {
 
-// Writes `document` as RTF (see WriteRtf) to `path`, whatever its extension.
+// Writes `document` as RTF (see WriteRtf) to `path`, whatever its extension, creating the file
+// or replacing its content; nothing else about an existing file changes.
 //
-// A regular file is replaced atomically: the document goes to a temporary file beside the
-// target, is flushed to disk, and only then renamed over it, so a failed save leaves an
-// existing file exactly as it was and no temporary file behind. An existing file keeps its
-// permissions; a symbolic link keeps pointing where it did and its target is replaced. A
-// device or pipe (e.g. /dev/null) is written in place, since it cannot be renamed over; a pipe
-// that nobody reads cannot be opened.
+// The whole RTF is built in memory first. A new file, or a regular file of ours with one link,
+// is replaced atomically: the document goes to an unnamed temporary file in the same folder
+// (a short hidden name where the file system has no unnamed ones) that takes over the old
+// file's permissions, group, ACL and extended attributes, is flushed to disk and only then
+// linked in. Where that could not give the same file (another name links to it, it belongs to
+// someone else, the folder is closed to us, an attribute cannot be carried over) the content
+// is written in place instead: the old content is read first and put back if the write fails,
+// so a failed save leaves the old file byte for byte. A symbolic link keeps pointing where it
+// did and its target gets the content; devices and pipes are written in place.
+//
+// While the save runs the windows go on repainting and may be closed (clicks and keys meant for
+// them are dropped); closing them stops the save, as a pipe or device that takes nothing for
+// StallLimit() does, with the old file kept.
 //
 // Throws TQuorvashError "Cannot create file <absolute path>" when the file cannot be created
-// or opened for writing, and "Failed to Save Stream" when the document cannot be written out.
+// or opened for writing, and "Failed to Save Stream" when the document cannot be written out;
+// the detail is the system's reason.
 void SaveRtfFile(const QTextDocument& document, const QString& path);
+
+// The same for RTF already built.
+void SaveRtfBytes(const QByteArray& rtf, const QString& path);
+
+// How long a write may make no progress before the save gives up.
+std::chrono::milliseconds StallLimit();
+void SetStallLimit(std::chrono::milliseconds limit);
+
+// Makes a save in flight, and every later one, stop at its next step, leaving the old file as
+// it was and no temporary file behind: the program is ending. Safe to call from a slot run
+// while a save waits.
+void AbandonSaves();
 
 } // namespace quorvash::platform

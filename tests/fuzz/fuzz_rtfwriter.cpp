@@ -93,11 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.error.isEmpty()) {
         Fail(read.error.toUtf8().constData(), rtf);
     }
-    if (read.paragraphs.size() != doc.blockCount() || !read.trailingText.isEmpty()) {
+    // Every block is a line except an empty one at the end, after the last line break (an
+    // empty document still has its one paragraph).
+    const qsizetype lines =
+        doc.blockCount() - (doc.blockCount() > 1 && doc.lastBlock().length() <= 1 ? 1 : 0);
+    if (read.paragraphs.size() != lines || !read.trailingText.isEmpty()) {
         Fail("paragraph count differs from the document's lines", rtf);
     }
     qsizetype p = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++p) {
+    for (QTextBlock block = doc.begin(); p < lines; block = block.next(), ++p) {
         QString expected = block.text();
         // Frame markers are layout, not text, and are left out on purpose.
         expected.remove(QChar(0xFDD0)).remove(QChar(0xFDD1));

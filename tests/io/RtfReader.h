@@ -3,8 +3,9 @@
 #pragma once
 
 // A small, strict RTF reader for the tests: enough of the format to read back what a word
-// processor would see in our files (groups, the font table, \pard \plain \f \fs \par \tab \line,
-// \uN with its \uc skip, \'hh). Anything malformed is reported rather than guessed at.
+// processor would see in our files (groups, the font and colour tables, \pard \plain \f \fs \b \i
+// \ul \strike \cf \par \tab \line, \uN with its \uc skip, \'hh, \pict groups). Anything malformed
+// is reported rather than guessed at.
 
 #include <QByteArray>
 #include <QList>
@@ -15,9 +16,26 @@
 namespace quorvash::test {
 
 struct TRtfRun {
-    QString text;
+    QString text; // a picture stands here as U+FFFC, as in a QTextDocument
     QString face;
     int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    QString colour; // "#rrggbb", or empty for the reader's own
+    bool SameLook(const TRtfRun& o) const {
+        return face == o.face && halfPoints == o.halfPoints && bold == o.bold &&
+               italic == o.italic && underline == o.underline && strike == o.strike &&
+               colour == o.colour;
+    }
+};
+
+struct TRtfPicture {
+    QByteArray format; // "pngblip", ...
+    QByteArray data;   // decoded
+    int goalWidthTwips = 0;
+    int goalHeightTwips = 0;
 };
 
 struct TRtfParagraph {
@@ -37,7 +55,8 @@ struct TRtfParagraph {
 struct TRtfDocument {
     QList<TRtfParagraph> paragraphs; // every \par-terminated paragraph
     QString trailingText;            // text after the last \par (should be none)
-    QString error;                   // empty when the input was well formed
+    QList<TRtfPicture> pictures;
+    QString error; // empty when the input was well formed
 };
 
 inline TRtfDocument ReadRtf(const QByteArray& rtf) {
@@ -46,12 +65,25 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
         int font = 0;
         int halfPoints = 24;
         int uc = 1;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        bool strike = false;
+        int colour = 0;
         bool fontTable = false;
+        bool colourTable = false;
+        bool picture = false;
         bool skip = false; // destinations we do not read
     };
     QList<TState> stack;
     TState state;
     QMap<int, QString> fonts;
+    QList<QString> colours; // index 0: the automatic colour, written as an empty entry
+    bool componentSeen = false;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    QByteArray pictureHex;
     int fontTableFont = -1;
     QString fontName;
     TRtfParagraph para;
@@ -65,6 +97,10 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
         }
     };
     auto emitUnit = [&](char16_t unit) {
+        if (state.picture) {
+            pictureHex += static_cast<char>(unit);
+            return;
+        }
         if (state.skip) {
             return;
         }
@@ -72,10 +108,28 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
             fontName += QChar(unit);
             return;
         }
-        const QString face = fonts.value(state.font);
-        if (para.runs.isEmpty() || para.runs.last().face != face ||
-            para.runs.last().halfPoints != state.halfPoints) {
-            para.runs.append({QString(), face, state.halfPoints});
+        if (state.colourTable) {
+            if (unit == u';') {
+                colours.append(componentSeen ? QStringLiteral("#%1%2%3")
+                                                   .arg(red, 2, 16, QChar('0'))
+                                                   .arg(green, 2, 16, QChar('0'))
+                                                   .arg(blue, 2, 16, QChar('0'))
+                                             : QString());
+                red = green = blue = 0;
+                componentSeen = false;
+            }
+            return;
+        }
+        TRtfRun look;
+        look.face = fonts.value(state.font);
+        look.halfPoints = state.halfPoints;
+        look.bold = state.bold;
+        look.italic = state.italic;
+        look.underline = state.underline;
+        look.strike = state.strike;
+        look.colour = colours.value(state.colour);
+        if (para.runs.isEmpty() || !para.runs.last().SameLook(look)) {
+            para.runs.append(look);
         }
         para.runs.last().text += QChar(unit);
     };
@@ -121,6 +175,10 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
                 }
                 fontName.clear();
                 fontTableFont = -1;
+            }
+            if (state.picture) {
+                doc.pictures.last().data = QByteArray::fromHex(pictureHex);
+                pictureHex.clear();
             }
             state = stack.takeLast();
             --depth;
@@ -217,6 +275,36 @@ inline TRtfDocument ReadRtf(const QByteArray& rtf) {
         } else if (word == "plain") {
             state.font = 0;
             state.halfPoints = 24;
+            state.bold = state.italic = state.underline = state.strike = false;
+            state.colour = 0;
+        } else if (word == "b" || word == "i" || word == "ul" || word == "strike") {
+            const bool on = !hasNumber || number != 0;
+            (word == "b"    ? state.bold
+             : word == "i"  ? state.italic
+             : word == "ul" ? state.underline
+                            : state.strike) = on;
+        } else if (word == "ulnone") {
+            state.underline = false;
+        } else if (word == "colortbl") {
+            state.colourTable = true;
+        } else if (word == "red" || word == "green" || word == "blue") {
+            (word == "red" ? red : word == "green" ? green : blue) = number;
+            componentSeen = true;
+        } else if (word == "cf") {
+            if (number < 0 || (number > 0 && number >= colours.size())) {
+                fail(QStringLiteral("colour %1 not in the table").arg(number));
+            }
+            state.colour = number;
+        } else if (word == "pict") {
+            emitUnit(0xFFFC);
+            doc.pictures.append(TRtfPicture{});
+            state.picture = true;
+        } else if (state.picture && word.endsWith("blip")) {
+            doc.pictures.last().format = word;
+        } else if (state.picture && word == "picwgoal") {
+            doc.pictures.last().goalWidthTwips = number;
+        } else if (state.picture && word == "pichgoal") {
+            doc.pictures.last().goalHeightTwips = number;
         } else if (word == "uc") {
             state.uc = number;
         } else if (word == "u") {

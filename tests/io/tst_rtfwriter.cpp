@@ -6,12 +6,29 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 using namespace quorvash;
 using quorvash::test::TLine;
+
+Q_DECLARE_METATYPE(quorvash::test::TRtfRun)
+
+namespace {
+
+test::TRtfRun PlainRun(const QString& text) {
+    test::TRtfRun run;
+    run.text = text;
+    run.face = QStringLiteral("Comic Sans MS");
+    run.halfPoints = 26;
+    return run;
+}
+
+} // namespace
 
 class TestRtfWriter : public QObject {
     Q_OBJECT
@@ -23,10 +40,16 @@ private slots:
     void emptyDocumentIsValidAndHoldsNoText();
     void emptyLineTakesItsBlockFormat();
     void runsWithinOneLineKeepTheirFormats();
+    void oneParagraphMarkPerLine_data();
+    void oneParagraphMarkPerLine();
     void runsDifferingOnlyInStyleAddNoText();
+    void characterFormatsAreKept_data();
+    void characterFormatsAreKept();
+    void picturesAreEmbeddedAsPng();
     void faceNamesAreEscapedInTheFontTable();
     void randomUserTextRoundTrips();
     void reportsARefusedWrite();
+    void callerLooksUpBetweenChunksAndMayStop();
 };
 
 void TestRtfWriter::writesFacesSizesAndParagraphsExactly() {
@@ -40,7 +63,8 @@ void TestRtfWriter::writesFacesSizesAndParagraphsExactly() {
         "\\pard\\plain\\f0\\fs24 Rua-lar\\par\n"
         "\\pard\\plain\\f1\\fs40 Rua lar\\par\n"
         "\\pard\\plain\\f0\\fs18 (Star)(Shine)\\par\n"
-        "\\pard\\plain\\f0\\fs18\\par\n"
+        // The empty block after the last line break: its format, but no paragraph mark.
+        "\\pard\\plain\\f0\\fs18\n"
         "}";
     QCOMPARE(platform::ToRtf(doc), expected);
 
@@ -120,7 +144,7 @@ void TestRtfWriter::emptyLineTakesItsBlockFormat() {
     test::AppendLines(doc, {{"Ilyn", "Comic Sans MS", 13}, {"", "Espruar", 20}});
     const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-    QCOMPARE(read.paragraphs.size(), 3);
+    QCOMPARE(read.paragraphs.size(), 2);
     QCOMPARE(read.paragraphs[1].face, QStringLiteral("Espruar"));
     QCOMPARE(read.paragraphs[1].halfPoints, 40);
     QVERIFY(read.paragraphs[1].Text().isEmpty());
@@ -146,9 +170,38 @@ void TestRtfWriter::runsWithinOneLineKeepTheirFormats() {
     QCOMPARE(runs[2].face, QStringLiteral("Comic Sans MS"));
 }
 
+void TestRtfWriter::oneParagraphMarkPerLine_data() {
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<QString>("typedAfter");
+    QTest::addColumn<int>("lines");
+    QTest::addRow("batch") << false << QString() << 15;
+    QTest::addRow("batch with script lines") << true << QString() << 20;
+    QTest::addRow("text typed after the last line break") << false << "more" << 16;
+}
+
+void TestRtfWriter::oneParagraphMarkPerLine() {
+    QFETCH(bool, script);
+    QFETCH(QString, typedAfter);
+    QFETCH(int, lines);
+    QTextDocument doc;
+    test::AppendLines(doc, test::BatchLines(script));
+    QTextCursor(&doc).movePosition(QTextCursor::End);
+    if (!typedAfter.isEmpty()) {
+        QTextCursor end(&doc);
+        end.movePosition(QTextCursor::End);
+        end.insertText(typedAfter);
+    }
+    const QByteArray rtf = platform::ToRtf(doc);
+    QCOMPARE(rtf.count("\\par\n"), qsizetype{lines});
+    const test::TRtfDocument read = test::ReadRtf(rtf);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.paragraphs.size(), lines);
+    QCOMPARE(read.paragraphs.last().Text(), typedAfter.isEmpty() ? QString() : typedAfter);
+}
+
 void TestRtfWriter::runsDifferingOnlyInStyleAddNoText() {
-    // Pasted text may carry bold, italics or colour: separate formats that the file writes with
-    // the same face and size, so nothing may come between their texts.
+    // Pasted text may carry bold, italics or colour: they are kept, and nothing may come
+    // between the runs' texts.
     QTextDocument doc;
     QTextCursor cursor(&doc);
     QTextCharFormat bold = test::LineFormat("Comic Sans MS", 12);
@@ -159,11 +212,122 @@ void TestRtfWriter::runsDifferingOnlyInStyleAddNoText() {
     cursor.insertText("-lar", bold);
     cursor.insertText(" Ilyn", red);
     const QByteArray rtf = platform::ToRtf(doc);
-    QVERIFY2(rtf.contains("\\pard\\plain\\f0\\fs24 Rua-lar Ilyn\\par"), rtf.constData());
     const test::TRtfDocument read = test::ReadRtf(rtf);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.paragraphs.size(), 1);
     QCOMPARE(read.paragraphs[0].Text(), QStringLiteral("Rua-lar Ilyn"));
+    const QList<test::TRtfRun>& runs = read.paragraphs[0].runs;
+    QCOMPARE(runs.size(), 3);
+    QVERIFY(!runs[0].bold && runs[1].bold && !runs[2].bold);
+    QCOMPARE(runs[2].colour, QStringLiteral("#ff0000"));
+    QVERIFY2(rtf.contains("\\pard\\plain\\f0\\fs24 Rua\\f0\\fs24\\b -lar\\f0\\fs24\\b0\\cf1  Ilyn"),
+             rtf.constData());
+}
+
+void TestRtfWriter::characterFormatsAreKept_data() {
+    QTest::addColumn<QTextCharFormat>("format");
+    QTest::addColumn<test::TRtfRun>("want");
+    const QTextCharFormat plain = test::LineFormat("Comic Sans MS", 13);
+    const test::TRtfRun base = PlainRun("Ilyn");
+    auto row = [&](const char* name, auto change, auto expect) {
+        QTextCharFormat f = plain;
+        change(f);
+        test::TRtfRun r = base;
+        expect(r);
+        QTest::addRow("%s", name) << f << r;
+    };
+    row(
+        "plain", [](QTextCharFormat&) {}, [](test::TRtfRun&) {});
+    row(
+        "bold", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); },
+        [](test::TRtfRun& r) { r.bold = true; });
+    row(
+        "italic", [](QTextCharFormat& f) { f.setFontItalic(true); },
+        [](test::TRtfRun& r) { r.italic = true; });
+    row(
+        "underline", [](QTextCharFormat& f) { f.setFontUnderline(true); },
+        [](test::TRtfRun& r) { r.underline = true; });
+    row(
+        "strike-out", [](QTextCharFormat& f) { f.setFontStrikeOut(true); },
+        [](test::TRtfRun& r) { r.strike = true; });
+    row(
+        "colour", [](QTextCharFormat& f) { f.setForeground(QColor(0x12, 0x80, 0xc0)); },
+        [](test::TRtfRun& r) { r.colour = "#1280c0"; });
+    row(
+        "all at once",
+        [](QTextCharFormat& f) {
+            f.setFontWeight(QFont::Bold);
+            f.setFontItalic(true);
+            f.setFontUnderline(true);
+            f.setFontStrikeOut(true);
+            f.setForeground(QColor(0xc0, 0x30, 0x20));
+        },
+        [](test::TRtfRun& r) {
+            r.bold = r.italic = r.underline = r.strike = true;
+            r.colour = "#c03020";
+        });
+}
+
+// Each format between two plain runs: it applies to its own text only.
+void TestRtfWriter::characterFormatsAreKept() {
+    QFETCH(QTextCharFormat, format);
+    QFETCH(test::TRtfRun, want);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    const QTextCharFormat plain = test::LineFormat("Comic Sans MS", 13);
+    cursor.insertText("Rua ", plain);
+    cursor.insertText("Ilyn", format);
+    cursor.insertText(" lar", plain);
+    cursor.insertBlock(QTextBlockFormat(), plain);
+    const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.paragraphs.size(), 1);
+    const QList<test::TRtfRun>& runs = read.paragraphs[0].runs;
+    QCOMPARE(read.paragraphs[0].Text(), QStringLiteral("Rua Ilyn lar"));
+    const test::TRtfRun outer = PlainRun("Rua ");
+    QVERIFY(runs.first().SameLook(outer));
+    QVERIFY(runs.last().SameLook(outer));
+    bool found = false;
+    for (const test::TRtfRun& run : runs) {
+        if (run.text == QLatin1String("Ilyn")) {
+            found = true;
+            QVERIFY(run.SameLook(want));
+        }
+    }
+    QVERIFY2(found || want.SameLook(outer), "the formatted word is not a run of its own");
+}
+
+void TestRtfWriter::picturesAreEmbeddedAsPng() {
+    QTextDocument doc;
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(0x20, 0x90, 0x40));
+    picture.setPixelColor(2, 1, Qt::white);
+    doc.addResource(QTextDocument::ImageResource, QUrl("pasted-leaf"), picture);
+    QTextCursor cursor(&doc);
+    cursor.insertText("Leaf ", test::LineFormat("Comic Sans MS", 13));
+    QTextImageFormat image;
+    image.setName("pasted-leaf");
+    image.setWidth(12);
+    image.setHeight(8);
+    cursor.insertImage(image);
+    cursor.insertText(" and a missing one ", test::LineFormat("Comic Sans MS", 13));
+    QTextImageFormat missing;
+    missing.setName("nowhere");
+    cursor.insertImage(missing);
+    cursor.insertBlock(QTextBlockFormat(), test::LineFormat("Comic Sans MS", 13));
+
+    const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.pictures.size(), 1);
+    QCOMPARE(read.pictures[0].format, QByteArray("pngblip"));
+    QVERIFY(read.pictures[0].data.startsWith("\x89PNG"));
+    QCOMPARE(QImage::fromData(read.pictures[0].data).convertToFormat(QImage::Format_RGB32),
+             picture);
+    // Drawn at the size the list shows it, 12 x 8 pixels, in twips.
+    QCOMPARE(read.pictures[0].goalWidthTwips, 12 * 15);
+    QCOMPARE(read.pictures[0].goalHeightTwips, 8 * 15);
+    QCOMPARE(read.paragraphs.size(), 1);
+    QCOMPARE(read.paragraphs[0].Text(), QStringLiteral("Leaf \uFFFC and a missing one "));
 }
 
 void TestRtfWriter::faceNamesAreEscapedInTheFontTable() {
@@ -171,11 +335,11 @@ void TestRtfWriter::faceNamesAreEscapedInTheFontTable() {
     const QString odd = QStringLiteral("Odd;Face {Ñ}");
     test::AppendLines(doc, {{"x", odd, 10}});
     const QByteArray rtf = platform::ToRtf(doc);
-    QVERIFY2(rtf.contains("{\\f0\\fnil\\fcharset0 Odd\\'3bFace \\{\\u209\\'d1\\};}"),
-             rtf.constData());
+    // A semicolon would end the name, and some readers refuse an escaped one: it is dropped.
+    QVERIFY2(rtf.contains("{\\f0\\fnil\\fcharset0 OddFace \\{\\u209\\'d1\\};}"), rtf.constData());
     const test::TRtfDocument read = test::ReadRtf(rtf);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-    QCOMPARE(read.paragraphs[0].runs[0].face, odd);
+    QCOMPARE(read.paragraphs[0].runs[0].face, QStringLiteral("OddFace {Ñ}"));
 }
 
 void TestRtfWriter::randomUserTextRoundTrips() {
@@ -193,7 +357,8 @@ void TestRtfWriter::randomUserTextRoundTrips() {
         test::AppendLines(doc, lines);
         const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-        QCOMPARE(read.paragraphs.size(), doc.blockCount());
+        // Every line but the empty block after the last line break.
+        QCOMPARE(read.paragraphs.size(), doc.blockCount() - 1);
         QVERIFY(read.trailingText.isEmpty());
         for (int i = 0; i < lines.size(); ++i) {
             const test::TRtfParagraph& para = read.paragraphs[i];
@@ -216,6 +381,33 @@ void TestRtfWriter::reportsARefusedWrite() {
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QVERIFY(!platform::WriteRtf(doc, readOnly));
+}
+
+// A long document is written in chunks with the caller called between them; the output is the
+// same, and a caller that says stop gets nothing.
+void TestRtfWriter::callerLooksUpBetweenChunksAndMayStop() {
+    QTextDocument doc;
+    QList<TLine> lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
+    }
+    test::AppendLines(doc, lines);
+    const QByteArray whole = platform::ToRtf(doc);
+    int calls = 0;
+    QCOMPARE(platform::ToRtf(doc,
+                             [&] {
+                                 ++calls;
+                                 return true;
+                             }),
+             whole);
+    QVERIFY(calls > 1);
+    int allowed = 2;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(!platform::WriteRtf(doc, buffer, [&] { return --allowed > 0; }));
+    QVERIFY(bytes.size() < whole.size());
+    QVERIFY(platform::ToRtf(doc, [] { return false; }).isEmpty());
 }
 
 QTEST_MAIN(TestRtfWriter)

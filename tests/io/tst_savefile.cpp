@@ -5,16 +5,26 @@
 #include "RtfWriter.h"
 #include "SaveFile.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -22,6 +32,7 @@
 #include <pthread.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,6 +72,13 @@ public:
         QDir().mkpath(folder);
         mounted_ =
             ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) == 0;
+    }
+    // Mounted by the mount command with these arguments (a loop-mounted image, say).
+    TScratchMount(const QString& folder, const QStringList& mountArguments) : folder_(folder) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), mountArguments);
+        mounted_ = mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit &&
+                   mount.exitCode() == 0;
     }
     TScratchMount(const TScratchMount&) = delete;
     TScratchMount& operator=(const TScratchMount&) = delete;
@@ -103,13 +121,418 @@ QByteArray Drain(int fd, std::chrono::milliseconds limit) {
     return got;
 }
 
+// What a save may not change about a file besides, when it succeeds, its content.
+struct TFileState {
+    bool exists = false;
+    QByteArray content;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    nlink_t links = 0;
+    QMap<QByteArray, QByteArray> attributes; // ACL and every extended attribute
+    bool operator==(const TFileState&) const = default;
+};
+
+char* toString(const TFileState& s) {
+    QStringList attributes;
+    for (auto it = s.attributes.cbegin(); it != s.attributes.cend(); ++it) {
+        attributes << QString::fromLatin1(it.key() + '=' + it.value().toHex());
+    }
+    return QTest::toString(QStringLiteral("%1 %2 bytes mode %3 owner %4:%5 links %6 [%7]")
+                               .arg(s.exists ? "file" : "nothing")
+                               .arg(s.content.size())
+                               .arg(s.mode, 0, 8)
+                               .arg(s.owner)
+                               .arg(s.group)
+                               .arg(s.links)
+                               .arg(attributes.join(' ')));
+}
+
+TFileState StateOf(const QString& path) {
+    TFileState state;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) {
+        return state;
+    }
+    state.exists = true;
+    state.content = S_ISREG(st.st_mode) ? Contents(path) : QByteArray();
+    state.mode = st.st_mode;
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.links = st.st_nlink;
+    char names[4096];
+    const ssize_t size = ::llistxattr(name.constData(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t n = ::lgetxattr(name.constData(), names + at, value, sizeof value);
+        state.attributes.insert(names + at, n >= 0 ? QByteArray(value, n) : QByteArray("?"));
+    }
+    return state;
+}
+
+bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        return false;
+    }
+    if (output != nullptr) {
+        *output = process.readAll();
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool Chattr(const QString& flags, const QString& path) {
+    return Run(QStringLiteral("chattr"), {flags, path});
+}
+
+// A save's outcome as the user would see it: an empty message when saved.
+struct TOutcome {
+    QString message;
+    QString detail;
+};
+
+TOutcome SaveHere(const QByteArray& rtf, const QString& path) {
+    try {
+        platform::SaveRtfBytes(rtf, path);
+    } catch (const platform::TQuorvashError& e) {
+        return {QString::fromUtf8(e.what()), e.Detail()};
+    }
+    return {};
+}
+
+// The other user some cases save as.
+const QString kOtherUser = QStringLiteral("nobody");
+
+uid_t OtherUid() {
+    return 65534; // nobody on Debian
+}
+
+// Where a case builds its files, and what it lends them.
+struct TScratch {
+    QString folder;
+    QByteArray rtf; // what the save writes
+    std::vector<std::unique_ptr<TScratchMount>>* mounts = nullptr;
+    QString Path(const QString& name) const { return folder + '/' + name; }
+};
+
+// One situation a save meets. setUp makes the files and fills in the rest; it returns an
+// empty string, or why the case cannot be built on this machine.
+struct TFileCase {
+    QString user;        // empty: the test's own user; else the user the save runs as
+    QString expected;    // empty: saved; else the message, "%1" standing for the absolute path
+    int reason = 0;      // for a failure, the errno whose text is the box's detail
+    QString name;        // what is saved to, in the folder
+    QStringList watched; // names whose state is compared before and after
+    QString sharesContentWith; // another name of the same file: it must show the new list
+    std::function<QString(TScratch&, TFileCase&)> setUp;
+};
+
+bool SetOwner(const QString& path, uid_t uid, gid_t gid) {
+    return ::lchown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+bool SetMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool SetUserAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                      static_cast<size_t>(value.size()), 0) == 0;
+}
+
+bool HardLink(const QString& from, const QString& to) {
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Gives the case's folder a file system that keeps file flags (chattr +i, +a): the one it is
+// on, or else a small ext4 image mounted over it. Empty, or why neither works here.
+QString WithFileFlags(TScratch& s) {
+    if (Run(QStringLiteral("lsattr"), {"-d", s.folder})) {
+        return {};
+    }
+    const QString image = s.folder + ".ext4";
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+        return "cannot make an ext4 image";
+    }
+    file.close();
+    if (!Run(QStringLiteral("mkfs.ext4"), {"-q", "-F", image})) {
+        return "this file system keeps no file flags and mkfs.ext4 (e2fsprogs) failed";
+    }
+    s.mounts->push_back(
+        std::make_unique<TScratchMount>(s.folder, QStringList{"-o", "loop", image, s.folder}));
+    return s.mounts->back()->Mounted() && SetMode(s.folder, 0755)
+               ? QString()
+               : "this file system keeps no file flags and an ext4 image cannot be mounted here";
+}
+
+bool GrantOtherUserWrite(const QString& path) {
+    return Run(QStringLiteral("setfacl"), {"-m", "u:" + kOtherUser + ":rw", path});
+}
+
+// Fills the file system holding `folder` to the last byte.
+void FillDisk(const QString& folder) {
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    QFile small(folder + "/filler-tail");
+    if (small.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        while (small.write("f", 1) == 1) {
+        }
+    }
+}
+
+QList<std::pair<const char*, TFileCase>> FileCases() {
+    const QByteArray old = kOldList + QByteArray(20000, '.');
+    auto existing = [old](const QString& name, mode_t mode, uid_t owner) {
+        return [=](TScratch& s, TFileCase& c) -> QString {
+            WriteFile(s.Path(name), old);
+            // Owner 0 stands for the test's own user.
+            const uid_t uid = owner == 0 ? ::geteuid() : owner;
+            const gid_t gid = owner == 0 ? ::getegid() : owner;
+            if (!SetMode(s.Path(name), mode) || !SetOwner(s.Path(name), uid, gid)) {
+                return "cannot set the file's mode or owner";
+            }
+            c.watched = {name};
+            return {};
+        };
+    };
+    QList<std::pair<const char*, TFileCase>> cases;
+    auto add = [&](const char* row, TFileCase c) { cases.append({row, std::move(c)}); };
+
+    add("new file",
+        {{}, {}, 0, "new.rtf", {}, {}, [](TScratch&, TFileCase&) { return QString(); }});
+    add("own file keeps mode, group, ACL and user attributes",
+        {{}, {}, 0, "own.rtf", {}, {}, [old](TScratch& s, TFileCase& c) -> QString {
+             const QString path = s.Path("own.rtf");
+             WriteFile(path, old);
+             // Root gives the file a group of its own, "users", which the new file must get too.
+             const gid_t group = ::geteuid() == 0 ? 100 : ::getegid();
+             if (!SetMode(path, 0640) || !SetOwner(path, ::geteuid(), group) ||
+                 !GrantOtherUserWrite(path) ||
+                 !SetUserAttribute(path, "user.origin", "typed by hand")) {
+                 return "no ACL or user attributes here";
+             }
+             c.watched = {"own.rtf"};
+             return {};
+         }});
+    add("own file in a set-group-ID folder of another group keeps its group",
+        {{}, {}, 0, "grouped.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (::geteuid() != 0 || !SetOwner(s.folder, 0, 100) || !SetMode(s.folder, 02775)) {
+                 return "giving a folder another group needs root";
+             }
+             return existing("grouped.rtf", 0644, 0)(s, c);
+         }});
+    add("hard link: both names show the new list",
+        {{}, {}, 0, "a.rtf", {}, "b.rtf", [old](TScratch& s, TFileCase& c) -> QString {
+             WriteFile(s.Path("a.rtf"), old);
+             if (!HardLink(s.Path("a.rtf"), s.Path("b.rtf"))) {
+                 return "no hard links here";
+             }
+             c.watched = {"a.rtf", "b.rtf"};
+             return {};
+         }});
+    add("another user's writable file in a sticky folder stays theirs",
+        {{}, {}, 0, "theirs.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (!SetMode(s.folder, 01777)) {
+                 return "cannot make the folder sticky";
+             }
+             return existing("theirs.rtf", 0666, OtherUid())(s, c);
+         }});
+    add("as another user: a world-writable file in a sticky folder",
+        {kOtherUser, {}, 0, "shared.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (!SetMode(s.folder, 01777)) {
+                 return "cannot make the folder sticky";
+             }
+             return existing("shared.rtf", 0666, 0)(s, c);
+         }});
+    add("as another user: own file in a folder closed to writing",
+        {kOtherUser, {}, 0, "mine.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             const QString made = existing("mine.rtf", 0644, OtherUid())(s, c);
+             return !made.isEmpty() || SetMode(s.folder, 0555) ? made : "cannot close the folder";
+         }});
+    add("as another user: write granted by an ACL",
+        {kOtherUser,
+         {},
+         0,
+         "granted.rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             const QString made = existing("granted.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || GrantOtherUserWrite(s.Path("granted.rtf")) ? made
+                                                                                  : "no ACLs here";
+         }});
+    add("folder made immutable, file writable",
+        {{}, {}, 0, "kept.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
+             const QString made = existing("kept.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || Chattr("+i", s.folder)
+                        ? made
+                        : "chattr +i needs root and a file system with file flags";
+         }});
+    add("existing file with a 255-byte name", {{},
+                                               {},
+                                               0,
+                                               QString(251, 'n') + ".rtf",
+                                               {},
+                                               {},
+                                               [existing](TScratch& s, TFileCase& c) -> QString {
+                                                   return existing(c.name, 0644, 0)(s, c);
+                                               }});
+    add("existing file with a CJK name of 253 bytes",
+        {{},
+         {},
+         0,
+         QString(83, QChar(0x68EE)) + ".rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             return existing(c.name, 0644, 0)(s, c);
+         }});
+    add("new file with a 255-byte name",
+        {{}, {}, 0, QString(255, 'l'), {}, {}, [](TScratch&, TFileCase&) { return QString(); }});
+    add("full disk, the new list fits where the old one was",
+        {{}, {}, 0, "roomy.rtf", {}, {}, [](TScratch& s, TFileCase& c) -> QString {
+             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+             if (!s.mounts->back()->Mounted()) {
+                 return "mounting a tmpfs needs root";
+             }
+             WriteFile(s.Path("roomy.rtf"), s.rtf + QByteArray(16384, ' '));
+             FillDisk(s.folder);
+             c.watched = {"roomy.rtf"};
+             return {};
+         }});
+
+    // Refused: the message, the reason, and every watched file as it was.
+    add("symbolic-link loop",
+        {{}, "Cannot create file %1", ELOOP, "a.rtf", {}, {}, [](TScratch& s, TFileCase& c) {
+             QFile::link("b.rtf", s.Path("a.rtf"));
+             QFile::link("a.rtf", s.Path("b.rtf"));
+             c.watched = {"a.rtf", "b.rtf"};
+             return QString();
+         }});
+    add("as another user: a read-only file of their own", {kOtherUser,
+                                                           "Cannot create file %1",
+                                                           EACCES,
+                                                           "locked.rtf",
+                                                           {},
+                                                           {},
+                                                           [existing](TScratch& s, TFileCase& c) {
+                                                               return existing("locked.rtf", 0444,
+                                                                               OtherUid())(s, c);
+                                                           }});
+    add("immutable file",
+        {{},
+         "Cannot create file %1",
+         EPERM,
+         "fixed.rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
+             const QString made = existing("fixed.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
+                        ? made
+                        : "chattr +i needs root and a file system with file flags";
+         }});
+    add("append-only file",
+        {{},
+         "Cannot create file %1",
+         EPERM,
+         "log.rtf",
+         {},
+         {},
+         [existing](TScratch& s, TFileCase& c) -> QString {
+             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+                 return why;
+             }
+             const QString made = existing("log.rtf", 0644, 0)(s, c);
+             return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
+                        ? made
+                        : "chattr +a needs root and a file system with file flags";
+         }});
+    add("missing folder", {{},
+                           "Cannot create file %1",
+                           ENOENT,
+                           "missing/names.rtf",
+                           {},
+                           {},
+                           [](TScratch&, TFileCase&) { return QString(); }});
+    add("a folder of that name",
+        {{}, "Cannot create file %1", EISDIR, "folder.rtf", {}, {}, [](TScratch& s, TFileCase& c) {
+             QDir(s.folder).mkdir("folder.rtf");
+             WriteFile(s.Path("folder.rtf/inside.rtf"), kOldList);
+             c.watched = {"folder.rtf", "folder.rtf/inside.rtf"};
+             return QString();
+         }});
+    add("read-only file system",
+        {{},
+         "Cannot create file %1",
+         EROFS,
+         "names.rtf",
+         {},
+         {},
+         [old](TScratch& s, TFileCase& c) -> QString {
+             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+             if (!s.mounts->back()->Mounted()) {
+                 return "mounting a tmpfs needs root";
+             }
+             WriteFile(s.Path("names.rtf"), old);
+             c.watched = {"names.rtf"};
+             return s.mounts->back()->MakeReadOnly() ? QString() : "cannot remount read-only";
+         }});
+    add("full disk, a hard-linked file too small for the new list",
+        {{},
+         "Failed to Save Stream",
+         ENOSPC,
+         "small.rtf",
+         {},
+         {},
+         [](TScratch& s, TFileCase& c) -> QString {
+             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+             if (!s.mounts->back()->Mounted()) {
+                 return "mounting a tmpfs needs root";
+             }
+             WriteFile(s.Path("small.rtf"), kOldList);
+             if (!HardLink(s.Path("small.rtf"), s.Path("other.rtf"))) {
+                 return "no hard links here";
+             }
+             FillDisk(s.folder);
+             c.watched = {"small.rtf", "other.rtf"};
+             return {};
+         }});
+    return cases;
+}
+
 } // namespace
 
 class TestSaveFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
+    void cleanup();
+    void fileSituations_data();
+    void fileSituations();
+    void killDuringALargeSaveLeavesNothing();
+    void abandonedSaveLeavesTheOldFile_data();
+    void abandonedSaveLeavesTheOldFile();
+    void stalledPipeEndsTheSaveWhileTheWindowRepaints();
+    void closingTheWindowStopsAStalledSave();
     void writesTheDocumentAsRtf_data();
     void writesTheDocumentAsRtf();
     void replacesAnExistingFileKeepingItsPermissions();
@@ -121,9 +544,225 @@ private slots:
     void pipeIsWrittenInPlaceOrRefusedWithoutAReader();
 
 private:
+    // Runs this program's save mode as `user` (empty: in this process).
+    TOutcome SaveAs(const QString& user, const QByteArray& rtf, const QString& path);
+    QProcess* StartHelper(const QStringList& arguments);
+
     std::unique_ptr<QTemporaryDir> dir_;
     QTextDocument batch_;
+    QByteArray rtf_;
+    // A copy of this program where any user can run it, for saves as another user.
+    QTemporaryDir helper_;
+    QString helperProgram_;
+    std::vector<std::unique_ptr<TScratchMount>> mounts_;
 };
+
+void TestSaveFile::initTestCase() {
+    QVERIFY(helper_.isValid());
+    QVERIFY(SetMode(helper_.path(), 0755));
+    helperProgram_ = helper_.filePath("save-helper");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), helperProgram_));
+    QVERIFY(SetMode(helperProgram_, 0755));
+    QTextDocument big;
+    QList<test::TLine> lines;
+    for (int i = 0; i < 300; ++i) {
+        lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
+    }
+    test::AppendLines(big, lines);
+    rtf_ = platform::ToRtf(big);
+}
+
+void TestSaveFile::cleanup() {
+    mounts_.clear();
+    if (dir_ != nullptr) {
+        Run(QStringLiteral("chattr"), {"-R", "-i", "-a", dir_->path()});
+        SetMode(dir_->path(), 0700);
+    }
+    dir_.reset();
+}
+
+TOutcome TestSaveFile::SaveAs(const QString& user, const QByteArray& rtf, const QString& path) {
+    if (user.isEmpty()) {
+        return SaveHere(rtf, path);
+    }
+    const QString input = helper_.filePath("input.rtf");
+    WriteFile(input, rtf);
+    SetMode(input, 0644);
+    QByteArray output;
+    const bool ran = Run(QStringLiteral("setpriv"),
+                         {"--reuid=" + user, "--regid=" + QString::number(OtherUid()),
+                          "--clear-groups", "--", helperProgram_, "--save", input, path},
+                         &output);
+    if (!ran) {
+        return {"the helper did not run: " + QString::fromLocal8Bit(output), {}};
+    }
+    const QStringList lines = QString::fromLocal8Bit(output).split('\n');
+    if (lines.value(0) == QLatin1String("saved")) {
+        return {};
+    }
+    return {lines.value(0), lines.value(1)};
+}
+
+QProcess* TestSaveFile::StartHelper(const QStringList& arguments) {
+    auto* process = new QProcess(this);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(helperProgram_, arguments);
+    return process;
+}
+
+void TestSaveFile::fileSituations_data() {
+    QTest::addColumn<int>("index");
+    const auto cases = FileCases();
+    for (int i = 0; i < cases.size(); ++i) {
+        QTest::addRow("%s", cases[i].first) << i;
+    }
+}
+
+// Every situation: saved where writing the file's content would succeed, with nothing about
+// the file changed but its content; otherwise the exact message with the system's reason, and
+// every file exactly as it was. Never a temporary file left over.
+void TestSaveFile::fileSituations() {
+    QFETCH(int, index);
+    TFileCase c = FileCases()[index].second;
+    if (!c.user.isEmpty() &&
+        (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())) {
+        QSKIP("saving as another user needs root and setpriv (util-linux)");
+    }
+    TScratch scratch{dir_->filePath("case"), rtf_, &mounts_};
+    QVERIFY(QDir().mkpath(scratch.folder));
+    QVERIFY(SetMode(dir_->path(), 0755));
+    QVERIFY(SetMode(scratch.folder, 0755));
+    if (const QString why = c.setUp(scratch, c); !why.isEmpty()) {
+        QSKIP(qPrintable(why));
+    }
+    const QString path = scratch.Path(c.name);
+    QMap<QString, TFileState> before;
+    for (const QString& name : c.watched) {
+        before.insert(name, StateOf(scratch.Path(name)));
+    }
+    const QStringList entriesBefore = Entries(scratch.folder);
+
+    const TOutcome got = SaveAs(c.user, rtf_, path);
+
+    if (c.expected.isEmpty()) {
+        QVERIFY2(got.message.isEmpty(), qPrintable(got.message + " / " + got.detail));
+        QCOMPARE(Contents(path), rtf_);
+        for (const QString& name : c.watched) {
+            TFileState want = before.value(name);
+            if (name == c.name || name == c.sharesContentWith) {
+                want.content = rtf_;
+            }
+            QCOMPARE(StateOf(scratch.Path(name)), want);
+        }
+        QStringList entries = entriesBefore;
+        if (!entries.contains(c.name)) {
+            entries.append(c.name);
+            entries.sort();
+        }
+        QCOMPARE(Entries(scratch.folder), entries);
+    } else {
+        QCOMPARE(got.message, c.expected.contains("%1") ? c.expected.arg(path) : c.expected);
+        QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(c.reason)));
+        for (const QString& name : c.watched) {
+            QCOMPARE(StateOf(scratch.Path(name)), before.value(name));
+        }
+        QCOMPARE(Entries(scratch.folder), entriesBefore);
+    }
+}
+
+void TestSaveFile::killDuringALargeSaveLeavesNothing() {
+    const QString folder = dir_->filePath("big");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/big.rtf";
+    WriteFile(path, kOldList);
+    QProcess* child = StartHelper({"--save-large", path, "256"});
+    QVERIFY(child->waitForStarted());
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(child->processId());
+    bool killed = false;
+    // Killed as soon as the content is on its way, while the save is still writing or flushing.
+    for (int i = 0; i < 20000 && !killed && child->state() == QProcess::Running; ++i) {
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+            const QString target = QFile::symLinkTarget(fds + '/' + fd);
+            struct stat st {};
+            if (target.startsWith(folder) && target != path &&
+                ::stat(QFile::encodeName(fds + '/' + fd).constData(), &st) == 0 && st.st_size > 0) {
+                killed = ::kill(static_cast<pid_t>(child->processId()), SIGKILL) == 0;
+                break;
+            }
+        }
+        if (!killed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    QVERIFY(child->waitForFinished(60000));
+    QVERIFY2(killed, "the save ended before it could be caught writing");
+    QCOMPARE(child->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(Entries(folder), QStringList{"big.rtf"});
+    QCOMPARE(Contents(path), kOldList);
+}
+
+void TestSaveFile::abandonedSaveLeavesTheOldFile_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addRow("replaced through a temporary file") << false;
+    QTest::addRow("written in place") << true;
+}
+
+// The program ending (a signal) stops a save in flight: the old file stays as it was.
+void TestSaveFile::abandonedSaveLeavesTheOldFile() {
+    QFETCH(bool, linked);
+    const QString folder = dir_->filePath("ending");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/names.rtf";
+    WriteFile(path, kOldList);
+    QStringList entries{"names.rtf"};
+    if (linked) {
+        QVERIFY(HardLink(path, folder + "/other.rtf"));
+        entries.prepend("other.rtf");
+        entries.sort();
+    }
+    QProcess* child = StartHelper({"--save-abandoned", path, "64"});
+    QVERIFY(child->waitForFinished(60000));
+    const QStringList lines = QString::fromLocal8Bit(child->readAll()).split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ECANCELED)));
+    QCOMPARE(Entries(folder), entries);
+    QCOMPARE(Contents(path), kOldList);
+}
+
+// A reader that never reads: the save gives up after the stall limit with the message and
+// the reason, and the window went on repainting all the while.
+void TestSaveFile::stalledPipeEndsTheSaveWhileTheWindowRepaints() {
+    const QString fifo = dir_->filePath("stalled.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+
+    class TCountingWidget : public QWidget {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int paintsBefore = window.paints;
+    QTimer animation;
+    QObject::connect(&animation, &QTimer::timeout, &window, [&] { window.repaint(); });
+    animation.start(20);
+
+    const auto previous = platform::StallLimit();
+    platform::SetStallLimit(std::chrono::milliseconds(1000));
+    const TOutcome got = SaveHere(QByteArray(1 << 20, 'x'), fifo);
+    platform::SetStallLimit(previous);
+    animation.stop();
+    ::close(readEnd);
+
+    QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
+    QVERIFY2(got.detail.contains("seconds"), qPrintable(got.detail));
+    QVERIFY2(window.paints - paintsBefore >= 2, "the window did not repaint during the save");
+}
 
 void TestSaveFile::init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -250,8 +889,11 @@ void TestSaveFile::readOnlyFolderKeepsTheOldFile() {
         WriteFile(path, kOldList);
         QVERIFY(disk.MakeReadOnly());
     } else if (::geteuid() != 0) {
+        // A folder closed to writing with a file that is closed too (a writable file there is
+        // written in place: see the table of file situations).
         QDir().mkpath(folder);
         WriteFile(path, kOldList);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else {
         QSKIP("root ignores folder permissions and cannot mount here");
@@ -346,5 +988,61 @@ void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
     QVERIFY(sigismember(&pending, SIGPIPE) == 0);
 }
 
-QTEST_MAIN(TestSaveFile)
+// The window stays closable while a save waits, and closing it ends the save (the stall limit
+// is ten minutes here, so only the close can have ended it).
+void TestSaveFile::closingTheWindowStopsAStalledSave() {
+    const QString fifo = dir_->filePath("closing.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess* child = StartHelper({"--save-closing", fifo});
+    QVERIFY(child->waitForFinished(120000));
+    const QStringList lines = QString::fromLocal8Bit(child->readAll()).split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ECANCELED)));
+}
+
+// Besides the tests, the program saves in a process of its own for the cases that need one:
+//   --save INPUT PATH          saves INPUT's bytes to PATH and prints "saved" or the error
+//   --save-large PATH MB       saves MB megabytes to PATH
+//   --save-abandoned PATH MB   the same, abandoned as soon as the write is under way
+//   --save-closing FIFO        saves to a pipe nobody reads while its window is closed
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--save-closing") == 0) {
+        // A save to a pipe nobody reads, with a window closed while it waits.
+        QApplication app(argc, argv);
+        QWidget window;
+        window.show();
+        const QByteArray fifo(argv[2]);
+        const int readEnd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        QTimer::singleShot(300, &window, &QWidget::close);
+        platform::SetStallLimit(std::chrono::minutes(10));
+        const TOutcome got = SaveHere(QByteArray(1 << 20, 'x'), QString::fromLocal8Bit(fifo));
+        ::close(readEnd);
+        std::printf("%s\n%s\n", got.message.isEmpty() ? "saved" : qPrintable(got.message),
+                    qPrintable(got.detail));
+        return 0;
+    }
+    if (argc == 4 && argv[1][0] == '-' && argv[1][1] == '-' && argv[1][2] == 's') {
+        QCoreApplication app(argc, argv);
+        const QString mode = QString::fromLocal8Bit(argv[1]);
+        QByteArray bytes;
+        if (mode == QLatin1String("--save")) {
+            bytes = Contents(QString::fromLocal8Bit(argv[2]));
+        } else {
+            bytes = QByteArray(qsizetype{std::atoi(argv[3])} << 20, 'x');
+        }
+        if (mode == QLatin1String("--save-abandoned")) {
+            QTimer::singleShot(0, [] { platform::AbandonSaves(); });
+        }
+        const QString path =
+            QString::fromLocal8Bit(mode == QLatin1String("--save") ? argv[3] : argv[2]);
+        const TOutcome got = SaveHere(bytes, path);
+        std::printf("%s\n", got.message.isEmpty() ? "saved" : qPrintable(got.message));
+        std::printf("%s\n", qPrintable(got.detail));
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestSaveFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savefile.moc"

@@ -8,16 +8,19 @@
 #include "Printing.h"
 #include "RtfWriter.h"
 #include "SaveChooser.h"
+#include "SaveFile.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,8 +33,13 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvash;
 
@@ -143,12 +151,14 @@ private slots:
     void cleanup();
     void saveDialogIsSetUp();
     void bareNameGetsRtfAndIsFilledInNextTime();
+    void goneWorkingFolderOpensAtHome();
     void txtNameStillHoldsRtf();
     void replacingAFileAsksFirst();
     void cancelWritesNothing();
     void dialogSitsOnTheWindowsMonitor_data();
     void dialogSitsOnTheWindowsMonitor();
     void saveFailuresGoToTheErrorBox();
+    void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
     void saveWritesTheListAsItIsNow();
     void printFailuresGoToTheErrorBox();
     void copyPutsTheSelectionOnTheClipboard();
@@ -162,15 +172,20 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString startFolder_;
     QStringList errors_;
+    QStringList details_; // the reason each error box gives below its message
 };
 
 void TestWindowIo::initTestCase() {
     startFolder_ = QDir::currentPath();
-    platform::SetErrorSink([this](const QString& message) { errors_.append(message); });
+    platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
+        errors_.append(message);
+        details_.append(detail);
+    });
 }
 
 void TestWindowIo::init() {
     errors_.clear();
+    details_.clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     // No preset folder: the dialog opens in the working folder.
@@ -210,7 +225,16 @@ void TestWindowIo::saveDialogIsSetUp() {
                    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
                    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
                    QCOMPARE(dialog.nameFilters(), QStringList{"Rich Text Files (*.rtf)"});
-                   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Rich Text Files (*.rtf)"));
+                   // What the user reads in the list of types: the name without the pattern.
+                   auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+                   QVERIFY(types != nullptr);
+                   QCOMPARE(types->count(), 1);
+                   QCOMPARE(types->itemText(0), QStringLiteral("Rich Text Files"));
+                   QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Rich Text Files"));
+                   // The pattern still picks the files listed.
+                   auto* model = dialog.findChild<QFileSystemModel*>();
+                   QVERIFY(model != nullptr);
+                   QCOMPARE(model->nameFilters(), QStringList{"*.rtf"});
                    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("rtf"));
                    QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
                    QVERIFY(!dialog.testOption(QFileDialog::ReadOnly));
@@ -254,6 +278,26 @@ void TestWindowIo::bareNameGetsRtfAndIsFilledInNextTime() {
         QCOMPARE(shownName, QStringLiteral("elves.rtf"));
         QCOMPARE(folder, QDir(dir_->path()).absolutePath());
     }
+}
+
+// With the working folder removed the dialog opens in the home folder, where a bare name is
+// saved, never in the root folder.
+void TestWindowIo::goneWorkingFolderOpensAtHome() {
+    Generate(false);
+    const QString home = dir_->filePath("home");
+    QVERIFY(QDir(dir_->path()).mkdir("home"));
+    QVERIFY(QDir(dir_->path()).mkdir("work"));
+    QVERIFY(QDir::setCurrent(dir_->filePath("work")));
+    QVERIFY(QDir(dir_->path()).rmdir("work"));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QString folder;
+    ClickSave({Inspect([&](QFileDialog& d) { folder = d.directory().absolutePath(); }),
+               TypeName("elves")});
+    qputenv("HOME", oldHome);
+    QCOMPARE(folder, home);
+    QCOMPARE(Contents(home + "/elves.rtf"), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(errors_, QStringList());
 }
 
 void TestWindowIo::txtNameStillHoldsRtf() {
@@ -327,11 +371,54 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
     window_->SetSaveChooser([&] { return missing; });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"Cannot create file " + missing});
+    QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
     window_->SetSaveChooser([] { return QStringLiteral("/dev/full"); });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_.size(), 2);
     QCOMPARE(errors_.last(), QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(details_.last(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(window_->NameList()->document()->toHtml(), before);
+}
+
+// A pipe whose reader never reads: the save ends after the bounded wait with the message and
+// the reason, and the window went on repainting meanwhile.
+void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
+    Generate(true);
+    const QString fifo = dir_->filePath("stalled.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+    // More than the pipe holds, so the writer must wait for the reader.
+    QTextCursor end(window_->NameList()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(300000, QLatin1Char('x')));
+
+    struct TPaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QTextEdit* list = window_->NameList();
+    list->viewport()->installEventFilter(&counter);
+    QTimer animation;
+    connect(&animation, &QTimer::timeout, list->viewport(), [list] { list->viewport()->update(); });
+    animation.start(20);
+
+    const auto previous = platform::StallLimit();
+    platform::SetStallLimit(std::chrono::milliseconds(1000));
+    window_->SetSaveChooser([&] { return fifo; });
+    const int paintsBefore = counter.paints;
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    const int paintsDuring = counter.paints - paintsBefore;
+    platform::SetStallLimit(previous);
+    animation.stop();
+    ::close(readEnd);
+
+    QCOMPARE(errors_, QStringList{"Failed to Save Stream"});
+    QVERIFY2(details_.value(0).contains("seconds"), qPrintable(details_.value(0)));
+    QVERIFY2(paintsDuring >= 2, "the list was not repainted while the save waited");
 }
 
 void TestWindowIo::saveWritesTheListAsItIsNow() {
