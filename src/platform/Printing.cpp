@@ -15,8 +15,13 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -323,26 +328,63 @@ TSpoolJob* currentJob = nullptr;
 
 // A job to the spooler: the window's side (progress, outcome) on the GUI thread, the work on
 // a thread of its own that owns the document copy.
+// What QTextDocument::clone() carries over besides the text, for a copy made in slices.
+struct TDocumentLook {
+    explicit TDocumentLook(const QTextDocument& document)
+        : frame(document.rootFrame()->frameFormat()), font(document.defaultFont()),
+          option(document.defaultTextOption()), styleSheet(document.defaultStyleSheet()),
+          indentWidth(document.indentWidth()), designMetrics(document.useDesignMetrics()) {}
+    void ApplyTo(QTextDocument& document) const {
+        document.rootFrame()->setFrameFormat(frame);
+        document.setDefaultFont(font);
+        document.setDefaultTextOption(option);
+        document.setDefaultStyleSheet(styleSheet);
+        document.setIndentWidth(indentWidth);
+        document.setUseDesignMetrics(designMetrics);
+    }
+    QTextFrameFormat frame;
+    QFont font;
+    QTextOption option;
+    QString styleSheet;
+    qreal indentWidth;
+    bool designMetrics;
+};
+
+// Copying a long list at once would hold the event loop up (65,000 lines take some 400 ms), so
+// it is copied this many lines at a time, some 5 ms each.
+constexpr int kSliceBlocks = 1000;
+
+// A job to the spooler: the window's side (copying the list, progress, outcome) on the GUI
+// thread, the work on a thread of its own that owns the copy.
 class TSpoolJob : public QObject {
 public:
     TSpoolJob(const QTextDocument& document, QWidget* parent)
-        : QObject(QCoreApplication::instance()), parent_(parent) {
-        // The list's own document stays as it is on screen; the copy moves to the job's thread.
-        // Its layout (and the layout's timers) is made there too, when the pages are laid out.
-        auto* copy = document.clone();
-        thread_ = QThread::create([this, copy] { Work(copy); });
-        copy->moveToThread(thread_);
-        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { thread_->wait(); });
+        : QObject(QCoreApplication::instance()), parent_(parent), source_(&document) {
         currentJob = this;
-        thread_->start();
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (thread_ != nullptr) {
+                thread_->wait();
+            }
+        });
+        if (document.blockCount() <= kSliceBlocks) {
+            Start(document.clone());
+            return;
+        }
+        // The copy is the list as it was at one moment: an edit meanwhile starts it again.
+        NewCopy();
+        connect(&document, &QTextDocument::contentsChange, this, &TSpoolJob::NewCopy);
+        connect(&document, &QObject::destroyed, this, [this] { source_ = nullptr; });
+        QTimer::singleShot(0, this, &TSpoolJob::CopySlice);
     }
     TSpoolJob(const TSpoolJob&) = delete;
     TSpoolJob& operator=(const TSpoolJob&) = delete;
     ~TSpoolJob() override {
         // The program is ending in the middle of a job: it is withdrawn, not left half done.
         cancelled_ = true;
-        thread_->wait();
-        delete thread_;
+        if (thread_ != nullptr) {
+            thread_->wait();
+            delete thread_;
+        }
         delete dialog_;
         if (currentJob == this) {
             currentJob = nullptr;
@@ -350,11 +392,49 @@ public:
     }
 
 private:
+    void CopySlice() {
+        if (source_ == nullptr) {
+            // The list went away with its window: there is nothing left to print.
+            Finish({});
+            return;
+        }
+        const int blocks = source_->blockCount();
+        const int end = std::min(blocks, nextBlock_ + kSliceBlocks);
+        QTextCursor slice(source_->findBlockByNumber(nextBlock_));
+        if (end < blocks) {
+            slice.setPosition(source_->findBlockByNumber(end).position(), QTextCursor::KeepAnchor);
+        } else {
+            slice.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        QTextCursor(copy_.get()).insertFragment(QTextDocumentFragment(slice));
+        nextBlock_ = end;
+        if (nextBlock_ < blocks) {
+            QTimer::singleShot(0, this, &TSpoolJob::CopySlice);
+            return;
+        }
+        disconnect(source_, nullptr, this, nullptr);
+        source_ = nullptr;
+        Start(copy_.release());
+    }
+
+    void NewCopy() {
+        copy_ = std::make_unique<QTextDocument>();
+        TDocumentLook(*source_).ApplyTo(*copy_);
+        nextBlock_ = 0;
+    }
+
+    // Hands the copy (not laid out yet) to the job's thread, where its layout and the layout's
+    // timers are made with the pages.
+    void Start(QTextDocument* copy) {
+        thread_ = QThread::create([this, copy] { Work(std::unique_ptr<QTextDocument>(copy)); });
+        copy->moveToThread(thread_);
+        thread_->start();
+    }
+
     // On the job's thread.
-    void Work(QTextDocument* document) {
+    void Work(std::unique_ptr<QTextDocument> copy) {
         std::exception_ptr error;
         try {
-            const std::unique_ptr<QTextDocument> copy(document);
             TSpooler spooler(cancelled_, kSpoolerSilenceSeconds);
             const TDestination destination(spooler);
             const QByteArray pdf = Render(*copy, destination.PageLayout(spooler));
@@ -364,6 +444,7 @@ private:
         } catch (...) {
             error = std::current_exception();
         }
+        copy.reset();
         QMetaObject::invokeMethod(
             this, [this, error] { Finish(error); }, Qt::QueuedConnection);
     }
@@ -418,7 +499,9 @@ private:
     }
 
     void Finish(const std::exception_ptr& error) {
-        thread_->wait();
+        if (thread_ != nullptr) {
+            thread_->wait();
+        }
         currentJob = nullptr;
         if (dialog_ != nullptr) {
             dialog_->hide();
@@ -430,6 +513,9 @@ private:
     }
 
     QPointer<QWidget> parent_;
+    const QTextDocument* source_;
+    std::unique_ptr<QTextDocument> copy_; // while it is being made a slice at a time
+    int nextBlock_ = 0;
     QThread* thread_ = nullptr;
     QPointer<QProgressDialog> dialog_;
     std::atomic<bool> cancelled_{false};
