@@ -406,7 +406,9 @@ private:
         } else {
             slice.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         }
-        QTextCursor(copy_.get()).insertFragment(QTextDocumentFragment(slice));
+        QTextCursor copyEnd(copy_.get());
+        copyEnd.movePosition(QTextCursor::End);
+        copyEnd.insertFragment(QTextDocumentFragment(slice));
         nextBlock_ = end;
         if (nextBlock_ < blocks) {
             QTimer::singleShot(0, this, &TSpoolJob::CopySlice);

@@ -144,6 +144,7 @@ private slots:
     void emptyListPrintsOnePage();
     void pressingPrintAgainDuringAJobIsRefused();
     void aThousandPagesShowProgressAndCancelWithdrawsTheJob();
+    void aLongListEditedWhileItIsCopiedPrintsAsEdited();
 
 private:
     void UseServer(TServer server);
@@ -493,6 +494,40 @@ void TestPrint::aThousandPagesShowProgressAndCancelWithdrawsTheJob() {
     QCOMPARE(errors_, QStringList{"Printing in progress"});
     QVERIFY(Landed("PDF").isEmpty());
     QTRY_VERIFY(window_->findChild<QProgressDialog*>() == nullptr);
+}
+
+// A long list is copied for the job a slice at a time; an edit meanwhile must not give a copy
+// that is half the old list and half the new one.
+void TestPrint::aLongListEditedWhileItIsCopiedPrintsAsEdited() {
+    QTextDocument* list = window_->NameList()->document();
+    test::AppendLines(*list, LongList(kThousandPagesOfLines));
+    QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
+    // Runs once the first slices have been copied: the first line and the last one change.
+    bool edited = false;
+    QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            QTextCursor first(list);
+            first.insertText("Edited ");
+            QTextCursor last(list->lastBlock().previous());
+            last.movePosition(QTextCursor::EndOfBlock);
+            last.insertText(" edited");
+            edited = true;
+        });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 60000);
+    QVERIFY(edited);
+    QCOMPARE(errors_, QStringList());
+    const QString pdf = Landed("PDF");
+    QVERIFY(!pdf.isEmpty());
+    const int pages = PdfPages(pdf);
+    QVERIFY2(pages >= 1000, qPrintable(QString::number(pages)));
+    const QString firstPage = Run("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    QVERIFY2(firstPage.startsWith("Edited Line 000 Quorin-lar"), qPrintable(firstPage.left(80)));
+    const QString lastPage =
+        Run("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+    QVERIFY2(lastPage.contains(QStringLiteral("Line %1 Quorin-lar edited")
+                                   .arg(kThousandPagesOfLines - 1, 3, 10, QChar('0'))),
+             qPrintable(lastPage.right(200)));
 }
 
 QTEST_MAIN(TestPrint)
