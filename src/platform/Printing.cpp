@@ -152,13 +152,13 @@ public:
     TSpooler& operator=(const TSpooler&) = delete;
     ~TSpooler() { httpClose(http_); }
 
-    http_t* Http() const { return http_; }
-    const QString& Server() const { return server_; }
+    [[nodiscard]] http_t* Http() const { return http_; }
+    [[nodiscard]] const QString& Server() const { return server_; }
     void Arm() { deadline_ = Clock::now() + std::chrono::seconds(kSpoolerSilenceSeconds); }
-    bool Silent() const { return silent_; }
+    [[nodiscard]] bool Silent() const { return silent_; }
 
     // Why the last call failed: the spooler's own words, or its silence.
-    QString Reason() const {
+    [[nodiscard]] QString Reason() const {
         if (silent_) {
             return QStringLiteral("The print spooler (%1) did not answer within %2 seconds")
                 .arg(server_)
@@ -189,38 +189,35 @@ private:
 class TDestination {
 public:
     explicit TDestination(TSpooler& spooler) {
-        count_ = cupsGetDests2(spooler.Http(), &all_);
+        dests_.count = cupsGetDests2(spooler.Http(), &dests_.all);
         if (spooler.Silent()) {
             throw TQuorvashError(NoPrinter(), spooler.Reason());
         }
-        if (count_ == 0) {
+        if (dests_.count == 0) {
             throw TQuorvashError(
                 NoPrinter(),
                 QStringLiteral("The print spooler (%1) has no printer").arg(spooler.Server()));
         }
-        dest_ = cupsGetDest(nullptr, nullptr, count_, all_);
+        dest_ = cupsGetDest(nullptr, nullptr, dests_.count, dests_.all);
         if (dest_ == nullptr) {
             throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
         }
-        info_ = cupsCopyDestInfo(spooler.Http(), dest_);
+        info_.reset(cupsCopyDestInfo(spooler.Http(), dest_));
         if (info_ == nullptr) {
             throw TQuorvashError(NoPrinter(), spooler.Reason());
         }
     }
     TDestination(const TDestination&) = delete;
     TDestination& operator=(const TDestination&) = delete;
-    ~TDestination() {
-        cupsFreeDestInfo(info_);
-        cupsFreeDests(count_, all_);
-    }
+    ~TDestination() = default;
 
-    cups_dest_t* Dest() const { return dest_; }
-    cups_dinfo_t* Info() const { return info_; }
+    [[nodiscard]] cups_dest_t* Dest() const { return dest_; }
+    [[nodiscard]] cups_dinfo_t* Info() const { return info_.get(); }
 
     // The paper the destination prints on by default and the part of it that it can draw.
     QPageLayout PageLayout(TSpooler& spooler) const {
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(spooler.Http(), dest_, info_, 0, &size) == 0) {
+        if (cupsGetDestMediaDefault(spooler.Http(), dest_, info_.get(), 0, &size) == 0) {
             if (spooler.Silent()) {
                 throw TQuorvashError(NoPrinter(), spooler.Reason());
             }
@@ -244,7 +241,7 @@ public:
         const auto mm = [](int hundredths) { return hundredths / 100.0; };
         const QPageSize paper(QSizeF(mm(size.width), mm(size.length)), QPageSize::Millimeter);
         const QMarginsF border(mm(size.left), mm(size.top), mm(size.right), mm(size.bottom));
-        return QPageLayout(paper, QPageLayout::Portrait, border, QPageLayout::Millimeter);
+        return {paper, QPageLayout::Portrait, border, QPageLayout::Millimeter};
     }
 
 private:
@@ -264,10 +261,20 @@ private:
             .arg(spooler.Server());
     }
 
-    cups_dest_t* all_ = nullptr;
-    int count_ = 0;
+    // Members, so that they are freed also when the constructor throws.
+    struct TDests {
+        TDests() = default;
+        TDests(const TDests&) = delete;
+        TDests& operator=(const TDests&) = delete;
+        ~TDests() { cupsFreeDests(count, all); }
+        cups_dest_t* all = nullptr;
+        int count = 0;
+    } dests_;
+    struct TFreeInfo {
+        void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+    };
+    std::unique_ptr<cups_dinfo_t, TFreeInfo> info_;
     cups_dest_t* dest_ = nullptr;
-    cups_dinfo_t* info_ = nullptr;
 };
 
 bool Failed(ipp_status_t status) {
@@ -304,7 +311,7 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
                               1) != HTTP_STATUS_CONTINUE) {
         withdraw(spooler.Reason());
     }
-    constexpr qsizetype kChunk = 64 * 1024;
+    constexpr qsizetype kChunk = qsizetype{64} * 1024;
     for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
         if (cancelled) {
             withdraw({});

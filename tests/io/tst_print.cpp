@@ -105,8 +105,8 @@ public:
         Close();
         QFile::remove(path_);
     }
-    bool IsListening() const { return fd_ >= 0; }
-    const QString& Path() const { return path_; }
+    [[nodiscard]] bool IsListening() const { return fd_ >= 0; }
+    [[nodiscard]] const QString& Path() const { return path_; }
 
 private:
     void Close() {
@@ -151,8 +151,8 @@ private:
     // Clicks Print and waits until the job has ended (handed over, failed or cancelled).
     void PrintAndWait(int timeoutMs = 60000);
     // The PDF the queue holds once the spooler has finished every job; empty if none came.
-    QString Landed(const QString& queue) const;
-    QString QueueFile(const QString& queue) const;
+    [[nodiscard]] QString Landed(const QString& queue) const;
+    [[nodiscard]] QString QueueFile(const QString& queue) const;
     QPushButton* Button(const char* name) const;
 
     QString spoolerDir_;
