@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -141,9 +142,13 @@ public:
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                              connectSeconds * 1000, nullptr);
         if (http_ == nullptr) {
-            throw TQuorvashError(NoPrinter(),
-                                 QStringLiteral("The print spooler (%1) cannot be reached: %2")
-                                     .arg(server_, QString::fromUtf8(cupsLastErrorString())));
+            // libcups keeps no reason of its own here (it says "Host is down" whatever happened).
+            QString reason =
+                QStringLiteral("The print spooler (%1) cannot be reached").arg(server_);
+            if (server_.startsWith(QLatin1Char('/')) && !QFileInfo::exists(server_)) {
+                reason += QStringLiteral(": there is no such socket");
+            }
+            throw TQuorvashError(NoPrinter(), reason);
         }
         httpSetTimeout(http_, 0.25, &TSpooler::KeepWaiting, this);
         Arm();
@@ -368,6 +373,7 @@ public:
     TSpoolJob(const QTextDocument& document, QWidget* parent)
         : QObject(QCoreApplication::instance()), parent_(parent), source_(&document) {
         currentJob = this;
+        // A job already on its thread ends (handed over or failed) before the program does.
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
             if (thread_ != nullptr) {
                 thread_->wait();
@@ -386,7 +392,8 @@ public:
     TSpoolJob(const TSpoolJob&) = delete;
     TSpoolJob& operator=(const TSpoolJob&) = delete;
     ~TSpoolJob() override {
-        // The program is ending in the middle of a job: it is withdrawn, not left half done.
+        // Gone before the job ended (the application object went without quitting first): the
+        // job is withdrawn, not left half done.
         cancelled_ = true;
         if (thread_ != nullptr) {
             thread_->wait();

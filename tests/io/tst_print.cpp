@@ -286,7 +286,7 @@ void TestPrint::situations_data() {
     QTest::addRow("spooler without printer")
         << TServer::NoPrinter << none << none << none << noPrinter << "has no printer";
     QTest::addRow("no spooler") << TServer::Nothing << none << none << none << noPrinter
-                                << "cannot be reached";
+                                << "cannot be reached: there is no such socket";
     QTest::addRow("spooler never answers")
         << TServer::Mute << none << none << none << noPrinter << "did not answer within";
 }
