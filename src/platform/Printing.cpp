@@ -132,15 +132,18 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
 
 using Clock = std::chrono::steady_clock;
 
-// One connection to the spooler. Every wait in it ends when the spooler has said nothing for
-// kSpoolerSilenceSeconds since the last Arm(), or when the job is cancelled; the connection is
-// then shut, so that calls still to come fail at once instead of waiting again.
+// One connection to the spooler. Every wait in it ends once the time given to the last Arm()
+// (or the constructor) has passed without the spooler being done, or when the job is
+// cancelled; the connection is then shut, so that calls still to come fail at once instead of
+// waiting again.
 class TSpooler {
 public:
-    TSpooler(const std::atomic<bool>& cancelled, int connectSeconds)
+    // `seconds` is the time for connecting and the first answers together.
+    TSpooler(const std::atomic<bool>& cancelled, int seconds)
         : cancelled_(cancelled), server_(QString::fromLocal8Bit(cupsServer())) {
+        Arm(seconds);
         http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             connectSeconds * 1000, nullptr);
+                             seconds * 1000, nullptr);
         if (http_ == nullptr) {
             // libcups keeps no reason of its own here (it says "Host is down" whatever happened).
             QString reason =
@@ -151,7 +154,6 @@ public:
             throw TQuorvashError(NoPrinter(), reason);
         }
         httpSetTimeout(http_, 0.25, &TSpooler::KeepWaiting, this);
-        Arm();
     }
     TSpooler(const TSpooler&) = delete;
     TSpooler& operator=(const TSpooler&) = delete;
@@ -159,7 +161,10 @@ public:
 
     [[nodiscard]] http_t* Http() const { return http_; }
     [[nodiscard]] const QString& Server() const { return server_; }
-    void Arm() { deadline_ = Clock::now() + std::chrono::seconds(kSpoolerSilenceSeconds); }
+    void Arm(int seconds = kSpoolerSilenceSeconds) {
+        armedSeconds_ = seconds;
+        deadline_ = Clock::now() + std::chrono::seconds(seconds);
+    }
     [[nodiscard]] bool Silent() const { return silent_; }
 
     // Why the last call failed: the spooler's own words, or its silence.
@@ -167,7 +172,7 @@ public:
         if (silent_) {
             return QStringLiteral("The print spooler (%1) did not answer within %2 seconds")
                 .arg(server_)
-                .arg(kSpoolerSilenceSeconds);
+                .arg(armedSeconds_);
         }
         return QString::fromUtf8(cupsLastErrorString());
     }
@@ -187,6 +192,7 @@ private:
     QString server_;
     http_t* http_ = nullptr;
     Clock::time_point deadline_;
+    int armedSeconds_ = 0;
     bool silent_ = false;
 };
 

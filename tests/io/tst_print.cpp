@@ -146,6 +146,9 @@ private slots:
     void aThousandPagesShowProgressAndCancelWithdrawsTheJob();
     void aLongListEditedWhileItIsCopiedPrintsAsEdited();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void UseServer(TServer server);
     // Clicks Print and waits until the job has ended (handed over, failed or cancelled).
@@ -162,7 +165,15 @@ private:
     std::unique_ptr<TfrmMain> window_;
     QStringList errors_;
     QStringList details_;
+    int progressShown_ = 0;
 };
+
+bool TestPrint::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched) != nullptr) {
+        ++progressShown_;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void TestPrint::initTestCase() {
     spoolerDir_ = qEnvironmentVariable("QUORVASH_CUPS_DIR");
@@ -175,6 +186,7 @@ void TestPrint::initTestCase() {
     QVERIFY(mute_->IsListening());
     // No lpoptions of the user running the tests take part, unless a row writes its own.
     qputenv("HOME", QFile::encodeName(scratch_.filePath("home")));
+    qApp->installEventFilter(this);
     platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_.append(message);
         details_.append(detail);
@@ -182,6 +194,7 @@ void TestPrint::initTestCase() {
 }
 
 void TestPrint::init() {
+    progressShown_ = 0;
     errors_.clear();
     details_.clear();
     UseServer(TServer::Spooler);
@@ -364,6 +377,8 @@ void TestPrint::printsABatchAsOnePdf() {
     test::AppendLines(*window_->NameList()->document(), lines);
     PrintAndWait();
     QCOMPARE(errors_, QStringList());
+    // No dialog of any kind: a batch goes to the printer as it is.
+    QCOMPARE(progressShown_, 0);
     const QString pdf = Landed("PDF");
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(PdfPages(pdf), 1);
@@ -517,6 +532,9 @@ void TestPrint::aLongListEditedWhileItIsCopiedPrintsAsEdited() {
     QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 60000);
     QVERIFY(edited);
     QCOMPARE(errors_, QStringList());
+    // The progress shown meanwhile has gone with the job.
+    QVERIFY(progressShown_ >= 1);
+    QTRY_VERIFY(window_->findChild<QProgressDialog*>() == nullptr);
     const QString pdf = Landed("PDF");
     QVERIFY(!pdf.isEmpty());
     const int pages = PdfPages(pdf);
