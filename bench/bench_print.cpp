@@ -6,8 +6,9 @@
 // pages: the longest time the event loop went without handling an event (a 1 ms timer ticks
 // throughout; the target is 50 ms at most), the time until the spooler holds the job (Print
 // has ended: handed over) and until the queue's file is complete. Baseline from the same run:
-// the same document printed by Qt straight into a local PDF file on the GUI thread, which is
-// all that time blocked. Medians over 15 batch jobs and 3 long ones.
+// the same document printed by Qt straight into a local PDF file on the GUI thread, events
+// handled between pages only, as Print worked before it went through libcups on a thread of
+// its own. Medians over 15 batch jobs and 3 long ones.
 #include "ErrorBox.h"
 #include "Printing.h"
 
@@ -83,35 +84,51 @@ bool QueueEmpty() {
     return lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
+// The longest time the event loop went without handling an event while it runs: a 1 ms timer
+// notes every tick.
+class TGapMeter {
+public:
+    TGapMeter() {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+        ticker_.start(1);
+        QCoreApplication::processEvents();
+        last_ = Clock::now();
+    }
+    double Stop() {
+        Tick();
+        ticker_.stop();
+        return longest_;
+    }
+
+private:
+    void Tick() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, Ms(last_, now));
+        last_ = now;
+    }
+    QTimer ticker_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
 struct TRun {
     double longestGap = 0; // ms without an event handled, the Print call included
     double handedOver = 0; // ms until the job had ended
     double complete = 0;   // ms until the queue's file was complete
 };
 
-// One Print through the spooler while a 1 ms timer measures how long the loop is held up.
+// One Print through the spooler while the event loop's gaps are measured.
 bool PrintOnce(const QTextDocument& doc, const QString& out, TRun& run) {
     QFile::remove(out);
-    auto last = Clock::now();
-    double longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, Ms(last, now));
-        last = now;
-    });
-    ticker.start(1);
-    QCoreApplication::processEvents();
+    TGapMeter gaps;
     const auto t0 = Clock::now();
-    last = t0;
     quorvash::platform::PrintDocument(doc);
     while (quorvash::platform::PrintingInProgress()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     const auto t1 = Clock::now();
-    longest = std::max(longest, Ms(last, t1));
-    ticker.stop();
+    const double longest = gaps.Stop();
     QElapsedTimer waited;
     waited.start();
     while (!(QFileInfo(out).size() > 0 && QueueEmpty())) {
@@ -124,7 +141,10 @@ bool PrintOnce(const QTextDocument& doc, const QString& out, TRun& run) {
     return true;
 }
 
-double PrintLocally(const QTextDocument& doc, const QString& file) {
+// The same document printed by Qt into a local PDF on the GUI thread (events handled between
+// pages only): its longest gap and its total time.
+TRun PrintLocally(const QTextDocument& doc, const QString& file) {
+    TGapMeter gaps;
     const auto t0 = Clock::now();
     quorvash::platform::PrintDocument(doc, [&] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -132,23 +152,30 @@ double PrintLocally(const QTextDocument& doc, const QString& file) {
         printer->setOutputFileName(file);
         return printer;
     });
-    return Ms(t0, Clock::now());
+    const double total = Ms(t0, Clock::now());
+    return {gaps.Stop(), total, total};
 }
 
 void Report(const char* what, int jobs, const std::vector<TRun>& runs,
-            const std::vector<double>& local) {
-    std::vector<double> gap, handed, complete;
+            const std::vector<TRun>& local) {
+    std::vector<double> gap, handed, complete, localGap, localTotal;
     for (const TRun& r : runs) {
         gap.push_back(r.longestGap);
         handed.push_back(r.handedOver);
         complete.push_back(r.complete);
+    }
+    for (const TRun& r : local) {
+        localGap.push_back(r.longestGap);
+        localTotal.push_back(r.complete);
     }
     std::printf("Print %s (median of %d jobs)\n", what, jobs);
     std::printf("  longest event-loop gap during Print      %9.2f ms  (target <= 50 ms)\n",
                 Median(gap));
     std::printf("  until the spooler holds the job          %9.2f ms\n", Median(handed));
     std::printf("  until the queue's file is complete       %9.2f ms\n", Median(complete));
-    std::printf("  baseline: Qt into a local PDF, blocking  %9.2f ms\n", Median(local));
+    std::printf("  baseline, Qt into a local PDF on the GUI thread:\n");
+    std::printf("    longest event-loop gap                 %9.2f ms\n", Median(localGap));
+    std::printf("    total                                  %9.2f ms\n", Median(localTotal));
 }
 
 } // namespace
@@ -186,7 +213,7 @@ int main(int argc, char** argv) {
         QTextDocument doc;
         c.fill(doc);
         std::vector<TRun> runs;
-        std::vector<double> local;
+        std::vector<TRun> local;
         for (int i = 0; i < c.jobs; ++i) {
             TRun run;
             if (!PrintOnce(doc, out, run) || failed) {
