@@ -9,6 +9,7 @@
 #include "Documents.h"
 #include "ErrorBox.h"
 #include "Printing.h"
+#include "ScriptFont.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -186,6 +187,8 @@ void TestPrint::initTestCase() {
     QVERIFY(mute_->IsListening());
     // No lpoptions of the user running the tests take part, unless a row writes its own.
     qputenv("HOME", QFile::encodeName(scratch_.filePath("home")));
+    // As the program does before its window opens.
+    platform::RegisterScriptFont();
     qApp->installEventFilter(this);
     platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_.append(message);
@@ -392,6 +395,9 @@ void TestPrint::printsABatchAsOnePdf() {
     QVERIFY2(!info.contains(
                  QRegularExpression("^Title:[ \\t]*\\S", QRegularExpression::MultilineOption)),
              qPrintable(info));
+    // The script lines are set in the script face, which goes into the PDF with them (the
+    // job's own thread sees the face registered for this run).
+    QCOMPARE(Run("pdffonts", {pdf}).contains("Espruar"), script);
     const QString text = Run("pdftotext", {"-layout", pdf, "-"});
     for (const test::TLine& line : lines) {
         if (line.face == "Comic Sans MS") {
