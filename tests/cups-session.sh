@@ -95,13 +95,22 @@ start() {
         echo "cups-session: the private spooler needs root" >&2
         exit 1
     fi
-    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject; do
+    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject /usr/lib/cups/filter/gziptoany; do
         command -v "$tool" >/dev/null || { echo "cups-session: $tool is missing" >&2; exit 1; }
     done
     stop
     rm -rf "$dir"
     mkdir -p "$dir"/{conf,spool,cache,state,log,out,tmp}
     dir=$(cd "$dir" && pwd)
+    # The queues' filter runs as the lp user: every folder above DIR must let others pass.
+    local up_dir=$dir
+    while [ "$up_dir" != / ]; do
+        up_dir=$(dirname "$up_dir")
+        if [ "$(( $(stat -c %#a "$up_dir") & 01 ))" = 0 ]; then
+            echo "cups-session: $up_dir is closed to other users; print filters could not reach $dir" >&2
+            exit 1
+        fi
+    done
     # The scheduler's helpers run as the lp user and need a writable temporary folder.
     chmod 1777 "$dir/tmp" "$dir/out"
     chmod 755 "$dir"
