@@ -14,12 +14,13 @@ CMAKE_FLAGS ?=
 # What building and running needs.
 BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
-	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev libxcb1-dev
-# What the tests need beyond that: X server, print spooler with a PDF queue, PDF and RTF
-# readers (LibreOffice, AbiWord), packaging validators, the fuzzer's compiler, the ACL, attribute
-# and file-flag tools the save tests set files up with, a window manager, and a face with Han
-# letters (the script line must not borrow them).
-TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
+	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev \
+	libxcb1-dev libcups2-dev
+# What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
+# AbiWord), packaging validators, the fuzzer's compiler, the ACL, attribute and file-flag tools
+# the save tests set files up with, a window manager, and a face with Han letters (the script
+# line must not borrow them).
+TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
 	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
 	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \

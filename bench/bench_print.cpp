@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// Spooling a five-name batch to a private CUPS PDF queue (tests/cups-session.sh, needs root):
-// the time Print blocks while the job is laid out and handed to the spooler, and the time
-// until the queue's PDF file is complete. Baseline from the same run: the same document
-// printed by Qt straight into a local PDF file, no spooler. Medians over 15 jobs.
+// Print to a private CUPS spooler (tests/cups-session.sh, needs root) whose default queue
+// writes each job's PDF to a file, for a five-name batch and for a list of over a thousand
+// pages: the longest time the event loop went without handling an event (a 1 ms timer ticks
+// throughout; the target is 50 ms at most), the time until the spooler holds the job (Print
+// has ended: handed over) and until the queue's file is complete. Baseline from the same run:
+// the same document printed by Qt straight into a local PDF file on the GUI thread, events
+// handled between pages only, as Print worked before it went through libcups on a thread of
+// its own. Medians over 15 batch jobs and 3 long ones.
+#include "ErrorBox.h"
 #include "Printing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,28 +42,140 @@ double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+void Line(QTextCursor& c, const QString& text, int points) {
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Comic Sans MS")});
+    f.setFontPointSize(points);
+    c.setBlockCharFormat(f);
+    c.insertText(text, f);
+    c.insertBlock(QTextBlockFormat(), f);
+}
+
 void Batch(QTextDocument& doc) {
     const QStringList names = {"Rua-lar", "Ael'thas Quorin", "Ilyn Sael-vor", "Thal'ar Mira",
                                "Naeth-il"};
     QTextCursor c(&doc);
-    auto line = [&](const QString& text, const QString& face, int points) {
-        QTextCharFormat f;
-        f.setFontFamilies({face});
-        f.setFontPointSize(points);
-        c.setBlockCharFormat(f);
-        c.insertText(text, f);
-        c.insertBlock(QTextBlockFormat(), f);
-    };
     for (int i = 0; i < names.size(); ++i) {
-        line(names[i], "Comic Sans MS", i == 0 ? 12 : 13);
-        line("(Star)(Shine)", "Comic Sans MS", 9);
-        line(QString(), "Comic Sans MS", 9);
+        Line(c, names[i], i == 0 ? 12 : 13);
+        Line(c, "(Star)(Shine)", 9);
+        Line(c, QString(), 9);
     }
+}
+
+// At most 842 / 13 lines of 13 points fit on an A4 page: this many fill over 1,000 pages.
+void ThousandPages(QTextDocument& doc) {
+    QTextCursor c(&doc);
+    c.beginEditBlock();
+    for (int i = 0; i < 65000; ++i) {
+        Line(c, QStringLiteral("Line %1 Quorin-lar").arg(i, 5, 10, QChar('0')), 13);
+    }
+    c.endEditBlock();
 }
 
 bool Session(const QString& command, const QString& dir) {
     QStringList args{command, dir};
     return QProcess::execute(QStringLiteral(QUORVASH_CUPS_SESSION), args) == 0;
+}
+
+bool QueueEmpty() {
+    QProcess lpstat;
+    lpstat.start("lpstat", {"-o"});
+    lpstat.waitForFinished();
+    return lpstat.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The longest time the event loop went without handling an event while it runs: a 1 ms timer
+// notes every tick.
+class TGapMeter {
+public:
+    TGapMeter() {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+        ticker_.start(1);
+        QCoreApplication::processEvents();
+        last_ = Clock::now();
+    }
+    double Stop() {
+        Tick();
+        ticker_.stop();
+        return longest_;
+    }
+
+private:
+    void Tick() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, Ms(last_, now));
+        last_ = now;
+    }
+    QTimer ticker_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
+struct TRun {
+    double longestGap = 0; // ms without an event handled, the Print call included
+    double handedOver = 0; // ms until the job had ended
+    double complete = 0;   // ms until the queue's file was complete
+};
+
+// One Print through the spooler while the event loop's gaps are measured.
+bool PrintOnce(const QTextDocument& doc, const QString& out, TRun& run) {
+    QFile::remove(out);
+    TGapMeter gaps;
+    const auto t0 = Clock::now();
+    quorvash::platform::PrintDocument(doc);
+    while (quorvash::platform::PrintingInProgress()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    const auto t1 = Clock::now();
+    const double longest = gaps.Stop();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(QFileInfo(out).size() > 0 && QueueEmpty())) {
+        if (waited.elapsed() > 60000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    run = {longest, Ms(t0, t1), Ms(t0, Clock::now())};
+    return true;
+}
+
+// The same document printed by Qt into a local PDF on the GUI thread (events handled between
+// pages only): its longest gap and its total time.
+TRun PrintLocally(const QTextDocument& doc, const QString& file) {
+    TGapMeter gaps;
+    const auto t0 = Clock::now();
+    quorvash::platform::PrintDocument(doc, [&] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return printer;
+    });
+    const double total = Ms(t0, Clock::now());
+    return {gaps.Stop(), total, total};
+}
+
+void Report(const char* what, int jobs, const std::vector<TRun>& runs,
+            const std::vector<TRun>& local) {
+    std::vector<double> gap, handed, complete, localGap, localTotal;
+    for (const TRun& r : runs) {
+        gap.push_back(r.longestGap);
+        handed.push_back(r.handedOver);
+        complete.push_back(r.complete);
+    }
+    for (const TRun& r : local) {
+        localGap.push_back(r.longestGap);
+        localTotal.push_back(r.complete);
+    }
+    std::printf("Print %s (median of %d jobs)\n", what, jobs);
+    std::printf("  longest event-loop gap during Print      %9.2f ms  (target <= 50 ms)\n",
+                Median(gap));
+    std::printf("  until the spooler holds the job          %9.2f ms\n", Median(handed));
+    std::printf("  until the queue's file is complete       %9.2f ms\n", Median(complete));
+    std::printf("  baseline, Qt into a local PDF on the GUI thread:\n");
+    std::printf("    longest event-loop gap                 %9.2f ms\n", Median(localGap));
+    std::printf("    total                                  %9.2f ms\n", Median(localTotal));
 }
 
 } // namespace
@@ -68,66 +186,46 @@ int main(int argc, char** argv) {
         return 0;
     }
     QTemporaryDir dir(QDir::tempPath() + "/quorvash-bench-cups-XXXXXX");
-    // Print filters run as the lp user and must reach the spool below this folder.
+    // The scheduler's helpers run as the lp user and must reach the spool below this folder.
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther |
                                           QFile::ReadOther | QFile::ExeGroup | QFile::ReadGroup);
     const QString spool = dir.filePath("cups");
-    // libcups reads where its server is once, so before anything asks for a printer.
     qputenv("CUPS_SERVER", QFile::encodeName(spool + "/cups.sock"));
     QApplication app(argc, argv);
     if (!Session("start", spool)) {
         std::printf("bench_print: skipped, the private CUPS spooler did not start\n");
         return 0;
     }
+    const QString out = spool + "/out/PDF.pdf";
+    // A failed job says so here rather than in a box nobody closes.
+    bool failed = false;
+    quorvash::platform::SetErrorDetailSink([&](const QString& message, const QString& detail) {
+        std::printf("bench_print: %s (%s)\n", qPrintable(message), qPrintable(detail));
+        failed = true;
+    });
 
-    QTextDocument batch;
-    Batch(batch);
-    const QDir pdfs(spool + "/pdf");
-    std::vector<double> handOff, complete, local;
-    const int jobs = 15;
-    for (int i = 0; i < jobs; ++i) {
-        const auto t0 = Clock::now();
-        quorvash::platform::PrintDocument(batch);
-        const auto t1 = Clock::now();
-        // Done when the file is there and the queue is empty again.
-        QElapsedTimer waited;
-        waited.start();
-        while (true) {
-            if (waited.elapsed() > 20000) {
-                std::printf("bench_print: job %d did not come out of the PDF queue\n", i + 1);
+    const struct {
+        const char* what;
+        void (*fill)(QTextDocument&);
+        int jobs;
+    } cases[] = {{"a five-name batch", Batch, 15}, {"1,000+ pages", ThousandPages, 3}};
+    for (const auto& c : cases) {
+        QTextDocument doc;
+        c.fill(doc);
+        std::vector<TRun> runs;
+        std::vector<TRun> local;
+        for (int i = 0; i < c.jobs; ++i) {
+            TRun run;
+            if (!PrintOnce(doc, out, run) || failed) {
+                std::printf("bench_print: job %d did not come out of the queue\n", i + 1);
                 Session("stop", spool);
                 return 1;
             }
-            if (pdfs.entryList({"*.pdf"}, QDir::Files).size() == i + 1) {
-                QProcess lpstat;
-                lpstat.start("lpstat", {"-o"});
-                lpstat.waitForFinished();
-                if (lpstat.readAllStandardOutput().trimmed().isEmpty()) {
-                    break;
-                }
-            }
-            QThread::msleep(5);
+            runs.push_back(run);
+            local.push_back(PrintLocally(doc, dir.filePath("local.pdf")));
         }
-        const auto t2 = Clock::now();
-        handOff.push_back(Ms(t0, t1));
-        complete.push_back(Ms(t0, t2));
-
-        const QString file = dir.filePath(QStringLiteral("local-%1.pdf").arg(i));
-        const auto l0 = Clock::now();
-        quorvash::platform::PrintDocument(batch, [&] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(file);
-            return printer;
-        });
-        local.push_back(Ms(l0, Clock::now()));
+        Report(c.what, c.jobs, runs, local);
     }
     Session("stop", spool);
-
-    std::printf("Print a five-name batch (median of %d jobs)\n", jobs);
-    std::printf("  handed to the CUPS spooler (Print blocks) %8.2f ms\n", Median(handOff));
-    std::printf("  until the PDF queue's file is complete    %8.2f ms\n", Median(complete));
-    std::printf("  baseline: Qt straight into a local PDF    %8.2f ms  (hand-off %.2fx)\n",
-                Median(local), Median(handOff) / Median(local));
     return 0;
 }

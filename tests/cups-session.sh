@@ -4,14 +4,20 @@
 #
 # A private CUPS spooler for the print tests, for a root shell without systemd (a fresh
 # container is enough): its own configuration, spool, logs and socket under DIR, so it never
-# touches a system spooler that may be running. The PDF queue writes its files to DIR/pdf.
+# touches a system spooler that may be running, nor anything outside DIR.
 #
-#   cups-session.sh start DIR               daemon with a PDF queue "PDF" as default printer
-#                                           (and "PDFMargins", the same with unprintable borders)
+#   cups-session.sh start DIR               daemon with queues that write each job's document,
+#                                           unchanged, to DIR/out/QUEUE.pdf:
+#                                             PDF         the default printer
+#                                             PDFMargins  A4 with an unprintable border (18
+#                                                         points left and right, 36 top and
+#                                                         bottom)
+#                                             Rejecting   refuses jobs (cupsreject)
 #   cups-session.sh start DIR --no-printer  daemon without any printer
 #   cups-session.sh stop DIR                stops the daemon started for DIR
 #
-# Clients reach it with CUPS_SERVER=DIR/cups.sock.
+# Clients reach it with CUPS_SERVER=DIR/cups.sock. A queue's file holds the last job only;
+# DIR/log/page_log gets a line "QUEUE JOB [TITLE]" for every job done.
 set -euo pipefail
 
 usage() {
@@ -23,12 +29,6 @@ usage() {
 command=$1
 dir=$2
 mode=${3:-}
-
-# cups-pdf reads its settings only from /etc/cups: one file per session, named after the
-# instance in the queue's device URI, points its output into DIR.
-instance_of() {
-    echo "quorvash-$(printf '%s' "$1" | md5sum | cut -c1-12)"
-}
 
 stop() {
     local pidfile=$dir/state/cupsd.pid pid state
@@ -46,7 +46,48 @@ stop() {
         fi
         rm -f "$pidfile"
     fi
-    rm -f "/etc/cups/cups-pdf-$(instance_of "$dir").conf"
+}
+
+# A PPD for A4 paper whose printable area is $1 (left bottom right top, in points).
+ppd() {
+    cat <<PPD
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "QVTEST.PPD"
+*Manufacturer: "Quorvash"
+*Product: "(File)"
+*ModelName: "Quorvash test file"
+*ShortNickName: "Quorvash test file"
+*NickName: "Quorvash test file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/pdf 0 gziptoany"
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Page Region: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "$1"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*DefaultFont: Courier
+*Font Courier: Standard "(002.004S)" Standard ROM
+PPD
 }
 
 start() {
@@ -54,14 +95,14 @@ start() {
         echo "cups-session: the private spooler needs root" >&2
         exit 1
     fi
-    for tool in /usr/sbin/cupsd lpadmin lpstat /usr/lib/cups/backend/cups-pdf; do
+    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject /usr/lib/cups/filter/gziptoany; do
         command -v "$tool" >/dev/null || { echo "cups-session: $tool is missing" >&2; exit 1; }
     done
     stop
     rm -rf "$dir"
-    mkdir -p "$dir"/{conf,spool,cache,state,log,pdf,pdf-spool} "$dir/tmp"
+    mkdir -p "$dir"/{conf,spool,cache,state,log,out,tmp}
     dir=$(cd "$dir" && pwd)
-    # Filters run as the lp user: every folder above DIR must let others pass, or jobs fail.
+    # The queues' filter runs as the lp user: every folder above DIR must let others pass.
     local up_dir=$dir
     while [ "$up_dir" != / ]; do
         up_dir=$(dirname "$up_dir")
@@ -70,11 +111,12 @@ start() {
             exit 1
         fi
     done
-    # Filters run as the unprivileged lp user and need a writable temporary folder.
-    chmod 1777 "$dir/tmp"
+    # The scheduler's helpers run as the lp user and need a writable temporary folder.
+    chmod 1777 "$dir/tmp" "$dir/out"
     chmod 755 "$dir"
 
-    cat >"$dir/conf/cups-files.conf" <<EOF
+    # FileDevice lets a queue's device be a file: the scheduler itself writes the job there.
+    cat >"$dir/conf/cups-files.conf" <<CONF
 ServerRoot $dir/conf
 RequestRoot $dir/spool
 CacheDir $dir/cache
@@ -84,11 +126,13 @@ ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 SystemGroup root
-FileDevice No
+FileDevice Yes
 Sandboxing Relaxed
-EOF
-    cat >"$dir/conf/cupsd.conf" <<EOF
+CONF
+    cat >"$dir/conf/cupsd.conf" <<CONF
 LogLevel warn
+# One line per finished job: queue, job number and job name in brackets.
+PageLogFormat %p %j [%{job-name}]
 Listen $dir/cups.sock
 Browsing No
 WebInterface No
@@ -106,7 +150,7 @@ DefaultAuthType None
     Order deny,allow
   </Limit>
 </Policy>
-EOF
+CONF
     export CUPS_SERVER=$dir/cups.sock
     # cupsd forks and leaves its pid in StateDir.
     if ! /usr/sbin/cupsd -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf"; then
@@ -134,29 +178,21 @@ EOF
     fi
     [ -z "$mode" ] || usage
 
-    local instance
-    instance=$(instance_of "$dir")
-    cat >"/etc/cups/cups-pdf-$instance.conf" <<EOF
-Out $dir/pdf
-AnonDirName $dir/pdf
-Spool $dir/pdf-spool
-Grp root
-EOF
-    # Without the cairo renderer the PDF's text cannot be read back by pdftotext.
-    lpadmin -p PDF -E -v "cups-pdf:/$instance" -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd \
-        -o pdftops-renderer-default=pdftocairo 2>/dev/null
+    # Printer descriptions for A4 paper, without and with a border it cannot print on, whose
+    # one filter passes a PDF on unchanged. (A raw queue on a file: device writes nothing: the
+    # scheduler runs no process at all for it.)
+    ppd "0 0 595 842" >"$dir/conf/pdf.ppd"
+    ppd "18 36 577 806" >"$dir/conf/margins.ppd"
+    lpadmin -p PDF -E -v "file://$dir/out/PDF.pdf" -P "$dir/conf/pdf.ppd" 2>/dev/null
     lpadmin -d PDF
-    # A second queue into the same folder whose A4 paper has a border it cannot print on
-    # (18 points left and right, 36 top and bottom), for tests of the printable area.
-    sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "18 36 577 806"|' \
-        /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$dir/conf/margins.ppd"
-    lpadmin -p PDFMargins -E -v "cups-pdf:/$instance" -P "$dir/conf/margins.ppd" \
-        -o pdftops-renderer-default=pdftocairo 2>/dev/null
+    lpadmin -p PDFMargins -E -v "file://$dir/out/PDFMargins.pdf" -P "$dir/conf/margins.ppd" 2>/dev/null
+    lpadmin -p Rejecting -E -v "file://$dir/out/Rejecting.pdf" -P "$dir/conf/pdf.ppd" 2>/dev/null
+    cupsreject -r "Out of paper" Rejecting
     if ! lpstat -d | grep -q ": PDF$"; then
         echo "cups-session: PDF did not become the default printer" >&2
         exit 1
     fi
-    echo "cups-session: spooler at $CUPS_SERVER, default printer PDF writing to $dir/pdf"
+    echo "cups-session: spooler at $CUPS_SERVER, default printer PDF writing to $dir/out/PDF.pdf"
 }
 
 case $command in

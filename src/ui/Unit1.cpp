@@ -127,8 +127,9 @@ void TfrmMain::BitBtn6Click() {
 }
 
 void TfrmMain::BitBtn2Click() {
-    quorvash::platform::RunCommand(
-        [&] { quorvash::platform::PrintDocument(*ui->RichEdit1->document(), printerSource_); });
+    quorvash::platform::RunCommand([&] {
+        quorvash::platform::PrintDocument(*ui->RichEdit1->document(), printerSource_, this);
+    });
 }
 
 void TfrmMain::BitBtn3Click() {

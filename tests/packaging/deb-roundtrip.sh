@@ -1,39 +1,29 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Quorvash developers
-# deb-roundtrip.sh BUILD_DIR APP_ID VERSION: builds the .deb from BUILD_DIR, installs it with
-# apt-get, runs both programs as the menu and a terminal would, purges it and checks that
-# nothing of it is left. The machine is put back as it was, whatever fails on the way.
+# deb-roundtrip.sh BUILD_DIR APP_ID VERSION: builds the .deb from BUILD_DIR, checks that apt
+# could install it here (a simulation, which changes nothing), installs it with dpkg into a
+# throwaway root under /tmp with a package database of its own, runs both programs from there
+# as the menu and a terminal would, purges it and checks that nothing of it is left. The
+# machine's own packages, fonts and files are never touched.
 # Parsed whole before it runs: editing the file never changes a run in progress.
 {
 set -uo pipefail
 build=$1 appid=$2 version=$3
 
 if [ "$(id -u)" != 0 ]; then
-    echo "SKIP: installing a package needs root"
-    exit 77
-fi
-# One run at a time on this machine, whichever build folder or ctest process it comes from
-# (RESOURCE_LOCK only orders the tests of one ctest run).
-exec 9>/run/lock/quorvash-package-test.lock
-flock -w 300 9 || { echo "FAIL: another package test holds the lock" >&2; exit 1; }
-if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
-    echo "SKIP: a quorvash package is already on this machine; the test would replace it"
+    echo "SKIP: unpacking a package with its owners and modes needs root"
     exit 77
 fi
 
-# Another apt-get or dpkg run on the machine is waited for, not failed on.
-apt_opts=(-o DPkg::Lock::Timeout=300)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d /tmp/quorvash-deb-XXXXXX)
+root=$tmp/root
+admin=$root/var/lib/dpkg
 xvfb_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    if dpkg-query -W quorvash >/dev/null 2>&1; then
-        DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/cleanup.log" 2>&1 \
-            || { echo "could not purge quorvash:" >&2; cat "$tmp/cleanup.log" >&2; }
-    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -63,11 +53,26 @@ for dep in fonts-comic-neue libqt6svg6 libqt6widgets6 libqt6printsupport6 libqt6
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get "${apt_opts[@]}" install -y -q --no-install-recommends "$deb" >"$tmp/install.log" 2>&1 \
-    || { cat "$tmp/install.log" >&2; die "apt-get install failed"; }
-[ "$(dpkg-query -W -f='${db:Status-Status}' quorvash)" = installed ] || die "quorvash is not installed"
-dpkg -L quorvash >"$tmp/files"
+# What apt would do on this machine: the dependencies resolve. -s changes nothing; no lock is
+# taken and no cache file written.
+apt-get -s -q -o Debug::NoLocking=1 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+    install --no-install-recommends "$deb" >"$tmp/simulate.log" 2>&1 \
+    || { cat "$tmp/simulate.log" >&2; fail "apt could not install the package here"; }
+grep -q "^Inst quorvash " "$tmp/simulate.log" \
+    || { cat "$tmp/simulate.log" >&2; fail "apt would not install quorvash"; }
+
+# The throwaway root: an empty tree with a package database of its own. The dependencies are
+# the machine's (checked above); the programs run from the root against its libraries.
+mkdir -p "$admin"/{info,updates,triggers} "$root/tmp"
+touch "$admin/status" "$admin/available"
+pkg() {
+    dpkg --root="$root" --admindir="$admin" --log="$tmp/dpkg.log" --force-depends \
+        --force-script-chrootless "$@"
+}
+pkg --install "$deb" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log" >&2; die "dpkg --install failed"; }
+[ "$(dpkg-query --admindir="$admin" -W -f='${db:Status-Status}' quorvash)" = installed ] \
+    || die "quorvash is not installed in the throwaway root"
+dpkg-query --admindir="$admin" -L quorvash >"$tmp/files"
 
 for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     "/usr/share/applications/$appid.desktop" "/usr/share/metainfo/$appid.metainfo.xml" \
@@ -77,7 +82,7 @@ for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     /usr/share/quorvash/sets/dwarvish.tsv /usr/share/quorvash/sets/orcish.tsv \
     /usr/share/doc/quorvash/copyright; do
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
-    [ -f "$f" ] || fail "$f is not on the system"
+    [ -f "$root$f" ] || fail "$f is not in the root"
 done
 for size in 16 32 48 64 128 256; do
     f=/usr/share/icons/hicolor/${size}x${size}/apps/$appid.png
@@ -87,23 +92,34 @@ stray=$(grep -Ev '^/(\.|usr(/.*)?)$' "$tmp/files")
 [ -z "$stray" ] || fail "the package holds files outside /usr: $stray"
 
 # The tool from a terminal: five names by default.
-if names=$(/usr/bin/quorvash-names 2>"$tmp/names.err"); then
+if names=$("$root/usr/bin/quorvash-names" 2>"$tmp/names.err"); then
     [ -n "$names" ] || fail "/usr/bin/quorvash-names printed nothing"
 else
     fail "/usr/bin/quorvash-names failed: $(cat "$tmp/names.err")"
 fi
-[ "$(man -w quorvash-names 2>/dev/null)" = /usr/share/man/man1/quorvash-names.1.gz ] \
+[ "$(MANPATH="$root/usr/share/man" man -w quorvash-names 2>/dev/null)" = \
+    "$root/usr/share/man/man1/quorvash-names.1.gz" ] \
     || fail "man does not find quorvash-names(1)"
 
-# The installed font answers to its family for every program, not only ours.
+# The installed font answers to its family for every program, not only ours: fontconfig,
+# told about the root's font folder (and keeping its cache in the scratch folder), lists it.
 if grep -Eq '^/usr/share/fonts/.*\.(ttf|otf)$' "$tmp/files"; then
-    fc-list : family | grep -qx Espruar || fail "fontconfig does not list the installed Espruar"
+    cat >"$tmp/fonts.conf" <<FONTS
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$root/usr/share/fonts</dir>
+  <cachedir>$tmp/fontconfig-cache</cachedir>
+</fontconfig>
+FONTS
+    FONTCONFIG_FILE=$tmp/fonts.conf fc-list : family | grep -qx Espruar \
+        || fail "fontconfig does not list the installed Espruar"
 else
     fail "the package installs no font"
 fi
 
 # The window, started by the menu entry's command on a real X server.
-exec_cmd=$(sed -n '0,/^Exec=/s/^Exec=//p' "/usr/share/applications/$appid.desktop") # the entry's own, not an action's
+exec_cmd=$(sed -n '0,/^Exec=/s/^Exec=//p' "$root/usr/share/applications/$appid.desktop") # the entry's own, not an action's
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" 9>&- &
     xvfb_pid=$!
@@ -112,7 +128,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     export DISPLAY=:$(cat "$tmp/display")
     mkdir -m 700 "$tmp/runtime"
     # Run from an empty folder with a plain PATH, as a menu would.
-    (cd / && env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$tmp/runtime" PATH=/usr/bin:/bin \
+    (cd / && env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$tmp/runtime" HOME="$tmp/home" \
+        PATH="$root/usr/bin:/usr/bin:/bin" \
         $exec_cmd >"$tmp/app.log" 2>&1 9>&-) &
     app_pid=$!
     if window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quorvash$' 2>/dev/null | head -n 1) \
@@ -135,25 +152,20 @@ else
     fail "Xvfb and xdotool are needed to start the installed window"
 fi
 
-# Purge, then nothing of the package may remain but folders other packages own too.
-apt-get "${apt_opts[@]}" purge -y -q quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "apt-get purge failed"; }
-if dpkg-query -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
+# Purge, then nothing of the package may remain in the root but its package database.
+pkg --purge quorvash >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; die "dpkg --purge failed"; }
+if dpkg-query --admindir="$admin" -W -f='${db:Status-Status}\n' quorvash 2>/dev/null | grep -qvx 'not-installed'; then
     fail "dpkg still knows quorvash after the purge"
 fi
-while read -r path; do
-    [ "$path" = /. ] && continue
-    [ -e "$path" ] || [ -L "$path" ] || continue
-    if [ -d "$path" ] && [ ! -L "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1; then
-        continue
-    fi
-    fail "left behind after purge: $path $( [ -d "$path" ] && ls -A "$path" | tr '\n' ' ')"
-done <"$tmp/files"
+left=$(cd "$root" && find . -mindepth 1 -not -path ./var -not -path ./var/lib \
+    -not -path ./var/lib/dpkg -not -path './var/lib/dpkg/*' -not -path ./tmp)
+[ -z "$left" ] || fail "left behind after purge: $left"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; package contents:" >&2
     dpkg-deb -c "$deb" >&2
     exit 1
 fi
-echo "package $(basename "$deb") installed, ran, purged cleanly ($(wc -l <"$tmp/files") paths)"
+echo "package $(basename "$deb") installed in a throwaway root, ran, purged cleanly ($(wc -l <"$tmp/files") paths)"
 exit
 }
