@@ -8,8 +8,8 @@
 // silence, none with the window stuck.
 #include "Documents.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "Printing.h"
-#include "ScriptFont.h"
 #include "Unit1.h"
 
 #include <QApplication>

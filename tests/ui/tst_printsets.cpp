@@ -8,11 +8,12 @@
 #include "ElementSet.h"
 #include "ErrorBox.h"
 #include "NameComposer.h"
+#include "Printing.h"
 #include "Unit1.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPrinterInfo>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -43,7 +44,6 @@ private slots:
         const QString pdfDir = qEnvironmentVariable("QUORVASH_PDF_DIR");
         QVERIFY2(!qEnvironmentVariable("CUPS_SERVER").isEmpty() && !pdfDir.isEmpty(),
                  "run through CTest: the private spooler's socket is missing");
-        QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), QStringLiteral("PDF"));
         QStringList errors;
         platform::SetErrorSink([&](const QString& m) { errors.append(m); });
         SetCurrentSet(ParseElementSet("prefix\t0\t\xC3\x89lo\xC3\xAF\t(\xC3\x89toile)\n"
@@ -65,25 +65,20 @@ private slots:
         QCOMPARE(shown.size(), 10);
         QVERIFY(shown.join(' ').contains(QChar(0x00C9)) || shown.join(' ').contains(QChar(0x00FB)));
 
-        const QStringList before = QDir(pdfDir).entryList({"*.pdf"}, QDir::Files);
+        // The default queue writes each job to this one file: gone first, it shows the new job.
+        const QString landed = QDir(pdfDir).filePath(QStringLiteral("PDF.pdf"));
+        QFile::remove(landed);
         QTest::mouseClick(window.findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 30000);
         QCOMPARE(errors, QStringList());
-        QStringList added;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 30000) {
-            added = QDir(pdfDir).entryList({"*.pdf"}, QDir::Files);
-            for (const QString& old : before) {
-                added.removeAll(old);
-            }
-            if (!added.isEmpty() && Run("lpstat", {"-o"}).trimmed().isEmpty()) {
-                break;
-            }
+        while (clock.elapsed() < 30000 &&
+               !(QFileInfo(landed).size() > 0 && Run("lpstat", {"-o"}).trimmed().isEmpty())) {
             QTest::qWait(50);
         }
-        QCOMPARE(added.size(), 1);
-        const QString text =
-            Run("pdftotext", {"-layout", QDir(pdfDir).filePath(added.first()), "-"});
+        QVERIFY2(QFileInfo(landed).size() > 0, qPrintable(landed + " was not printed"));
+        const QString text = Run("pdftotext", {"-layout", landed, "-"});
         for (const QString& line : shown) {
             QVERIFY2(text.contains(line), qPrintable(line + " missing in:\n" + text));
         }
