@@ -3,12 +3,15 @@
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test through CTest
 # Also: make bench, make package, make test-asan, make format, make format-check.
+# Every configuration is a preset in CMakePresets.json (default, release, asan); the folders
+# below are the presets' build folders.
 
-BUILD_DIR ?= build
-ASAN_DIR  ?= build-asan
-BENCH_DIR ?= build-release
+BUILD_DIR := build
+ASAN_DIR  := build-asan
+BENCH_DIR := build-release
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Extra -D options for every configure step.
 CMAKE_FLAGS ?=
 
 # What building and running needs.
@@ -22,7 +25,7 @@ TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-dr
 	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
 	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
 
-.PHONY: all deps-build deps-test configure build run test test-asan bench package \
+.PHONY: all deps-build deps-test configure build run test test-asan release bench package \
 	format format-check clean
 
 all: build
@@ -55,36 +58,33 @@ deps-test: deps-build
 	$(call install_missing,$(TEST_PACKAGES))
 
 configure: deps-build
-	cmake -S . -B $(BUILD_DIR) -DQUORVASH_WERROR=ON $(CMAKE_FLAGS)
+	cmake --preset default $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset default -j $(JOBS)
 
 run: build
 	@scripts/run-program.sh $(BUILD_DIR)
 
 test: deps-test build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	ctest --preset default -j $(JOBS)
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizers'
+# options are in the asan test preset).
 test-asan: deps-test
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVASH_WERROR=ON \
-		-DQUORVASH_SANITIZE=ON -DQUORVASH_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 900
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
-bench: deps-test
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVASH_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS)
+release: deps-build
+	cmake --preset release $(CMAKE_FLAGS)
+	cmake --build --preset release -j $(JOBS)
+
+bench: deps-test release
 	bench/run-all.sh $(BENCH_DIR)
 
-package: deps-test
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVASH_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS)
-	cd $(BENCH_DIR) && cpack -G DEB
+package: deps-test release
+	cpack --preset release
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
