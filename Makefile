@@ -14,15 +14,17 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Extra -D options for every configure step.
 CMAKE_FLAGS ?=
 
-# What building and running needs.
+# What building, running and packaging need (the package's library dependencies are worked
+# out with dpkg-shlibdeps and file).
 BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
-	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev
+	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev \
+	dpkg-dev file
 # What the tests need beyond that: X server, print spooler with a PDF queue, PDF and RTF
 # readers, packaging validators, the fuzzer's compiler.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
-	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
+	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
 
 .PHONY: all deps-build deps-test configure build run test test-asan release bench package \
@@ -83,7 +85,7 @@ release: deps-build
 bench: deps-test release
 	bench/run-all.sh $(BENCH_DIR)
 
-package: deps-test release
+package: release
 	cpack --preset release
 
 format:
