@@ -2,12 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 // The About dialog and the help pages: their forms, how they open over each other, their
 // places on the screen and the picture.
+#include "FormByName.h"
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,18 +19,6 @@
 #include <optional>
 
 namespace {
-
-TFixedDialog* Dialog(const QString& name) {
-    if (name == u"frmAbout")
-        return frmAbout;
-    if (name == u"frmHelp")
-        return frmHelp;
-    if (name == u"frmHelp2")
-        return frmHelp2;
-    if (name == u"frmHelp3")
-        return frmHelp3;
-    return nullptr;
-}
 
 QPushButton* Button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -163,7 +147,7 @@ void TestDialogs::forms() {
     QFETCH(QSize, size);
     QFETCH(int, fontPixels);
 
-    TFixedDialog* form = Dialog(dialog);
+    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(form->size(), size);
     QCOMPARE(form->minimumSize(), size);
@@ -334,7 +318,7 @@ void TestDialogs::items() {
     QFETCH(QString, text);
     QFETCH(QString, kind);
 
-    TFixedDialog* form = Dialog(dialog);
+    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
     auto* widget = form->findChild<QWidget*>(item);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form);
@@ -398,7 +382,7 @@ void TestDialogs::textsFitTheirBoxes() {
     QFETCH(QString, item);
     QFETCH(int, room);
 
-    auto* label = Dialog(dialog)->findChild<QLabel*>(item);
+    auto* label = FormByName<TFixedDialog>(dialog)->findChild<QLabel*>(item);
     QVERIFY(label);
     if (room == 0)
         room = label->height();
@@ -464,7 +448,7 @@ void TestDialogs::okEndsWithResultOkAndHides() {
     QFETCH(QString, dialog);
     QFETCH(bool, enter);
 
-    TFixedDialog* form = Dialog(dialog);
+    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
     QWidget* seen = nullptr;
     WhenModal(form, [&](QWidget* modal) {
         seen = modal;
@@ -509,7 +493,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     QFETCH(QString, page);
     QFETCH(int, key);
 
-    TFixedDialog* help = Dialog(page);
+    TFixedDialog* help = FormByName<TFixedDialog>(page);
     TSeen onPage;
     TSeen afterPage;
     bool pageClosed = false;
@@ -566,7 +550,7 @@ void TestDialogs::firstPositions() {
 
     // The opener stands off-centre: a help page still goes to its own place.
     frmAbout->move(23, 41);
-    TFixedDialog* form = Dialog(dialog);
+    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
     const QPoint expected = centred ? ScreenCentred(form) : position;
     std::optional<QPoint> seen;
     WhenModal(form, [&](QWidget* modal) {
@@ -588,7 +572,7 @@ void TestDialogs::movedDialogReopensWhereItWas_data() {
 void TestDialogs::movedDialogReopensWhereItWas() {
     QFETCH(QString, dialog);
 
-    TFixedDialog* form = Dialog(dialog);
+    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
     const QPoint moved(57, 33);
     WhenModal(form, [&](QWidget* modal) {
         if (modal != form)
