@@ -2,13 +2,14 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test through CTest
-# Also: make bench, make package, make test-asan, make format, make format-check.
-# Every configuration is a preset in CMakePresets.json (default, release, asan); the folders
+# Also: make bench, make package, make test-asan, make tidy, make format, make format-check.
+# Every configuration is a preset in CMakePresets.json (default, release, asan, tidy); the folders
 # below are the presets' build folders.
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
 BENCH_DIR := build-release
+TIDY_DIR  := build-tidy
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Extra -D options for every configure step.
@@ -25,10 +26,10 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
-	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
+	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
 
 .PHONY: all deps-build deps-test configure build run test test-asan release bench package \
-	format format-check clean
+	tidy format format-check clean
 
 all: build
 
@@ -88,6 +89,11 @@ bench: deps-test release
 package: release
 	cpack --preset release
 
+# Every source through clang-tidy (.clang-tidy's checks) while it builds; a warning fails the build.
+tidy: deps-test
+	cmake --preset tidy $(CMAKE_FLAGS)
+	cmake --build --preset tidy -j $(JOBS)
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
@@ -96,4 +102,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(TIDY_DIR)

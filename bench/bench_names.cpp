@@ -78,7 +78,7 @@ void BM_GenerateBatch(benchmark::State& state) {
         TNameBatch batch = GenerateBatch();
         benchmark::DoNotOptimize(batch[4].NameText.data());
     }
-    state.SetItemsProcessed(state.iterations() * kBatchSize);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatchSize));
     RandomSource().SetClock({});
 }
 BENCHMARK(BM_GenerateBatch);
@@ -89,7 +89,7 @@ void BM_GenerateBatchSystemClock(benchmark::State& state) {
         TNameBatch batch = GenerateBatch();
         benchmark::DoNotOptimize(batch[4].NameText.data());
     }
-    state.SetItemsProcessed(state.iterations() * kBatchSize);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatchSize));
 }
 BENCHMARK(BM_GenerateBatchSystemClock);
 

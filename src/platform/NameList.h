@@ -21,14 +21,14 @@ public:
     // now, once.
     explicit TNameList(QTextEdit& edit, int dpi = 0);
 
-    int Dpi() const { return dpi_; }
+    [[nodiscard]] int Dpi() const { return dpi_; }
 
     // Empties the list and returns the insertion point, here and at the edit's caret, to the
     // default attributes (the edit's font, whole points, regular style, no colour of its own).
     void Clear();
 
     // The insertion point's height in pixels: round(points × dpi / 72).
-    int Height() const;
+    [[nodiscard]] int Height() const;
     // Stores round(pixels × 72 / dpi) whole points.
     void SetHeight(int pixels);
     void SetFace(const QString& face);
@@ -39,7 +39,7 @@ public:
     void AddLine(const QString& text);
 
     // The attributes Clear() returns to.
-    QTextCharFormat DefaultFormat() const;
+    [[nodiscard]] QTextCharFormat DefaultFormat() const;
 
 private:
     QTextEdit& edit_;

@@ -63,8 +63,8 @@ public:
             ::unlink(path_.constData());
         }
     }
-    int Fd() const { return fd_; }
-    const QByteArray& Path() const { return path_; }
+    [[nodiscard]] int Fd() const { return fd_; }
+    [[nodiscard]] const QByteArray& Path() const { return path_; }
     bool Close() {
         if (fd_ < 0) {
             return true;

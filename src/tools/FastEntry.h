@@ -59,9 +59,9 @@ public:
         return *this;
     }
 
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    std::string_view view() const { return {data_, size_}; }
+    [[nodiscard]] const char* data() const { return data_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] std::string_view view() const { return {data_, size_}; }
 
 private:
     friend void ScriptFormOf(const TElementText& name, TElementText& script);

@@ -21,7 +21,7 @@ public:
 // The reader of a pipe has gone: not an error, the output just ends.
 class TReaderGone : public std::exception {
 public:
-    const char* what() const noexcept override { return "reader gone"; }
+    [[nodiscard]] const char* what() const noexcept override { return "reader gone"; }
 };
 
 // Collects output in one large block and hands it to write(2) whenever the block fills, so a

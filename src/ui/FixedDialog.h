@@ -19,7 +19,7 @@ class TFixedDialog : public QDialog {
 
 public:
     // Where the dialog opens the next time it is shown.
-    QPoint NextPosition() const;
+    [[nodiscard]] QPoint NextPosition() const;
 
 protected:
     explicit TFixedDialog(QWidget* parent);

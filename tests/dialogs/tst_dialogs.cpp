@@ -147,7 +147,7 @@ void TestDialogs::forms() {
     QFETCH(QSize, size);
     QFETCH(int, fontPixels);
 
-    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(form->size(), size);
     QCOMPARE(form->minimumSize(), size);
@@ -318,7 +318,7 @@ void TestDialogs::items() {
     QFETCH(QString, text);
     QFETCH(QString, kind);
 
-    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     auto* widget = form->findChild<QWidget*>(item);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form);
@@ -448,7 +448,7 @@ void TestDialogs::okEndsWithResultOkAndHides() {
     QFETCH(QString, dialog);
     QFETCH(bool, enter);
 
-    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     QWidget* seen = nullptr;
     WhenModal(form, [&](QWidget* modal) {
         seen = modal;
@@ -493,7 +493,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     QFETCH(QString, page);
     QFETCH(int, key);
 
-    TFixedDialog* help = FormByName<TFixedDialog>(page);
+    auto* help = FormByName<TFixedDialog>(page);
     TSeen onPage;
     TSeen afterPage;
     bool pageClosed = false;
@@ -550,7 +550,7 @@ void TestDialogs::firstPositions() {
 
     // The opener stands off-centre: a help page still goes to its own place.
     frmAbout->move(23, 41);
-    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     const QPoint expected = centred ? ScreenCentred(form) : position;
     std::optional<QPoint> seen;
     WhenModal(form, [&](QWidget* modal) {
@@ -572,7 +572,7 @@ void TestDialogs::movedDialogReopensWhereItWas_data() {
 void TestDialogs::movedDialogReopensWhereItWas() {
     QFETCH(QString, dialog);
 
-    TFixedDialog* form = FormByName<TFixedDialog>(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     const QPoint moved(57, 33);
     WhenModal(form, [&](QWidget* modal) {
         if (modal != form)

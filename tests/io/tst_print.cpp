@@ -89,7 +89,7 @@ private slots:
 private:
     // Clicks Print and, with a printer, returns the PDF the job produced.
     QString PrintAndCollect();
-    QStringList Pdfs() const;
+    [[nodiscard]] QStringList Pdfs() const;
 
     bool noPrinter_ = false;
     QString pdfDir_;
