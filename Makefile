@@ -24,7 +24,7 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 # What the tests need beyond that: X server, print spooler with a PDF queue, PDF and RTF
 # readers, packaging validators, the fuzzer's compiler.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf \
-	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
+	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon
 

@@ -31,7 +31,7 @@ expected=(
     "$usr/bin/quorvash" "$usr/bin/quorvash-names" "$desktop" "$metainfo"
     "$usr/share/icons/hicolor/scalable/apps/$appid.svg"
     "$usr/share/man/man1/quorvash.1.gz" "$usr/share/man/man1/quorvash-names.1.gz"
-    "$usr/share/doc/quorvash/copyright"
+    "$usr/share/doc/quorvash/copyright" "$usr/share/doc/quorvash/changelog.gz"
 )
 for size in 16 32 48 64 128 256; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$appid.png")
