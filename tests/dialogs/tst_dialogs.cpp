@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QFrame>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -61,6 +63,26 @@ void WhenModalIs(QWidget* expected, std::function<void(QWidget*)> step, int trie
     });
 }
 
+// Writes the key presses, clicks and queued calls `watched` receives into `log`.
+class TCommandLog : public QObject {
+public:
+    TCommandLog(QObject* watched, QStringList& log) : log_(log) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            log_ << QStringLiteral("key");
+        else if (event->type() == QEvent::MouseButtonPress)
+            log_ << QStringLiteral("click");
+        return false;
+    }
+
+private:
+    QStringList& log_;
+};
+
 QPoint ScreenCentred(const QWidget* dialog) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     return area.topLeft() +
@@ -94,6 +116,8 @@ private slots:
     void movedDialogReopensWhereItWas();
     void aboutLooksTheSameEveryTime();
     void pictureIsJfifJpegOfItsSize();
+    void startUpWorkRunsBeforeAnyCommand_data();
+    void startUpWorkRunsBeforeAnyCommand();
 };
 
 void TestDialogs::init() {
@@ -646,6 +670,51 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
         QCOMPARE(seen.convertToFormat(QImage::Format_RGB32),
                  picture.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TestDialogs::startUpWorkRunsBeforeAnyCommand_data() {
+    QTest::addColumn<QString>("trigger");
+    for (const char* trigger : {"first paint", "key", "click", "queued call"})
+        QTest::addRow("%s", trigger) << QString::fromLatin1(trigger);
+}
+
+// The program builds the dialogs after the main window's first paint; no key, click or call
+// from another thread may get there first, and the work runs once.
+void TestDialogs::startUpWorkRunsBeforeAnyCommand() {
+    QFETCH(QString, trigger);
+    QStringList log;
+    AfterFirstPaint([&] {
+        const QWindow* window = frmMain->windowHandle();
+        log << (window && window->isExposed() ? QStringLiteral("work, painted")
+                                              : QStringLiteral("work"));
+    });
+    const TCommandLog commands(frmMain, log);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    if (trigger == u"first paint") {
+        frmMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+        QCOMPARE(log, QStringList{"work, painted"});
+        QCoreApplication::sendEvent(frmMain, &key);
+        QCOMPARE(log, (QStringList{"work, painted", "key"}));
+        return;
+    }
+    if (trigger == u"key") {
+        QCoreApplication::sendEvent(frmMain, &key);
+        QCOMPARE(log, (QStringList{"work", "key"}));
+    } else if (trigger == u"click") {
+        QCoreApplication::sendEvent(frmMain, &click);
+        QCOMPARE(log, (QStringList{"work", "click"}));
+    } else {
+        QMetaObject::invokeMethod(
+            frmMain, [&] { log << QStringLiteral("call"); }, Qt::QueuedConnection);
+        QTRY_COMPARE(log, (QStringList{"work", "call"}));
+    }
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QCoreApplication::sendEvent(frmMain, &key);
+    QCOMPARE(log.count(QStringLiteral("work")), 1);
 }
 
 QTEST_MAIN(TestDialogs)
