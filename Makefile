@@ -2,32 +2,37 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test through CTest
-# Also: make bench, make package, make test-asan, make format, make format-check.
+# Also: make bench, make package, make test-asan, make tidy, make format, make format-check.
+# Every configuration is a preset in CMakePresets.json (default, release, asan, tidy); the folders
+# below are the presets' build folders.
 
-BUILD_DIR ?= build
-ASAN_DIR  ?= build-asan
-BENCH_DIR ?= build-release
+BUILD_DIR := build
+ASAN_DIR  := build-asan
+BENCH_DIR := build-release
+TIDY_DIR  := build-tidy
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Extra -D options for every configure step.
 CMAKE_FLAGS ?=
 
-# What building and running needs.
+# What building, running and packaging need (the package's library dependencies are worked
+# out with dpkg-shlibdeps and file).
 BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
 	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev \
-	libxcb1-dev libcups2-dev
+	libxcb1-dev libcups2-dev dpkg-dev file
 # What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
-# AbiWord), packaging validators, the fuzzer's compiler, the ACL, attribute and file-flag tools
-# the save tests set files up with, a window manager, and a face with Han letters (the script
-# line must not borrow them).
+# AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
+# file-flag tools the save tests set files up with, a window manager, and a face with Han
+# letters (the script line must not borrow them).
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
-	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream \
-	clang libclang-rt-14-dev dpkg-dev fakeroot file imagemagick at-spi2-core \
-	clang-format xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
+	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
+	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
+	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
 	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword
 
-.PHONY: all deps-build deps-test configure build run test test-asan bench package \
-	format format-check clean
+.PHONY: all deps-build deps-test configure build run test test-asan release bench package \
+	tidy format format-check clean
 
 all: build
 
@@ -59,36 +64,38 @@ deps-test: deps-build
 	$(call install_missing,$(TEST_PACKAGES))
 
 configure: deps-build
-	cmake -S . -B $(BUILD_DIR) -DQUORVASH_WERROR=ON $(CMAKE_FLAGS)
+	cmake --preset default $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake --build --preset default -j $(JOBS)
 
 run: build
 	@scripts/run-program.sh $(BUILD_DIR)
 
 test: deps-test build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	ctest --preset default -j $(JOBS)
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizers'
+# options are in the asan test preset).
 test-asan: deps-test
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVASH_WERROR=ON \
-		-DQUORVASH_SANITIZE=ON -DQUORVASH_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 900
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
-bench: deps-test
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVASH_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS)
+release: deps-build
+	cmake --preset release $(CMAKE_FLAGS)
+	cmake --build --preset release -j $(JOBS)
+
+bench: deps-test release
 	bench/run-all.sh $(BENCH_DIR)
 
-package: deps-test
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVASH_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j $(JOBS)
-	cd $(BENCH_DIR) && cpack -G DEB
+package: release
+	cpack --preset release
+
+# Every source through clang-tidy (.clang-tidy's checks) while it builds; a warning fails the build.
+tidy: deps-test
+	cmake --preset tidy $(CMAKE_FLAGS)
+	cmake --build --preset tidy -j $(JOBS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
@@ -98,4 +105,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(TIDY_DIR)

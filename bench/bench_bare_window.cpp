@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// The baseline for the start-up bench: a bare Qt window with the same kinds of controls as
-// the main window (sunken frames, a rich-text box, a check box, six buttons with pictures),
-// built in code, with nothing of ours.
+// The baselines for the start-up bench: a bare Qt window with the same kinds of controls as
+// the main window (sunken frames, a rich-text box, a check box, six buttons), built in code,
+// with nothing of ours. bench_bare_window gives the buttons the style's standard pictures;
+// bench_bare_window_plain (QUORVASH_BARE_PLAIN) has no picture at all, the true floor: a
+// style icon loads icon themes and image plug-ins that a plain window never touches.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -37,8 +39,13 @@ int main(int argc, char* argv[]) {
                    {QRect(408, 552, 89, 25), QStyle::SP_MessageBoxInformation},
                    {QRect(504, 552, 89, 25), QStyle::SP_DialogCloseButton}};
     for (const auto& b : buttons) {
+#ifdef QUORVASH_BARE_PLAIN
+        static_cast<void>(b.icon);
+        auto* button = new QPushButton(QStringLiteral("&Button"), &window);
+#else
         auto* button = new QPushButton(window.style()->standardIcon(b.icon),
                                        QStringLiteral("&Button"), &window);
+#endif
         button->setGeometry(b.r);
     }
     window.show();

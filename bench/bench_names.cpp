@@ -83,7 +83,7 @@ void BM_GenerateBatch(benchmark::State& state) {
         TNameBatch batch = GenerateBatch();
         benchmark::DoNotOptimize(batch[4].NameText.data());
     }
-    state.SetItemsProcessed(state.iterations() * kBatchSize);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatchSize));
     RandomSource().SetClock({});
 }
 BENCHMARK(BM_GenerateBatch);
@@ -94,7 +94,7 @@ void BM_GenerateBatchSystemClock(benchmark::State& state) {
         TNameBatch batch = GenerateBatch();
         benchmark::DoNotOptimize(batch[4].NameText.data());
     }
-    state.SetItemsProcessed(state.iterations() * kBatchSize);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kBatchSize));
 }
 BENCHMARK(BM_GenerateBatchSystemClock);
 

@@ -125,7 +125,8 @@ qsizetype Walk(const QTextDocument& doc) {
 
 void Report(const char* what, double seconds, qsizetype bytes, double baseline) {
     std::printf("%-34s %10.3f ms  %9lld B  %8.1f MB/s  %5.2fx Qt's toHtml\n", what, seconds * 1e3,
-                static_cast<long long>(bytes), bytes / seconds / 1e6, seconds / baseline);
+                static_cast<long long>(bytes), static_cast<double>(bytes) / seconds / 1e6,
+                seconds / baseline);
 }
 
 } // namespace
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
         const double streamed = Time(reps, [&] { quorvash::platform::WriteRtf(doc, discard); });
         qsizetype walked = 0;
         const double walk = Time(reps, [&] { walked += Walk(doc); });
-        const double perChar = rtf / chars * 1e9;
+        const double perChar = rtf / static_cast<double>(chars) * 1e9;
         if (perCharSmall == 0) {
             perCharSmall = perChar;
         }
@@ -164,9 +165,10 @@ int main(int argc, char** argv) {
         Report(label, rtf, bytes, html);
         std::printf("%-34s %10.2f ns/char (%.2fx the 10 KB figure); walking the document alone "
                     "%.2f ns/char, RTF %.2fx that\n",
-                    "", perChar, perChar / perCharSmall, walk / chars * 1e9, rtf / walk);
+                    "", perChar, perChar / perCharSmall, walk / static_cast<double>(chars) * 1e9,
+                    rtf / walk);
         std::printf("%-34s %10.2f ns/char streamed to a device that keeps nothing\n", "",
-                    streamed / chars * 1e9);
+                    streamed / static_cast<double>(chars) * 1e9);
         if (walked == 0) {
             return 1;
         }

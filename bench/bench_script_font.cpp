@@ -117,16 +117,16 @@ int main(int argc, char* argv[]) {
             warms.push_back(warm);
             found = hit;
         }
-        const qint64 fill = Median(fills);
+        const auto fill = static_cast<double>(Median(fills));
+        const auto ask = static_cast<double>(Median(asks));
         // Registering is done once; it has no warm cost to speak of.
         const bool once = std::strcmp(mode, "register") == 0;
         char warm[32] = "-";
         if (!once) {
-            std::snprintf(warm, sizeof warm, "%.3f us", Median(warms) / 1e3);
+            std::snprintf(warm, sizeof warm, "%.3f us", static_cast<double>(Median(warms)) / 1e3);
         }
         std::printf("%-10s %11.3f ms %11.3f ms %14s %8s   first ask = %.1f%% of the fill\n", mode,
-                    fill / 1e6, Median(asks) / 1e6, warm, found ? "yes" : "no",
-                    100.0 * Median(asks) / fill);
+                    fill / 1e6, ask / 1e6, warm, found ? "yes" : "no", 100.0 * ask / fill);
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 //
 // Start-up on a real X server: from starting a program to its first top-level window being
 // mapped, and its resident memory one second later. Runs the programs given on the command
-// line in turn, N rounds, and prints medians and the ratio of each to the last (the baseline).
-// Usage: bench_startup ROUNDS PROGRAM... BASELINE   (needs DISPLAY, no window manager)
+// line in turn, N rounds, and prints medians and the ratio of each to every baseline.
+// Usage: bench_startup ROUNDS PROGRAM... -- BASELINE...   (needs DISPLAY, no window manager)
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
@@ -88,8 +88,18 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ROUNDS PROGRAM... BASELINE\n", argv[0]);
+    // Programs first, then "--" and the baselines every program is compared with.
+    std::vector<const char*> paths;
+    int baselines = 0;
+    for (int a = 2; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--") == 0) {
+            baselines = argc - a - 1;
+            continue;
+        }
+        paths.push_back(argv[a]);
+    }
+    if (argc < 3 || baselines == 0 || baselines == int(paths.size())) {
+        std::fprintf(stderr, "usage: %s ROUNDS PROGRAM... -- BASELINE...\n", argv[0]);
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
@@ -100,32 +110,39 @@ int main(int argc, char* argv[]) {
     }
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
-    const int programs = argc - 2;
+    const int programs = int(paths.size());
     std::vector<std::vector<double>> ms(programs), rss(programs);
     for (int r = 0; r < rounds; ++r) {
         for (int p = 0; p < programs; ++p) {
-            // Alternate the order each round so neither always starts with warm caches.
+            // Alternate the order each round so no program always starts with warm caches.
             const int i = (r % 2 == 0) ? p : programs - 1 - p;
-            const TRun run = RunOnce(x, argv[2 + i]);
+            const TRun run = RunOnce(x, paths[i]);
             if (run.ms < 0) {
-                std::fprintf(stderr, "%s: no window was mapped\n", argv[2 + i]);
+                std::fprintf(stderr, "%s: no window was mapped\n", paths[i]);
                 return 1;
             }
             ms[i].push_back(run.ms);
             rss[i].push_back(double(run.rssKb));
         }
     }
-    const double baseMs = Median(ms.back()), baseRss = Median(rss.back());
+    const auto name = [&](int p) {
+        const char* slash = std::strrchr(paths[p], '/');
+        return slash ? slash + 1 : paths[p];
+    };
     std::printf("Start-up on Xvfb, %d alternating rounds: start to window mapped, RSS 1 s later\n",
                 rounds);
-    std::printf("%-40s %10s %8s %10s %8s\n", "program", "median ms", "ratio", "RSS KiB", "ratio");
+    std::printf("%-28s %10s %10s", "program", "median ms", "RSS KiB");
+    for (int b = programs - baselines; b < programs; ++b)
+        std::printf("   vs %-24s", name(b));
+    std::printf("\n");
     for (int p = 0; p < programs; ++p) {
-        const char* name = std::strrchr(argv[2 + p], '/');
-        std::printf("%-40s %10.1f %7.2fx %10.0f %7.2fx\n", name ? name + 1 : argv[2 + p],
-                    Median(ms[p]), Median(ms[p]) / baseMs, Median(rss[p]),
-                    Median(rss[p]) / baseRss);
+        std::printf("%-28s %10.1f %10.0f", name(p), Median(ms[p]), Median(rss[p]));
+        for (int b = programs - baselines; b < programs; ++b)
+            std::printf("   time %5.2fx  RSS %5.2fx    ", Median(ms[p]) / Median(ms[b]),
+                        Median(rss[p]) / Median(rss[b]));
+        std::printf("\n");
     }
-    std::printf("(targets: time <= 1.1x, memory <= 1.15x the baseline)\n");
+    std::printf("(targets: time <= 1.1x, memory <= 1.1x the last baseline)\n");
     XCloseDisplay(x);
     return 0;
 }

@@ -10,14 +10,15 @@ here=$(dirname "$0")
 # Name sets: the largest set file read and checked (target under 10 ms), composing over a set.
 "$build/bench/bench_sets" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-# Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside a bare
-# Qt window on a private X server with no window manager.
+# Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside two bare
+# Qt windows, with and without pictures, on a private X server with no window manager.
 : "${XDG_RUNTIME_DIR:=$(mktemp -d)}"
 export XDG_RUNTIME_DIR
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate" 1000
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate" 1000 dwarvish
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$build/bench/bench_startup" 10 "$build/src/quorvash" "$build/bench/bench_bare_window"
+    "$build/bench/bench_startup" 20 "$build/src/quorvash" -- \
+    "$build/bench/bench_bare_window" "$build/bench/bench_bare_window_plain"
 
 # Script face: ways to ask whether "Espruar" is installed, and the whole registration, each in
 # fresh processes after the font list is filled as the first window fills it.

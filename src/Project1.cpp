@@ -10,6 +10,7 @@
 #include "WindowSets.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -75,10 +76,20 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromLatin1(quorvash::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(quorvash::kAppId));
     quorvash::platform::SetUpFonts();
-    quorvash::platform::RegisterScriptFont();
 
-    CreateForms();
+    // What the first sight of the main window does not need comes after its first paint: the
+    // dialogs, the script face (first used by a batch) and the window icon, which is drawn from
+    // its SVG at four sizes for the window manager.
+    CreateMainForm();
+    const QIcon icon = frmMain->windowIcon();
+    frmMain->setWindowIcon(QIcon());
+    AfterFirstPaint([icon] {
+        frmMain->setWindowIcon(icon);
+        quorvash::platform::RegisterScriptFont();
+        CreateDialogs();
+    });
     frmMain->show();
+
     const int result = QApplication::exec();
     DestroyForms();
     return result;

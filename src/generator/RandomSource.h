@@ -30,7 +30,7 @@ public:
         return static_cast<std::uint32_t>((std::uint64_t{state_} * n) >> 32);
     }
 
-    std::uint32_t State() const { return state_; }
+    [[nodiscard]] std::uint32_t State() const { return state_; }
     void SetState(std::uint32_t state) { state_ = state; }
 
     // Seam for tests and tools: replaces the system clock; an empty clock restores it.

@@ -16,7 +16,7 @@ public:
     explicit TQuorvashError(const QString& message, QString detail = {})
         : std::runtime_error(message.toUtf8().toStdString()), detail_(std::move(detail)) {}
 
-    const QString& Detail() const noexcept { return detail_; }
+    [[nodiscard]] const QString& Detail() const noexcept { return detail_; }
 
 private:
     QString detail_;

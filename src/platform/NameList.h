@@ -56,7 +56,7 @@ public:
     void Redo();
 
     // The insertion point's height in pixels: round(points × dpi / 72).
-    int Height() const;
+    [[nodiscard]] int Height() const;
     // Stores round(pixels × 72 / dpi) whole points.
     void SetHeight(int pixels);
     // The script face draws only its own glyphs: a letter it has none for shows its .notdef,
@@ -70,7 +70,7 @@ public:
     void AddLine(const QString& text);
 
     // The attributes Clear() returns to.
-    QTextCharFormat DefaultFormat() const;
+    [[nodiscard]] QTextCharFormat DefaultFormat() const;
 
 private:
     // A list out of sight: its document (a child of the edit) and where its caret was.

@@ -28,7 +28,7 @@ namespace {
 
 // Bytes gathered before they go to the device: large enough to keep write calls rare, small
 // enough that a long document is never held twice in memory.
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qsizetype kChunk = qsizetype{64} * 1024;
 
 // Qt's text layout assumes this density for sizes given in pixels.
 constexpr double kPixelSizeDpi = 96.0;
@@ -94,7 +94,7 @@ public:
         if (!CollectFormats()) {
             return false;
         }
-        Append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
+        Append(R"({\rtf1\ansi\ansicpg1252\deff0\uc1{\fonttbl)");
         for (qsizetype i = 0; i < faces_.size(); ++i) {
             Append("{\\f");
             AppendNumber(static_cast<int>(i));

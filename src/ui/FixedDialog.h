@@ -21,7 +21,7 @@ class TFixedDialog : public QDialog {
 public:
     // Where the dialog's outer top-left corner goes the next time it is shown, framed by
     // `frame` (the window manager's; none without one).
-    QPoint NextPosition(const QMargins& frame = {}) const;
+    [[nodiscard]] QPoint NextPosition(const QMargins& frame = {}) const;
 
 protected:
     explicit TFixedDialog(QWidget* parent);

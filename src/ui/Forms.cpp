@@ -8,8 +8,80 @@
 #include "Unit4.h"
 #include "Unit5.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWindow>
+#include <utility>
+
+namespace {
+
+// Watches every event of the program until the work has run.
+class TAfterFirstPaint : public QObject {
+public:
+    // Owned by the application object, should the program end before the first paint.
+    explicit TAfterFirstPaint(std::function<void()> work)
+        : QObject(QCoreApplication::instance()), work_(std::move(work)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && frmMain != nullptr &&
+            watched == frmMain->windowHandle()) {
+            // The window paints (and sends the picture to the screen) first.
+            watched->event(event);
+            if (frmMain->windowHandle()->isExposed())
+                Run();
+            return true;
+        }
+        if (CanStartACommand(event->type()))
+            Run();
+        return false;
+    }
+
+private:
+    static bool CanStartACommand(QEvent::Type type) {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::MetaCall:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Run() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+        std::exchange(work_, nullptr)();
+    }
+
+    std::function<void()> work_;
+};
+
+} // namespace
+
 void CreateForms() {
+    CreateMainForm();
+    CreateDialogs();
+}
+
+void CreateMainForm() {
     frmMain = new TfrmMain();
+}
+
+void CreateDialogs() {
     // The dialogs stay hidden until called; each help page belongs to the About dialog that
     // opens it, and About to the main window.
     frmAbout = new TfrmAbout(frmMain);
@@ -30,4 +102,8 @@ void DestroyForms() {
     frmAbout = nullptr;
     delete frmMain;
     frmMain = nullptr;
+}
+
+void AfterFirstPaint(std::function<void()> work) {
+    new TAfterFirstPaint(std::move(work));
 }

@@ -2,39 +2,25 @@
 // Copyright (c) 2026 The Quorvash developers
 // The About dialog and the help pages: their forms, how they open over each other, their
 // places on the screen and the picture.
+#include "FormByName.h"
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFrame>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
 namespace {
-
-TFixedDialog* Dialog(const QString& name) {
-    if (name == u"frmAbout")
-        return frmAbout;
-    if (name == u"frmHelp")
-        return frmHelp;
-    if (name == u"frmHelp2")
-        return frmHelp2;
-    if (name == u"frmHelp3")
-        return frmHelp3;
-    return nullptr;
-}
 
 QPushButton* Button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -77,6 +63,26 @@ void WhenModalIs(QWidget* expected, std::function<void(QWidget*)> step, int trie
     });
 }
 
+// Writes the key presses, clicks and queued calls `watched` receives into `log`.
+class TCommandLog : public QObject {
+public:
+    TCommandLog(QObject* watched, QStringList& log) : log_(log) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            log_ << QStringLiteral("key");
+        else if (event->type() == QEvent::MouseButtonPress)
+            log_ << QStringLiteral("click");
+        return false;
+    }
+
+private:
+    QStringList& log_;
+};
+
 QPoint ScreenCentred(const QWidget* dialog) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     return area.topLeft() +
@@ -110,6 +116,8 @@ private slots:
     void movedDialogReopensWhereItWas();
     void aboutLooksTheSameEveryTime();
     void pictureIsJfifJpegOfItsSize();
+    void startUpWorkRunsBeforeAnyCommand_data();
+    void startUpWorkRunsBeforeAnyCommand();
 };
 
 void TestDialogs::init() {
@@ -163,7 +171,7 @@ void TestDialogs::forms() {
     QFETCH(QSize, size);
     QFETCH(int, fontPixels);
 
-    TFixedDialog* form = Dialog(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(form->size(), size);
     QCOMPARE(form->minimumSize(), size);
@@ -334,7 +342,7 @@ void TestDialogs::items() {
     QFETCH(QString, text);
     QFETCH(QString, kind);
 
-    TFixedDialog* form = Dialog(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     auto* widget = form->findChild<QWidget*>(item);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), form);
@@ -400,7 +408,7 @@ void TestDialogs::textsFitTheirBoxes() {
     QFETCH(QString, item);
     QFETCH(int, room);
 
-    auto* label = Dialog(dialog)->findChild<QLabel*>(item);
+    auto* label = FormByName<TFixedDialog>(dialog)->findChild<QLabel*>(item);
     QVERIFY(label);
     if (room == 0)
         room = label->height();
@@ -466,7 +474,7 @@ void TestDialogs::okEndsWithResultOkAndHides() {
     QFETCH(QString, dialog);
     QFETCH(bool, enter);
 
-    TFixedDialog* form = Dialog(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     QWidget* seen = nullptr;
     WhenModal(form, [&](QWidget* modal) {
         seen = modal;
@@ -511,7 +519,7 @@ void TestDialogs::helpPagesOpenOverAbout() {
     QFETCH(QString, page);
     QFETCH(int, key);
 
-    TFixedDialog* help = Dialog(page);
+    auto* help = FormByName<TFixedDialog>(page);
     TSeen onPage;
     TSeen afterPage;
     bool pageClosed = false;
@@ -568,7 +576,7 @@ void TestDialogs::firstPositions() {
 
     // The opener stands off-centre: a help page still goes to its own place.
     frmAbout->move(23, 41);
-    TFixedDialog* form = Dialog(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     const QPoint expected = centred ? ScreenCentred(form) : position;
     std::optional<QPoint> seen;
     WhenModal(form, [&](QWidget* modal) {
@@ -590,7 +598,7 @@ void TestDialogs::movedDialogReopensWhereItWas_data() {
 void TestDialogs::movedDialogReopensWhereItWas() {
     QFETCH(QString, dialog);
 
-    TFixedDialog* form = Dialog(dialog);
+    auto* form = FormByName<TFixedDialog>(dialog);
     const QPoint moved(57, 33);
     WhenModal(form, [&](QWidget* modal) {
         if (modal != form)
@@ -664,6 +672,51 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
         QCOMPARE(seen.convertToFormat(QImage::Format_RGB32),
                  picture.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TestDialogs::startUpWorkRunsBeforeAnyCommand_data() {
+    QTest::addColumn<QString>("trigger");
+    for (const char* trigger : {"first paint", "key", "click", "queued call"})
+        QTest::addRow("%s", trigger) << QString::fromLatin1(trigger);
+}
+
+// The program builds the dialogs after the main window's first paint; no key, click or call
+// from another thread may get there first, and the work runs once.
+void TestDialogs::startUpWorkRunsBeforeAnyCommand() {
+    QFETCH(QString, trigger);
+    QStringList log;
+    AfterFirstPaint([&] {
+        const QWindow* window = frmMain->windowHandle();
+        log << (window && window->isExposed() ? QStringLiteral("work, painted")
+                                              : QStringLiteral("work"));
+    });
+    const TCommandLog commands(frmMain, log);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    if (trigger == u"first paint") {
+        frmMain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+        QCOMPARE(log, QStringList{"work, painted"});
+        QCoreApplication::sendEvent(frmMain, &key);
+        QCOMPARE(log, (QStringList{"work, painted", "key"}));
+        return;
+    }
+    if (trigger == u"key") {
+        QCoreApplication::sendEvent(frmMain, &key);
+        QCOMPARE(log, (QStringList{"work", "key"}));
+    } else if (trigger == u"click") {
+        QCoreApplication::sendEvent(frmMain, &click);
+        QCOMPARE(log, (QStringList{"work", "click"}));
+    } else {
+        QMetaObject::invokeMethod(
+            frmMain, [&] { log << QStringLiteral("call"); }, Qt::QueuedConnection);
+        QTRY_COMPARE(log, (QStringList{"work", "call"}));
+    }
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QCoreApplication::sendEvent(frmMain, &key);
+    QCOMPARE(log.count(QStringLiteral("work")), 1);
 }
 
 QTEST_MAIN(TestDialogs)

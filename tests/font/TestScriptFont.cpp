@@ -77,7 +77,7 @@ QString RowName(QChar ch) {
 
 // The built font at 1000 pixels, so pixels are font units.
 QRawFont BuiltFont() {
-    return QRawFont(QStringLiteral(QUORVASH_FONT_FILE), 1000);
+    return {QStringLiteral(QUORVASH_FONT_FILE), 1000};
 }
 
 quint32 GlyphOf(const QRawFont& font, QChar ch) {

@@ -28,9 +28,11 @@ public:
         return value;
     }
 
-    const std::vector<std::uint32_t>& Asked() const { return asked_; }
+    [[nodiscard]] const std::vector<std::uint32_t>& Asked() const { return asked_; }
     // True when every scripted value was used, none was missing and each fitted its draw.
-    bool UsedExactly() const { return !overrun_ && !outOfRange_ && next_ == values_.size(); }
+    [[nodiscard]] bool UsedExactly() const {
+        return !overrun_ && !outOfRange_ && next_ == values_.size();
+    }
 
 private:
     std::vector<std::uint32_t> values_;

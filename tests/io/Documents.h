@@ -91,7 +91,7 @@ inline QString RandomUserText(QRandomGenerator& random, int maxLength) {
             break;
         case 4:
             text += QString::fromUcs4(
-                U"\U0001F600\U0001F9DD\U0001F409\U0001F31F\U00020BB7" + random.bounded(5), 1);
+                &U"\U0001F600\U0001F9DD\U0001F409\U0001F31F\U00020BB7"[random.bounded(5)], 1);
             break;
         default:
             text += QChar(static_cast<char16_t>('a' + random.bounded(26)));

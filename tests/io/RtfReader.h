@@ -43,7 +43,7 @@ struct TRtfParagraph {
     // Face and size in force at the paragraph mark, what an empty paragraph is drawn with.
     QString face;
     int halfPoints = 0;
-    QString Text() const {
+    [[nodiscard]] QString Text() const {
         QString t;
         for (const TRtfRun& r : runs) {
             t += r.text;

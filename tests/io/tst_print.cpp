@@ -157,7 +157,7 @@ private:
     // The PDF the queue holds once the spooler has finished every job; empty if none came.
     [[nodiscard]] QString Landed(const QString& queue) const;
     [[nodiscard]] QString QueueFile(const QString& queue) const;
-    QPushButton* Button(const char* name) const;
+    [[nodiscard]] QPushButton* Button(const char* name) const;
 
     QString spoolerDir_;
     QString bareDir_;

@@ -81,12 +81,12 @@ void TestRtfWriter::escapesText_data() {
     QTest::addRow("backslash") << QStringLiteral("a\\b") << QByteArray("a\\\\b");
     QTest::addRow("braces") << QStringLiteral("{x}") << QByteArray("\\{x\\}");
     QTest::addRow("control word look-alike")
-        << QStringLiteral("\\par{\\b x}") << QByteArray("\\\\par\\{\\\\b x\\}");
+        << QStringLiteral("\\par{\\b x}") << QByteArray(R"(\\par\{\\b x\})");
     QTest::addRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
     QTest::addRow("tab before space") << QStringLiteral("\t x") << QByteArray("\\tab  x");
     QTest::addRow("leading spaces") << QStringLiteral("  x") << QByteArray(" \\u32\\'20x");
     QTest::addRow("run of spaces")
-        << QStringLiteral("a   b") << QByteArray("a \\u32\\'20\\u32\\'20b");
+        << QStringLiteral("a   b") << QByteArray(R"(a \u32\'20\u32\'20b)");
     QTest::addRow("spaces around a backslash")
         << QStringLiteral("a \\ b") << QByteArray("a \\\\ b");
     QTest::addRow("digits after a size") << QStringLiteral("12") << QByteArray("12");
@@ -97,7 +97,7 @@ void TestRtfWriter::escapesText_data() {
     QTest::addRow("above 32767 is negative")
         << QStringLiteral("\uFFFD") << QByteArray("\\u-3\\'3f");
     QTest::addRow("emoji as surrogate pair")
-        << QString::fromUcs4(U"\U0001F600", 1) << QByteArray("\\u-10179\\'3f\\u-8704\\'3f");
+        << QString::fromUcs4(U"\U0001F600", 1) << QByteArray(R"(\u-10179\'3f\u-8704\'3f)");
     QTest::addRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\line b");
     QTest::addRow("no-break space") << QStringLiteral("a\u00A0b") << QByteArray("a\\u160\\'a0b");
     QTest::addRow("control character") << QStringLiteral("a\u0001") << QByteArray("a\\u1\\'3f");

@@ -87,7 +87,7 @@ public:
             ::umount(QFile::encodeName(folder_).constData());
         }
     }
-    bool Mounted() const { return mounted_; }
+    [[nodiscard]] bool Mounted() const { return mounted_; }
     bool MakeReadOnly() {
         return ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
                        MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -867,7 +867,7 @@ void TestSaveFile::failedWriteLeavesTheOldFileOnAFullDisk() {
         lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
     }
     test::AppendLines(big, lines);
-    QVERIFY(platform::ToRtf(big).size() > 32 * 1024);
+    QVERIFY(platform::ToRtf(big).size() > qsizetype{32} * 1024);
 
     QCOMPARE(SaveError(big, path), QStringLiteral("Failed to Save Stream"));
     QCOMPARE(Contents(path), kOldList);
@@ -952,7 +952,7 @@ void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
     }
     test::AppendLines(big, lines);
     const QByteArray expected = platform::ToRtf(big);
-    QVERIFY(expected.size() > 4 * 65536);
+    QVERIFY(expected.size() > qsizetype{4} * 65536);
     const int readEnd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(readEnd >= 0);
     QByteArray received;

@@ -66,7 +66,7 @@ public:
         timer_.start(5);
         clock_.start();
     }
-    bool Finished() const { return steps_.empty(); }
+    [[nodiscard]] bool Finished() const { return steps_.empty(); }
 
 private:
     void Tick() {
@@ -129,7 +129,7 @@ TModalScript::Step AnswerOverwrite(QMessageBox::StandardButton answer, QString* 
 }
 
 // Looks at the open dialog without touching it.
-TModalScript::Step Inspect(std::function<void(QFileDialog&)> look) {
+TModalScript::Step Inspect(const std::function<void(QFileDialog&)>& look) {
     return [look] {
         QFileDialog* dialog = ActiveFileDialog();
         if (dialog == nullptr) {
@@ -367,7 +367,7 @@ void TestWindowIo::dialogSitsOnTheWindowsMonitor() {
 void TestWindowIo::saveFailuresGoToTheErrorBox() {
     Generate(true);
     const QString before = window_->NameList()->document()->toHtml();
-    const QString missing = dir_->filePath("missing/names.rtf");
+    QString missing = dir_->filePath("missing/names.rtf");
     window_->SetSaveChooser([&] { return missing; });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"Cannot create file " + missing});
@@ -430,7 +430,7 @@ void TestWindowIo::saveWritesTheListAsItIsNow() {
     cursor.movePosition(QTextCursor::Start);
     list->setTextCursor(cursor);
     QTest::keyClicks(list, "My {own} \\ list\t");
-    const QString path = dir_->filePath("edited.rtf");
+    QString path = dir_->filePath("edited.rtf");
     window_->SetSaveChooser([&] { return path; });
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList());

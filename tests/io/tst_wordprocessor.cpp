@@ -58,7 +58,7 @@ struct TParagraph {
     std::vector<TStyledUnit> units;
     QString face; // the paragraph's own, what an empty one is drawn with
     double points = 0;
-    QString Text() const {
+    [[nodiscard]] QString Text() const {
         QString text;
         for (const TStyledUnit& u : units) {
             text += u.unit;
@@ -300,7 +300,7 @@ private:
 };
 
 void TestWordProcessor::Save(const QString& name, TfrmMain& window) {
-    const QString path = dir_.filePath(name + ".rtf");
+    QString path = dir_.filePath(name + ".rtf");
     window.SetSaveChooser([path] { return path; });
     QTest::mouseClick(window.findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList());

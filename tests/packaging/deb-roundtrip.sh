@@ -43,7 +43,7 @@ deb=$tmp/out/quorvash_${version}_${arch}.deb
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = quorvash ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Section)" = games ] || fail "Section: $(field Section)"
+[ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [[ $(field Maintainer) == "The Quorvash developers <"*">" ]] || fail "Maintainer: $(field Maintainer)"
 [ -n "$(field Homepage)" ] || fail "no Homepage field"

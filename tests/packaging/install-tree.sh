@@ -32,7 +32,7 @@ expected=(
     "$usr/share/icons/hicolor/scalable/apps/$appid.svg"
     "$usr/share/man/man1/quorvash.1.gz" "$usr/share/man/man1/quorvash-names.1.gz"
     "$usr/share/man/man5/quorvash-sets.5.gz"
-    "$usr/share/doc/quorvash/copyright"
+    "$usr/share/doc/quorvash/copyright" "$usr/share/doc/quorvash/changelog.gz"
     "$usr/share/quorvash/sets/elvish.tsv" "$usr/share/quorvash/sets/dwarvish.tsv"
     "$usr/share/quorvash/sets/orcish.tsv"
 )

@@ -4,12 +4,8 @@
 // names each control (and describes the ones whose caption says too little), the list's text
 // can be read through it, every control can be reached with Tab, focus shows, and Escape
 // closes each dialog.
+#include "FormByName.h"
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -22,20 +18,6 @@
 #include <QTextEdit>
 
 namespace {
-
-QWidget* Window(const QString& name) {
-    if (name == u"frmMain")
-        return frmMain;
-    if (name == u"frmAbout")
-        return frmAbout;
-    if (name == u"frmHelp")
-        return frmHelp;
-    if (name == u"frmHelp2")
-        return frmHelp2;
-    if (name == u"frmHelp3")
-        return frmHelp3;
-    return nullptr;
-}
 
 const QStringList kWindows{"frmMain", "frmAbout", "frmHelp", "frmHelp2", "frmHelp3"};
 const QStringList kDialogs{"frmAbout", "frmHelp", "frmHelp2", "frmHelp3"};
@@ -163,7 +145,7 @@ void TestAccessibility::cleanupTestCase() {
 
 void TestAccessibility::cleanup() {
     for (const QString& name : kDialogs)
-        if (QWidget* w = Window(name); w && w->isVisible())
+        if (QWidget* w = FormByName(name); w && w->isVisible())
             qobject_cast<QDialog*>(w)->done(QDialog::Rejected);
     frmMain->hide();
 }
@@ -176,7 +158,7 @@ void TestAccessibility::windowsHaveNames_data() {
 
 void TestAccessibility::windowsHaveNames() {
     QFETCH(QString, window);
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Window(window));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(FormByName(window));
     QVERIFY(iface);
     QVERIFY(!iface->text(QAccessible::Name).trimmed().isEmpty());
     // Screen readers announce a window only for these roles, not for a plain client area.
@@ -194,7 +176,7 @@ void TestAccessibility::controlsHaveNames() {
     QFETCH(QString, window);
     QHash<QString, QString> seen;
     int controls = 0;
-    for (const TNode& node : Tree(Window(window))) {
+    for (const TNode& node : Tree(FormByName(window))) {
         if (!IsControl(node.iface->role()))
             continue;
         ++controls;
@@ -219,7 +201,7 @@ void TestAccessibility::terseControlsAreDescribed_data() {
 // description to say what it does.
 void TestAccessibility::terseControlsAreDescribed() {
     QFETCH(QString, window);
-    for (const TNode& node : Tree(Window(window))) {
+    for (const TNode& node : Tree(FormByName(window))) {
         if (!IsControl(node.iface->role()))
             continue;
         QString caption;
@@ -240,7 +222,7 @@ void TestAccessibility::picturesHaveNames_data() {
 // A picture is read out by its name; a label showing only a pixmap has no text to fall back on.
 void TestAccessibility::picturesHaveNames() {
     QFETCH(QString, window);
-    for (QLabel* label : Window(window)->findChildren<QLabel*>()) {
+    for (QLabel* label : FormByName(window)->findChildren<QLabel*>()) {
         if (label->pixmap().isNull() || !label->text().isEmpty())
             continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
@@ -274,7 +256,7 @@ void TestAccessibility::everyControlTakesTabFocus_data() {
 // Tab reaches every button, box and the list: nothing needs the mouse.
 void TestAccessibility::everyControlTakesTabFocus() {
     QFETCH(QString, window);
-    QWidget* w = Window(window);
+    QWidget* w = FormByName(window);
     const QList<QWidget*> targets = KeyboardTargets(w);
     QVERIFY(!targets.isEmpty());
     const QList<QWidget*> chain = FocusChain(w);
@@ -294,7 +276,7 @@ void TestAccessibility::focusIsVisible_data() {
 // it from its neighbour in the tab order.
 void TestAccessibility::focusIsVisible() {
     QFETCH(QString, window);
-    QWidget* w = Window(window);
+    QWidget* w = FormByName(window);
     QVERIFY(ShowActive(w));
     const QList<QWidget*> chain = FocusChain(w);
     for (QWidget* target : KeyboardTargets(w)) {
@@ -327,7 +309,7 @@ void TestAccessibility::mnemonicsDoNotCollide_data() {
 void TestAccessibility::mnemonicsDoNotCollide() {
     QFETCH(QString, window);
     QHash<QKeySequence, QString> owner;
-    QWidget* w = Window(window);
+    QWidget* w = FormByName(window);
     for (auto* button : w->findChildren<QAbstractButton*>()) {
         if (button->window() != w)
             continue;
@@ -356,7 +338,7 @@ void TestAccessibility::escapeClosesDialog_data() {
 // Escape closes a dialog from whatever control has the focus, as Cancel would.
 void TestAccessibility::escapeClosesDialog() {
     QFETCH(QString, window);
-    auto* dialog = qobject_cast<QDialog*>(Window(window));
+    auto* dialog = qobject_cast<QDialog*>(FormByName(window));
     QVERIFY(dialog);
     const QList<QWidget*> targets = KeyboardTargets(dialog);
     for (QWidget* focus : targets) {

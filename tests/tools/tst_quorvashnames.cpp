@@ -59,11 +59,11 @@ QList<QByteArray> Lines(const QByteArray& out) {
 }
 
 QByteArray B(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    return {s.data(), static_cast<qsizetype>(s.size())};
 }
 
 QByteArray B(std::string_view s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    return {s.data(), static_cast<qsizetype>(s.size())};
 }
 
 // The names the library composes from `seed`, as the tool's tsv lines; with `unique`, each

@@ -596,7 +596,7 @@ void TestMainWindow::controls() {
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(QKeySequence, accelerator);
-    QWidget* control = Control<QWidget>(QTest::currentDataTag());
+    auto* control = Control<QWidget>(QTest::currentDataTag());
     QCOMPARE(control->parentWidget(), frmMain);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QCOMPARE(control->geometry(), geometry);
@@ -627,7 +627,7 @@ void TestMainWindow::tabOrder() {
     const QStringList expected{"BitBtn1", "BitBtn2",   "BitBtn4",    "BitBtn5",
                                "BitBtn6", "RichEdit1", "chkEspruar", "BitBtn3"};
     QStringList chain;
-    QWidget* start = Control<QWidget>("BitBtn1");
+    auto* start = Control<QWidget>("BitBtn1");
     QWidget* w = start;
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(frmMain) && w != frmMain) {
