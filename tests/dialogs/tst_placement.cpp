@@ -4,12 +4,9 @@
 // outside the program (xwininfo, xprop) as the outer frame the manager draws: the centred
 // windows centred by their frames, help page 2's frame corner at 321, 155, and no move once
 // a window is on the screen.
+#include "FormByName.h"
 #include "Forms.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "RunProgram.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -19,28 +16,6 @@
 #include <optional>
 
 namespace {
-
-QWidget* Window(const QString& name) {
-    if (name == u"frmMain")
-        return frmMain;
-    if (name == u"frmAbout")
-        return frmAbout;
-    if (name == u"frmHelp")
-        return frmHelp;
-    if (name == u"frmHelp2")
-        return frmHelp2;
-    if (name == u"frmHelp3")
-        return frmHelp3;
-    return nullptr;
-}
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5'000) || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
 
 int Field(const QString& text, const QString& label) {
     const QRegularExpression field(QRegularExpression::escape(label) +
@@ -59,14 +34,15 @@ struct TOuter {
 // the _NET_FRAME_EXTENTS the manager sets (left, right, top, bottom).
 std::optional<TOuter> Outer(const QWidget* window) {
     const QString id = QString::number(window->winId());
-    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString info = RunProgram(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, 5'000);
     if (info.isEmpty() || !info.contains(QStringLiteral("IsViewable")))
         return std::nullopt;
     const QRect client(Field(info, QStringLiteral("Absolute upper-left X")),
                        Field(info, QStringLiteral("Absolute upper-left Y")),
                        Field(info, QStringLiteral("Width")), Field(info, QStringLiteral("Height")));
-    const QString extents = Run(QStringLiteral("xprop"),
-                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString extents =
+        RunProgram(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}, 5'000);
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     QMargins extent;
@@ -132,7 +108,7 @@ void TestPlacement::firstShowing_data() {
 void TestPlacement::firstShowing() {
     QFETCH(QString, window);
     QFETCH(std::optional<QPoint>, corner);
-    QWidget* shown = Window(window);
+    QWidget* shown = FormByName(window);
     QVERIFY(shown);
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown));

@@ -10,6 +10,7 @@
 #include "ErrorBox.h"
 #include "Fonts.h"
 #include "Printing.h"
+#include "RunProgram.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -33,20 +34,10 @@ using namespace quorvash;
 
 namespace {
 
-QString Run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 int PdfPages(const QString& pdf) {
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
                                    QRegularExpression::MultilineOption);
-    const auto match = pages.match(Run("pdfinfo", {pdf}));
+    const auto match = pages.match(RunProgram("pdfinfo", {pdf}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -58,7 +49,7 @@ struct TFirstWord {
 };
 
 TFirstWord FirstWord(const QString& pdf) {
-    const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
+    const QString boxes = RunProgram("pdftotext", {"-bbox", pdf, "-"});
     const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     const auto match = word.match(boxes);
@@ -342,7 +333,7 @@ void TestPrint::situations() {
         const QString landed = Landed(q);
         QCOMPARE(!landed.isEmpty(), q == queue);
         if (!landed.isEmpty()) {
-            const QString text = Run("pdftotext", {landed, "-"});
+            const QString text = RunProgram("pdftotext", {landed, "-"});
             QVERIFY2(text.contains("Ael'thas Quorin"), qPrintable(text));
         }
     }
@@ -387,18 +378,18 @@ void TestPrint::printsABatchAsOnePdf() {
     QCOMPARE(PdfPages(pdf), 1);
     // The job has no title, nor has the document.
     const QStringList jobs =
-        Run("cat", {spoolerDir_ + "/log/page_log"}).split('\n', Qt::SkipEmptyParts);
+        RunProgram("cat", {spoolerDir_ + "/log/page_log"}).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!jobs.isEmpty());
     QVERIFY2(jobs.last().contains(QRegularExpression("^PDF \\d+ \\[\\]$")),
              qPrintable(jobs.last()));
-    const QString info = Run("pdfinfo", {pdf});
+    const QString info = RunProgram("pdfinfo", {pdf});
     QVERIFY2(!info.contains(
                  QRegularExpression("^Title:[ \\t]*\\S", QRegularExpression::MultilineOption)),
              qPrintable(info));
     // The script lines are set in the script face, which goes into the PDF with them (the
     // job's own thread sees the face registered for this run).
-    QCOMPARE(Run("pdffonts", {pdf}).contains("Espruar"), script);
-    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+    QCOMPARE(RunProgram("pdffonts", {pdf}).contains("Espruar"), script);
+    const QString text = RunProgram("pdftotext", {"-layout", pdf, "-"});
     for (const test::TLine& line : lines) {
         if (line.face == "Comic Sans MS") {
             QVERIFY2(text.contains(line.text), qPrintable(line.text + " missing in:\n" + text));
@@ -430,7 +421,7 @@ void TestPrint::printingStartsAtThePrintableAreasCorner() {
     QVERIFY2(first.x >= 17.5 && first.x <= 21, qPrintable(QString::number(first.x)));
     QVERIFY2(first.y >= 35.5 && first.y <= 44, qPrintable(QString::number(first.y)));
     // Lines are laid out as wide as the area: the longest name stays on one line.
-    QVERIFY(Run("pdftotext", {"-layout", pdf, "-"}).contains(lines[2].text));
+    QVERIFY(RunProgram("pdftotext", {"-layout", pdf, "-"}).contains(lines[2].text));
 }
 
 void TestPrint::longListPrintsOnSeveralPages() {
@@ -443,7 +434,7 @@ void TestPrint::longListPrintsOnSeveralPages() {
     const int pages = PdfPages(pdf);
     // 150 lines of 13 points need well over one page of any paper size.
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+    const QString text = RunProgram("pdftotext", {"-layout", pdf, "-"});
     // Every line whole, in order, page after page: none cut at a page break, none lost.
     qsizetype from = 0;
     for (const test::TLine& line : lines) {
@@ -462,13 +453,15 @@ void TestPrint::emptyListPrintsOnePage() {
     const QString pdf = Landed("PDF");
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(PdfPages(pdf), 1);
-    QVERIFY(Run("pdftotext", {pdf, "-"}).trimmed().isEmpty());
+    QVERIFY(RunProgram("pdftotext", {pdf, "-"}).trimmed().isEmpty());
 }
 
 void TestPrint::pressingPrintAgainDuringAJobIsRefused() {
     test::AppendLines(*window_->NameList()->document(), LongList(150));
     const auto jobsDone = [this] {
-        return Run("cat", {spoolerDir_ + "/log/page_log"}).split('\n', Qt::SkipEmptyParts).size();
+        return RunProgram("cat", {spoolerDir_ + "/log/page_log"})
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
     };
     const qsizetype before = jobsDone();
     auto* print = Button("BitBtn2");
@@ -545,10 +538,10 @@ void TestPrint::aLongListEditedWhileItIsCopiedPrintsAsEdited() {
     QVERIFY(!pdf.isEmpty());
     const int pages = PdfPages(pdf);
     QVERIFY2(pages >= 1000, qPrintable(QString::number(pages)));
-    const QString firstPage = Run("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    const QString firstPage = RunProgram("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
     QVERIFY2(firstPage.startsWith("Edited Line 000 Quorin-lar"), qPrintable(firstPage.left(80)));
-    const QString lastPage =
-        Run("pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
+    const QString lastPage = RunProgram(
+        "pdftotext", {"-f", QString::number(pages), "-l", QString::number(pages), pdf, "-"});
     QVERIFY2(lastPage.contains(QStringLiteral("Line %1 Quorin-lar edited")
                                    .arg(kThousandPagesOfLines - 1, 3, 10, QChar('0'))),
              qPrintable(lastPage.right(200)));

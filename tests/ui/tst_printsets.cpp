@@ -9,6 +9,7 @@
 #include "ErrorBox.h"
 #include "NameComposer.h"
 #include "Printing.h"
+#include "RunProgram.h"
 #include "Unit1.h"
 
 #include <QDir>
@@ -22,19 +23,7 @@
 
 using namespace quorvash;
 
-namespace {
-
-QString Run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        return QStringLiteral("<%1 failed: %2>")
-            .arg(program, QString::fromLocal8Bit(process.readAllStandardError()));
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestPrintSets : public QObject {
     Q_OBJECT
@@ -73,12 +62,12 @@ private slots:
         QCOMPARE(errors, QStringList());
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 30000 &&
-               !(QFileInfo(landed).size() > 0 && Run("lpstat", {"-o"}).trimmed().isEmpty())) {
+        while (clock.elapsed() < 30000 && !(QFileInfo(landed).size() > 0 &&
+                                            RunProgram("lpstat", {"-o"}).trimmed().isEmpty())) {
             QTest::qWait(50);
         }
         QVERIFY2(QFileInfo(landed).size() > 0, qPrintable(landed + " was not printed"));
-        const QString text = Run("pdftotext", {"-layout", landed, "-"});
+        const QString text = RunProgram("pdftotext", {"-layout", landed, "-"});
         for (const QString& line : shown) {
             QVERIFY2(text.contains(line), qPrintable(line + " missing in:\n" + text));
         }
