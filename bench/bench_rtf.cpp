@@ -245,7 +245,8 @@ int main(int argc, char** argv) {
         }
         const double median = Median(seconds);
         std::printf("%-34s %10.1f ms  %8.1f MB/s of RTF  longest event-loop wait %.1f ms\n",
-                    way.name, median * 1e3, bigBytes / median / 1e6, longestWait * 1e3);
+                    way.name, median * 1e3, static_cast<double>(bigBytes) / median / 1e6,
+                    longestWait * 1e3);
     }
     return 0;
 }

@@ -36,7 +36,7 @@ std::string LargestSetText() {
 
 const std::string& LargestSetFile() {
     static const std::string path = [] {
-        const std::string p = "/tmp/quorvash-bench-largest-" + std::to_string(::getpid()) + ".tsv";
+        std::string p = "/tmp/quorvash-bench-largest-" + std::to_string(::getpid()) + ".tsv";
         std::ofstream(p, std::ios::binary) << LargestSetText();
         return p;
     }();

@@ -268,7 +268,7 @@ private:
         }
     }
 
-    bool TableOf(std::string_view table) const {
+    [[nodiscard]] bool TableOf(std::string_view table) const {
         if (table == "prefix") {
             return false;
         }
@@ -278,7 +278,7 @@ private:
         Fail("unknown table " + Quoted(table) + "; the tables are prefix and suffix");
     }
 
-    std::size_t RowNumberOf(std::string_view text) const {
+    [[nodiscard]] std::size_t RowNumberOf(std::string_view text) const {
         const bool digits =
             !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
         if (!digits) {
@@ -558,7 +558,7 @@ std::string TitleLine(const TElementSet& set, bool withTitle) {
     return withTitle ? "# name: " + set.Title + "\n" : std::string();
 }
 
-std::string CleanPath(std::string path) {
+std::string CleanPath(const std::string& path) {
     std::string clean = fs::path(path).lexically_normal().string();
     while (clean.size() > 1 && clean.ends_with('/')) {
         clean.pop_back();
@@ -780,6 +780,7 @@ std::vector<std::string> SetFolders() {
         }
     }
     std::vector<std::string> folders;
+    folders.reserve(bases.size() + 1);
     for (const std::string& base : bases) {
         folders.push_back(base + "/quorvash/sets");
     }

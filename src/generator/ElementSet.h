@@ -36,7 +36,7 @@ struct TElementSet {
 
 inline constexpr std::size_t kMaxSetRows = 10'000;
 inline constexpr std::size_t kMaxSetOutcomes = 16;
-inline constexpr std::size_t kMaxSetFileBytes = 10u * 1024u * 1024u;
+inline constexpr std::size_t kMaxSetFileBytes = std::size_t{10} * 1024 * 1024;
 
 // A set that cannot be used. what() is one line without the program's name, e.g.
 // "my.tsv:12: suffix row 7 has 17 outcomes; at most 16".

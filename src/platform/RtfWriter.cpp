@@ -297,7 +297,7 @@ private:
             }
             const int width = format.width() > 0 ? qRound(format.width()) : image.width();
             const int height = format.height() > 0 ? qRound(format.height()) : image.height();
-            Append("{\\pict\\pngblip\\picw");
+            Append(R"({\pict\pngblip\picw)");
             AppendNumber(image.width());
             Append("\\pich");
             AppendNumber(image.height());

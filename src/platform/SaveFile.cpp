@@ -343,7 +343,7 @@ public:
             ::unlinkat(dirFd_, name_.constData(), 0);
         }
     }
-    const QByteArray& Name() const { return name_; }
+    [[nodiscard]] const QByteArray& Name() const { return name_; }
     void Release() { name_.clear(); }
 
 private:

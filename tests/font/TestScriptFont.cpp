@@ -158,7 +158,7 @@ struct TListLine {
     QImage Drawn() { return edit.viewport()->grab().toImage(); }
 
     // The line laid out in the font its characters' format gives.
-    QList<QGlyphRun> Runs() const {
+    [[nodiscard]] QList<QGlyphRun> Runs() const {
         const QTextBlock block = edit.document()->firstBlock();
         QTextLayout layout(block.text(), block.begin().fragment().charFormat().font());
         layout.beginLayout();

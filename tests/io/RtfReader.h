@@ -24,7 +24,7 @@ struct TRtfRun {
     bool underline = false;
     bool strike = false;
     QString colour; // "#rrggbb", or empty for the reader's own
-    bool SameLook(const TRtfRun& o) const {
+    [[nodiscard]] bool SameLook(const TRtfRun& o) const {
         return face == o.face && halfPoints == o.halfPoints && bold == o.bold &&
                italic == o.italic && underline == o.underline && strike == o.strike &&
                colour == o.colour;

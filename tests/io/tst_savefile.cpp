@@ -74,7 +74,7 @@ public:
             ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) == 0;
     }
     // Mounted by the mount command with these arguments (a loop-mounted image, say).
-    TScratchMount(const QString& folder, const QStringList& mountArguments) : folder_(folder) {
+    TScratchMount(QString folder, const QStringList& mountArguments) : folder_(std::move(folder)) {
         QProcess mount;
         mount.start(QStringLiteral("mount"), mountArguments);
         mounted_ = mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit &&
@@ -215,7 +215,7 @@ struct TScratch {
     QString folder;
     QByteArray rtf; // what the save writes
     std::vector<std::unique_ptr<TScratchMount>>* mounts = nullptr;
-    QString Path(const QString& name) const { return folder + '/' + name; }
+    [[nodiscard]] QString Path(const QString& name) const { return folder + '/' + name; }
 };
 
 // One situation a save meets. setUp makes the files and fills in the rest; it returns an
@@ -373,7 +373,7 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
          }});
     add("folder made immutable, file writable",
         {{}, {}, 0, "kept.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
-             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+             if (QString why = WithFileFlags(s); !why.isEmpty()) {
                  return why;
              }
              const QString made = existing("kept.rtf", 0644, 0)(s, c);
@@ -440,7 +440,7 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
          {},
          {},
          [existing](TScratch& s, TFileCase& c) -> QString {
-             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+             if (QString why = WithFileFlags(s); !why.isEmpty()) {
                  return why;
              }
              const QString made = existing("fixed.rtf", 0644, 0)(s, c);
@@ -456,7 +456,7 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
          {},
          {},
          [existing](TScratch& s, TFileCase& c) -> QString {
-             if (const QString why = WithFileFlags(s); !why.isEmpty()) {
+             if (QString why = WithFileFlags(s); !why.isEmpty()) {
                  return why;
              }
              const QString made = existing("log.rtf", 0644, 0)(s, c);

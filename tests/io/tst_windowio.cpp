@@ -384,7 +384,7 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
 // the reason, and the window went on repainting meanwhile.
 void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
     Generate(true);
-    const QString fifo = dir_->filePath("stalled.fifo");
+    QString fifo = dir_->filePath("stalled.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(readEnd >= 0);

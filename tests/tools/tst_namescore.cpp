@@ -168,12 +168,12 @@ void TestNamesCore::quoted_data() {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
     QTest::addRow("plain") << QByteArray("abc") << QByteArray("'abc'");
-    QTest::addRow("C0 and DEL") << QByteArray("a\nb\x1b\x7f") << QByteArray("'a\\x0ab\\x1b\\x7f'");
+    QTest::addRow("C0 and DEL") << QByteArray("a\nb\x1b\x7f") << QByteArray(R"('a\x0ab\x1b\x7f')");
     QTest::addRow("C1 CSI") << QByteArray("\xc2\x9b"
                                           "31mX")
                             << QByteArray("'\\xc2\\x9b31mX'");
     QTest::addRow("C1 first and last")
-        << QByteArray("\xc2\x80\xc2\x9f") << QByteArray("'\\xc2\\x80\\xc2\\x9f'");
+        << QByteArray("\xc2\x80\xc2\x9f") << QByteArray(R"('\xc2\x80\xc2\x9f')");
     QTest::addRow("not C1: U+00A0 and accents")
         << QByteArray("\xc2\xa0\xc3\xa9") << QByteArray("'\xc2\xa0\xc3\xa9'");
     QTest::addRow("three-byte letters kept")
@@ -372,7 +372,7 @@ void TestNamesCore::firstField_data() {
                          << QByteArray("-lar'Ael -dan-yl");
     QTest::addRow("json") << QByteArray("{\"name\":\"Rua-lar\",\"meaning\":\"(Star)(Shine)\"}")
                           << QByteArray("Rua-lar");
-    QTest::addRow("json escapes") << QByteArray("{ \"name\" : \"R\\u00fca\\\"x\\ud83d\\ude00\" }")
+    QTest::addRow("json escapes") << QByteArray(R"({ "name" : "R\u00fca\"x\ud83d\ude00" })")
                                   << QByteArray("R\xc3\xbc"
                                                 "a\"x\xf0\x9f\x98\x80");
     QTest::addRow("plain") << QByteArray("Rua-lar") << QByteArray("Rua-lar");
@@ -380,9 +380,9 @@ void TestNamesCore::firstField_data() {
         << QByteArray("  Rua-lar Ia-e \r") << QByteArray("Rua-lar Ia-e");
     QTest::addRow("blank") << QByteArray(" \r") << QByteArray();
     QTest::addRow("json, name not first")
-        << QByteArray("{\"meaning\":\"x\",\"name\":\"y\"}") << QByteArray("!");
-    QTest::addRow("json, name not a string") << QByteArray("{\"name\":5}") << QByteArray("!");
-    QTest::addRow("json, cut") << QByteArray("{\"name\":\"Rua") << QByteArray("!");
+        << QByteArray(R"({"meaning":"x","name":"y"})") << QByteArray("!");
+    QTest::addRow("json, name not a string") << QByteArray(R"({"name":5})") << QByteArray("!");
+    QTest::addRow("json, cut") << QByteArray(R"({"name":"Rua)") << QByteArray("!");
 }
 
 void TestNamesCore::firstField() {

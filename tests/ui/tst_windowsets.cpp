@@ -227,7 +227,7 @@ private slots:
                  "LibreOffice Writer (libreoffice-writer-nogui) is not installed");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath("unicode.rtf");
+        QString path = dir.filePath("unicode.rtf");
         window.SetSaveChooser([path] { return path; });
         QTest::mouseClick(window.findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
         QCOMPARE(errors_, QStringList());
