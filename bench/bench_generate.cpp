@@ -8,11 +8,11 @@
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
-#include "ElementSet.h"
-#include "ErrorBox.h"
-#include "Forms.h"
-#include "NameComposer.h"
-#include "Unit1.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
+#include "platform/ErrorBox.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 // Name composition: ComposeName into a reused TNameEntry, into a fresh one, into the tool's
 // fixed buffers, and whole batches. Baseline from the same run: the draws alone that a name
 // makes, without any text. Run with --benchmark_repetitions for medians.
-#include "FastEntry.h"
-#include "FastTables.h"
-#include "NameComposer.h"
+#include "generator/NameComposer.h"
+#include "tools/FastEntry.h"
+#include "tools/FastTables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // new file, replacing a file and written in place, with the longest the event loop waited
 // meanwhile. Baselines from the same run: Qt's own HTML writer over the same document, and a
 // plain unsynced write of the same bytes for the save. Medians.
-#include "RtfWriter.h"
-#include "SaveFile.h"
+#include "platform/RtfWriter.h"
+#include "platform/SaveFile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // Name sets: reading and checking a set file of the largest size (10,000 rows a table, 16
 // outcomes on some rows) from disk and from memory, and composing a name from the built-in
 // tables beside the same tables as a loaded set.
-#include "ElementSet.h"
-#include "NameComposer.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

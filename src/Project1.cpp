@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "DisplayCheck.h"
-#include "ElementSet.h"
-#include "Fonts.h"
-#include "Forms.h"
-#include "SaveFile.h"
-#include "Unit1.h"
 #include "Version.h"
 #include "WindowSets.h"
+#include "generator/ElementSet.h"
+#include "platform/DisplayCheck.h"
+#include "platform/Fonts.h"
+#include "platform/SaveFile.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "WindowSets.h"
 
-#include "ElementSet.h"
+#include "generator/ElementSet.h"
 
 #include <QDir>
 #include <QStandardPaths>

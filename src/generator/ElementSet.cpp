@@ -3,10 +3,10 @@
 //
 // Reading a set file. Every line is checked as it is read and the first fault ends the read
 // with a message naming the file and line, so nothing is ever made from a half-read set.
-#include "ElementSet.h"
+#include "generator/ElementSet.h"
 
-#include "ElementTables.h"
-#include "JsonText.h"
+#include "generator/ElementTables.h"
+#include "generator/JsonText.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 // `quorvash-names --elements` prints (tab-separated or one JSON object a line), and composed
 // with the same patterns and the same order of draws as the built-in tables.
 
-#include "NamePatterns.h"
+#include "generator/NamePatterns.h"
 
 #include <cstddef>
 #include <cstdint>

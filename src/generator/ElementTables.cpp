@@ -4,7 +4,7 @@
 // The vocabulary: every element a name can be made of, with its English meaning. A draw value
 // r selects row r directly, so the row order below is part of which names a seed gives; rows
 // keep the places they were first written in, even where that is not quite alphabetical.
-#include "ElementTables.h"
+#include "generator/ElementTables.h"
 
 namespace quorvash {
 

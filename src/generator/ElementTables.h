@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "RandomSource.h"
+#include "generator/RandomSource.h"
 
 #include <array>
 #include <cstddef>

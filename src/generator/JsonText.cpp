@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "JsonText.h"
+#include "generator/JsonText.h"
 
 #include <charconv>
 

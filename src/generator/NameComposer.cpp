@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "NameComposer.h"
+#include "generator/NameComposer.h"
 
 namespace quorvash {
 

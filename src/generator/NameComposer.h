@@ -2,10 +2,10 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "ElementSet.h"
-#include "ElementTables.h"
-#include "NamePatterns.h"
-#include "RandomSource.h"
+#include "generator/ElementSet.h"
+#include "generator/ElementTables.h"
+#include "generator/NamePatterns.h"
+#include "generator/RandomSource.h"
 
 #include <array>
 #include <cstddef>

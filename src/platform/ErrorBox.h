@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "Errors.h"
+#include "platform/Errors.h"
 
 #include <QString>
 #include <exception>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "NameList.h"
+#include "platform/NameList.h"
 
-#include "Errors.h"
-#include "Fonts.h"
-#include "TextHeights.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "platform/TextHeights.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Printing.h"
+#include "platform/Printing.h"
 
-#include "ErrorBox.h"
-#include "Errors.h"
+#include "platform/ErrorBox.h"
+#include "platform/Errors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "RtfWriter.h"
+#include "platform/RtfWriter.h"
 
 #include <QBrush>
 #include <QBuffer>

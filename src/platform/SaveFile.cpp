@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "SaveFile.h"
+#include "platform/SaveFile.h"
 
-#include "Errors.h"
-#include "RtfWriter.h"
+#include "platform/Errors.h"
+#include "platform/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "WindowFrame.h"
+#include "platform/WindowFrame.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

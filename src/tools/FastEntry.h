@@ -2,9 +2,9 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "FastTables.h"
-#include "NamePatterns.h"
-#include "RandomSource.h"
+#include "generator/NamePatterns.h"
+#include "generator/RandomSource.h"
+#include "tools/FastTables.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "FastTables.h"
+#include "tools/FastTables.h"
 
-#include "ElementSet.h"
-#include "ElementTables.h"
+#include "generator/ElementSet.h"
+#include "generator/ElementTables.h"
 
 #include <algorithm>
 #include <limits>

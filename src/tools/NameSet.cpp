@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "NameSet.h"
+#include "tools/NameSet.h"
 
-#include "JsonText.h"
-#include "NamesOptions.h"
+#include "generator/JsonText.h"
+#include "tools/NamesOptions.h"
 
 #include <cerrno>
 #include <cstring>

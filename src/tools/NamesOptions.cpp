@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "NamesOptions.h"
+#include "tools/NamesOptions.h"
 
-#include "FastTables.h"
-#include "RandomSource.h"
+#include "generator/RandomSource.h"
+#include "tools/FastTables.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "OutputBuffer.h"
+#include "tools/OutputBuffer.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "FastEntry.h"
+#include "tools/FastEntry.h"
 
 #include <cstddef>
 #include <cstring>

@@ -2,14 +2,14 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // quorvash-names: the names of the Generate command, in a terminal, a script or a chat bot.
-#include "ElementSet.h"
-#include "FastEntry.h"
-#include "FastTables.h"
-#include "JsonText.h"
-#include "NameSet.h"
-#include "NamesOptions.h"
-#include "OutputBuffer.h"
 #include "Version.h"
+#include "generator/ElementSet.h"
+#include "generator/JsonText.h"
+#include "tools/FastEntry.h"
+#include "tools/FastTables.h"
+#include "tools/NameSet.h"
+#include "tools/NamesOptions.h"
+#include "tools/OutputBuffer.h"
 
 #include <algorithm>
 #include <csignal>

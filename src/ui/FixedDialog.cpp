@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "FixedDialog.h"
+#include "ui/FixedDialog.h"
 
-#include "Fonts.h"
-#include "WindowFrame.h"
+#include "platform/Fonts.h"
+#include "platform/WindowFrame.h"
 
 #include <QFont>
 #include <QGuiApplication>

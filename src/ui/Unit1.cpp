@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "ErrorBox.h"
-#include "Fonts.h"
-#include "SaveFile.h"
-#include "Unit2.h"
-#include "WindowFrame.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+#include "platform/SaveFile.h"
+#include "platform/WindowFrame.h"
+#include "ui/Unit2.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>

@@ -2,10 +2,10 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "NameComposer.h"
-#include "NameList.h"
-#include "Printing.h"
-#include "SaveChooser.h"
+#include "generator/NameComposer.h"
+#include "platform/NameList.h"
+#include "platform/Printing.h"
+#include "platform/SaveChooser.h"
 
 #include <QWidget>
 #include <memory>

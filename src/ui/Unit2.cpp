@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
-#include "ErrorBox.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
+#include "platform/ErrorBox.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+#include "ui/Unit5.h"
 #include "ui_Unit2.h"
 
 #include <QPixmap>

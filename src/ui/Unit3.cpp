@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Unit3.h"
+#include "ui/Unit3.h"
 
-#include "ErrorBox.h"
+#include "platform/ErrorBox.h"
 #include "ui_Unit3.h"
 
 TfrmHelp* frmHelp = nullptr;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Unit4.h"
+#include "ui/Unit4.h"
 
-#include "ErrorBox.h"
+#include "platform/ErrorBox.h"
 #include "ui_Unit4.h"
 
 TfrmHelp2* frmHelp2 = nullptr;

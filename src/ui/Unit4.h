@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "FixedDialog.h"
+#include "ui/FixedDialog.h"
 
 #include <memory>
 

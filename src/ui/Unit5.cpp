@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Unit5.h"
+#include "ui/Unit5.h"
 
 #include "ui_Unit5.h"
 

@@ -3,7 +3,7 @@
 // The About dialog and the help pages: their forms, how they open over each other, their
 // places on the screen and the picture.
 #include "FormByName.h"
-#include "Forms.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
 #include <QBuffer>

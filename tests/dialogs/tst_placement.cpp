@@ -5,8 +5,8 @@
 // windows centred by their frames, help page 2's frame corner at 321, 155, and no move once
 // a window is on the screen.
 #include "FormByName.h"
-#include "Forms.h"
 #include "RunProgram.h"
+#include "ui/Forms.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>

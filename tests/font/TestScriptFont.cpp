@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "Fonts.h"
-#include "NameList.h"
-#include "Printing.h"
+#include "platform/Fonts.h"
+#include "platform/NameList.h"
+#include "platform/Printing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -5,7 +5,7 @@
 // characters included) in lines of assorted faces and sizes must always give a well-formed,
 // pure-ASCII document that reads back to the same text.
 #include "../io/RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/RtfWriter.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

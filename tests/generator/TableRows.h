@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "ElementTables.h"
+#include "generator/ElementTables.h"
 
 #include <cstdint>
 #include <string_view>

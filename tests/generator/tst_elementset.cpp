@@ -4,9 +4,9 @@
 // Name sets: the built-in set written out and read back composes the same names, the draws
 // over sets of other sizes, every kind of unusable file with its message, Unicode text, and
 // where a set NAME is looked for.
-#include "ElementSet.h"
-#include "NameComposer.h"
 #include "ScriptedSource.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
 
 #include <QDir>
 #include <QFile>

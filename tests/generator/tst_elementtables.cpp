@@ -3,9 +3,9 @@
 //
 // The element tables: the shape of the vocabulary as data invariants, so an edit to the data
 // cannot quietly change the odds or the name lengths, and the draws table2 and table3 make.
-#include "ElementTables.h"
 #include "ScriptedSource.h"
 #include "TableRows.h"
+#include "generator/ElementTables.h"
 
 #include <QRegularExpression>
 #include <QTest>

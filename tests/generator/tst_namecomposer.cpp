@@ -3,9 +3,9 @@
 //
 // The name composer: patterns forced through scripted draws, the shapes and lengths of names
 // over the whole day's seeds, and batches.
-#include "NameComposer.h"
 #include "ScriptedSource.h"
 #include "TableRows.h"
+#include "generator/NameComposer.h"
 
 #include <QTest>
 #include <algorithm>

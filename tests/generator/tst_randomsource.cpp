@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // The random source: its draw vectors, the clock seam and the milliseconds since UTC midnight.
-#include "RandomSource.h"
+#include "generator/RandomSource.h"
 
 #include <QTest>
 #include <algorithm>

@@ -7,11 +7,11 @@
 // situation ends in the PDF the spooler holds or in an error box with the reason; none in
 // silence, none with the window stuck.
 #include "Documents.h"
-#include "ErrorBox.h"
-#include "Fonts.h"
-#include "Printing.h"
 #include "RunProgram.h"
-#include "Unit1.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+#include "platform/Printing.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QDir>

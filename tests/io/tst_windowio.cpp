@@ -4,12 +4,12 @@
 // The window's Save and Copy commands: the real save dialog driven from the event loop while
 // it blocks, the chooser seam for the error paths, and the real (in-process) clipboard.
 #include "Documents.h"
-#include "ErrorBox.h"
-#include "Printing.h"
-#include "RtfWriter.h"
-#include "SaveChooser.h"
-#include "SaveFile.h"
-#include "Unit1.h"
+#include "platform/ErrorBox.h"
+#include "platform/Printing.h"
+#include "platform/RtfWriter.h"
+#include "platform/SaveChooser.h"
+#include "platform/SaveFile.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

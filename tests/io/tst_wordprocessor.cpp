@@ -7,8 +7,8 @@
 // strike-out, colour and pictures is compared with the list the window held; AbiWord must open
 // every file too and read the same lines.
 #include "Documents.h"
-#include "ErrorBox.h"
-#include "Unit1.h"
+#include "platform/ErrorBox.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -5,7 +5,7 @@
 // can be read through it, every control can be reached with Tab, focus shows, and Escape
 // closes each dialog.
 #include "FormByName.h"
-#include "Forms.h"
+#include "ui/Forms.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

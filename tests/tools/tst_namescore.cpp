@@ -3,11 +3,11 @@
 //
 // quorvash_names_core on its own: the option parser, message quoting, the tool's tables and
 // composer against the generator's, the name set and the exclude-file reader.
-#include "FastEntry.h"
-#include "FastTables.h"
-#include "NameComposer.h"
-#include "NameSet.h"
-#include "NamesOptions.h"
+#include "generator/NameComposer.h"
+#include "tools/FastEntry.h"
+#include "tools/FastTables.h"
+#include "tools/NameSet.h"
+#include "tools/NamesOptions.h"
 
 #include <QTemporaryDir>
 #include <QTest>

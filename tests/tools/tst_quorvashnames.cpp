@@ -3,9 +3,9 @@
 //
 // quorvash-names run as a process: its output against the library's own composition, its
 // formats, reproducibility, bad input, write errors and a closed pipe.
-#include "ElementSet.h"
-#include "NameComposer.h"
 #include "Version.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "ErrorBox.h"
+#include "platform/ErrorBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "ErrorBox.h"
-#include "Fonts.h"
-#include "Forms.h"
-#include "NameComposer.h"
-#include "NameList.h"
-#include "Unit1.h"
+#include "generator/NameComposer.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+#include "platform/NameList.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

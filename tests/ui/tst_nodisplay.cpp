@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "DisplayCheck.h"
+#include "platform/DisplayCheck.h"
 
 #include <QDir>
 #include <QProcess>

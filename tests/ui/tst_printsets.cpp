@@ -5,12 +5,12 @@
 // tests: every name and meaning line comes back out of the PDF as it was shown. The letters are
 // Latin-1 ones, which the list's face has itself: letters drawn from a fallback face are
 // printed as shapes without text that pdftotext could read back.
-#include "ElementSet.h"
-#include "ErrorBox.h"
-#include "NameComposer.h"
-#include "Printing.h"
 #include "RunProgram.h"
-#include "Unit1.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
+#include "platform/ErrorBox.h"
+#include "platform/Printing.h"
+#include "ui/Unit1.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "TextHeights.h"
+#include "platform/TextHeights.h"
 
 #include <QTest>
 #include <limits>

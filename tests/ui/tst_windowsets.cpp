@@ -4,11 +4,11 @@
 // `quorvash --set`: a set that cannot be used stops the real program with one line before any
 // window or display; the window's folders are the core's; a chosen set, Unicode text and all,
 // is what Generate shows and what Save writes (read back by LibreOffice Writer).
-#include "ElementSet.h"
-#include "ErrorBox.h"
-#include "NameComposer.h"
-#include "Unit1.h"
 #include "WindowSets.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
+#include "platform/ErrorBox.h"
+#include "ui/Unit1.h"
 
 #include <QCheckBox>
 #include <QDir>
