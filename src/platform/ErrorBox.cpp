@@ -20,12 +20,34 @@ ErrorDetailSink& DetailSink() {
     return sink;
 }
 
+// A label wraps only where a line may break: at spaces and after "/", never inside a long file
+// name. Every run of this many characters without a break gets a zero-width space, so a long
+// path or reason wraps inside the box instead of widening it past the screen.
+constexpr int kLongestUnbroken = 40;
+
+QString Breakable(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestUnbroken);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out += c;
+        run = (c.isSpace() || c == u'/' || c == u'-') ? 0 : run + 1;
+        // Never between the halves of a surrogate pair or before a combining mark.
+        const bool next = i + 1 < text.size();
+        if (run >= kLongestUnbroken && next && !c.isHighSurrogate() && !text[i + 1].isMark()) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
 void ShowBox(const QString& text, const QString& detail) {
     QWidget* parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Breakable(text),
                     QMessageBox::Ok, parent);
-    // A long path or reason wraps inside the box instead of widening it past the screen.
-    box.setInformativeText(detail);
+    box.setInformativeText(Breakable(detail));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

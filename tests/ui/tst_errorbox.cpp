@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <new>
@@ -46,6 +47,8 @@ private slots:
     void guardShowsWhatTheCommandThrew();
     void failingCommandLeavesTheLoopRunning();
     void theBoxItself();
+    void longTextsWrap_data();
+    void longTextsWrap();
     void guardPassesTheReasonOn();
 
 private:
@@ -144,31 +147,35 @@ void TestErrorBox::failingCommandLeavesTheLoopRunning() {
              (QStringList{QStringLiteral("RichEdit line insertion error"), UnknownErrorMessage()}));
 }
 
-void TestErrorBox::theBoxItself() {
-    SetErrorSink({});
-    QApplication::setApplicationName(QStringLiteral("Quorvash"));
-    struct TSeen {
-        QString title, text, detail;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        int buttons = 0;
-        bool ok = false;
-    };
-    std::optional<TSeen> seen;
+namespace {
+
+struct TSeenBox {
+    QString title, text, detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool ok = false;
+    int width = 0, screenWidth = 0;
+};
+
+// Shows the real box for `message` and reads it while it is up; OK closes it.
+std::optional<TSeenBox> ShowAndRead(const QString& message, const QString& detail) {
+    std::optional<TSeenBox> seen;
     QTimer poll;
     poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, &poll, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) {
             return;
         }
         poll.stop();
-        TSeen s{box->windowTitle(),
-                box->text(),
-                box->informativeText(),
-                box->icon(),
-                static_cast<int>(box->buttons().size()),
-                box->standardButtons() == QMessageBox::Ok};
-        seen = s;
+        seen = TSeenBox{box->windowTitle(),
+                        box->text(),
+                        box->informativeText(),
+                        box->icon(),
+                        static_cast<int>(box->buttons().size()),
+                        box->standardButtons() == QMessageBox::Ok,
+                        box->frameGeometry().width(),
+                        box->screen()->availableGeometry().width()};
         box->button(QMessageBox::Ok)->click();
     });
     poll.start();
@@ -177,7 +184,17 @@ void TestErrorBox::theBoxItself() {
             w->close();
         }
     });
-    ShowError(QStringLiteral("Cannot open the printer"), QStringLiteral("No space left on device"));
+    ShowError(message, detail);
+    return seen;
+}
+
+} // namespace
+
+void TestErrorBox::theBoxItself() {
+    SetErrorSink({});
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    const auto seen = ShowAndRead(QStringLiteral("Cannot open the printer"),
+                                  QStringLiteral("No space left on device"));
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QStringLiteral("Quorvash"));
     QCOMPARE(seen->text, QStringLiteral("Cannot open the printer."));
@@ -185,6 +202,51 @@ void TestErrorBox::theBoxItself() {
     QCOMPARE(seen->icon, QMessageBox::Critical);
     QCOMPARE(seen->buttons, 1);
     QVERIFY(seen->ok);
+}
+
+// A long path or reason wraps inside the screen, and reads as it was once the invisible break
+// points are taken out.
+void TestErrorBox::longTextsWrap_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
+    QString deep = QStringLiteral("Cannot create file /home/someone");
+    for (int i = 0; i < 12; ++i) {
+        deep += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
+    }
+    QTest::addRow("deep path") << deep << QStringLiteral("No such file or directory");
+    QTest::addRow("one long Latin name")
+        << QStringLiteral("Cannot create file /tmp/") + QString(244, u'a') + QStringLiteral(".rtf")
+        << QStringLiteral("File name too long");
+    QTest::addRow("one long CJK name")
+        << QStringLiteral("Cannot create file /tmp/") + QString(81, QChar(0x540D))
+        << QStringLiteral("Permission denied");
+    QTest::addRow("emoji and accents stay whole")
+        << QStringLiteral("Cannot create file /tmp/") + QString::fromUtf8("\xF0\x9F\x98\x80"
+                                                                          "e\xCC\x81")
+                                                            .repeated(60)
+        << QString(300, u'x');
+}
+
+void TestErrorBox::longTextsWrap() {
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    SetErrorSink({});
+    const auto seen = ShowAndRead(message, detail);
+    QVERIFY(seen.has_value());
+    QVERIFY2(seen->width <= seen->screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(seen->width).arg(seen->screenWidth)));
+    QString text = seen->text;
+    QString shownDetail = seen->detail;
+    QCOMPARE(text.remove(QChar(0x200B)), ErrorBoxText(message));
+    QCOMPARE(shownDetail.remove(QChar(0x200B)), detail);
+    // No break point splits a character made of two code units or a letter from its accent.
+    for (const QString& shown : {seen->text, seen->detail}) {
+        for (qsizetype i = shown.indexOf(QChar(0x200B)); i > 0;
+             i = shown.indexOf(QChar(0x200B), i + 1)) {
+            QVERIFY(!shown[i - 1].isHighSurrogate());
+            QVERIFY(i + 1 >= shown.size() || !shown[i + 1].isMark());
+        }
+    }
 }
 
 void TestErrorBox::guardPassesTheReasonOn() {
