@@ -3,6 +3,7 @@
 #include "platform/SaveFile.h"
 
 #include "platform/Errors.h"
+#include "platform/InputEvents.h"
 #include "platform/RtfWriter.h"
 
 #include <QCoreApplication>
@@ -88,31 +89,7 @@ private:
 // command or change the list. Everything else goes on, painting and closing the window included.
 class TInputHold : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return IsUserInput(event->type()); }
 };
 
 bool AnyWindowShown() {

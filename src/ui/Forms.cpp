@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "ui/Forms.h"
 
+#include "platform/InputEvents.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -40,25 +41,9 @@ protected:
     }
 
 private:
+    // A cross-thread call (a screen reader over D-Bus) may ask for a dialog as well.
     static bool CanStartACommand(QEvent::Type type) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::MetaCall:
-            return true;
-        default:
-            return false;
-        }
+        return quorvash::platform::IsUserInput(type) || type == QEvent::MetaCall;
     }
 
     void Run() {
