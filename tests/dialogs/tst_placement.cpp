@@ -141,10 +141,8 @@ void TestPlacement::firstShowing() {
         QTRY_VERIFY(!Outer(shown));
         shown->show();
         QVERIFY(QTest::qWaitForWindowExposed(shown));
-        std::optional<TOuter> again;
-        QTRY_VERIFY_WITH_TIMEOUT(again = Outer(shown), 5'000);
-        QTest::qWait(100);
-        QCOMPARE(Describe(Outer(shown)), Describe(first));
+        // Framed again by the manager (if one runs) and where it was.
+        QTRY_COMPARE_WITH_TIMEOUT(Describe(Outer(shown)), Describe(first), 5'000);
         shown->hide();
     }
 }
