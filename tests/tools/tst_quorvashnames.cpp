@@ -850,7 +850,12 @@ void TestQuorvashNames::listSets() {
     // A set found by its name in the user's folder.
     const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
     QCOMPARE(names.ExitCode, 0);
-    QVERIFY(Lines(names.Out).value(0).startsWith("Za-z"));
+    QCOMPARE(Lines(names.Out).size(), 3);
+    for (const QByteArray& line : Lines(names.Out)) {
+        // Every pattern holds the one prefix; a name starts with it or, in the fourth, a suffix.
+        QVERIFY2(line.contains("Za") && (line.startsWith("Za-z") || line.startsWith("-z")),
+                 line.constData());
+    }
 }
 
 void TestQuorvashNames::badSet_data() {

@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace quorvash;
 
@@ -51,13 +53,22 @@ QString Joined(const std::vector<std::string>& folders) {
     return list.join(QLatin1Char(':'));
 }
 
-std::vector<const char*> Argv(const QList<QByteArray>& args) {
-    std::vector<const char*> argv{"quorvash"};
-    for (const QByteArray& a : args) {
-        argv.push_back(a.constData());
+// A command line as main() gets it; the texts live as long as the object.
+class TArgv {
+public:
+    explicit TArgv(QList<QByteArray> args) : args_(std::move(args)) {
+        pointers_.push_back("quorvash");
+        for (const QByteArray& a : args_) {
+            pointers_.push_back(a.constData());
+        }
     }
-    return argv;
-}
+    [[nodiscard]] int size() const { return static_cast<int>(pointers_.size()); }
+    [[nodiscard]] const char* const* data() const { return pointers_.data(); }
+
+private:
+    QList<QByteArray> args_;
+    std::vector<const char*> pointers_;
+};
 
 } // namespace
 
@@ -175,14 +186,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, title);
         const QByteArray value = arg.toUtf8();
-        const std::vector<const char*> argv = Argv({"-platform", "offscreen", "--set", value});
-        ChooseSetFromArguments(int(argv.size()), argv.data());
+        const TArgv argv({"-platform", "offscreen", "--set", value});
+        ChooseSetFromArguments(argv.size(), argv.data());
         QCOMPARE(QString::fromStdString(CurrentSet().Name), name);
         QCOMPARE(QString::fromStdString(CurrentSet().Title), title);
         // Without --set the set stays as it is: the built-in one in a program just started.
-        const std::vector<const char*> none = Argv({"-platform", "offscreen", "--settle"});
-        QVERIFY(!SetArgument(int(none.size()), none.data()));
-        ChooseSetFromArguments(int(none.size()), none.data());
+        const TArgv none({"-platform", "offscreen", "--settle"});
+        QVERIFY(!SetArgument(none.size(), none.data()));
+        ChooseSetFromArguments(none.size(), none.data());
         QCOMPARE(QString::fromStdString(CurrentSet().Name), name);
         SetCurrentSet(BuiltInSet());
     }
@@ -190,9 +201,8 @@ private slots:
     // Generate with the Unicode set shows exactly its names, script forms and meanings; Save
     // writes them so that LibreOffice Writer reads the same text back.
     void unicodeSetThroughGenerateAndSave() {
-        const std::vector<const char*> argv =
-            Argv({"--set", (kFixtures + "/unicode.tsv").toUtf8()});
-        ChooseSetFromArguments(int(argv.size()), argv.data());
+        const TArgv argv({"--set", (kFixtures + "/unicode.tsv").toUtf8()});
+        ChooseSetFromArguments(argv.size(), argv.data());
         TfrmMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
