@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <set>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,17 +35,25 @@ struct TRun {
     QByteArray Err;
 };
 
+// A run that has not ended within `waitMs` is killed and counts as failed (exit code -1), so a
+// tool that hangs fails its test instead of stalling it.
 TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+             int waitMs = 120'000) {
     QProcess process;
     process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty()) {
         process.setStandardOutputFile(stdoutFile);
     }
     process.start(QStringLiteral(QUORVASH_NAMES_PATH), args);
-    process.waitForFinished(120'000);
+    const bool finished = process.waitForFinished(waitMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
     TRun run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.ExitCode =
+        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.Out = process.readAllStandardOutput();
     run.Err = process.readAllStandardError();
     return run;
@@ -117,6 +126,8 @@ private slots:
     void uniqueNeverRepeats();
     void excludeFiles_data();
     void excludeFiles();
+    void excludePipes_data();
+    void excludePipes();
     void badExcludeFile_data();
     void badExcludeFile();
     void setsMatchTheLibrary_data();
@@ -640,13 +651,50 @@ void TestQuorvashNames::excludeFiles() {
                                !meaning.isEmpty(), excluded));
 }
 
+void TestQuorvashNames::excludePipes_data() {
+    QTest::addColumn<bool>("writer"); // false: a FIFO nobody opens for writing
+    QTest::addRow("FIFO without a writer") << false;
+    QTest::addRow("process substitution") << true;
+}
+
+// A FIFO with no writer is an empty list, not a wait for ever; `<(cmd)` is read whole.
+void TestQuorvashNames::excludePipes() {
+    QFETCH(bool, writer);
+    const QStringList args{"--seed", "1", "--count", "5", "--format", "tsv"};
+    const QList<QByteArray> all = LibraryTsv(1, 6);
+    if (!writer) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const TRun run = RunTool(args + QStringList{"--exclude", QFile::decodeName(fifo)}, {},
+                                 QProcessEnvironment::systemEnvironment(), 10'000);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(Lines(run.Out), all.mid(0, 5));
+        return;
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/bash"),
+                QStringList{"-c", R"("$0" "${@:2}" --exclude <(printf '%s\n' "$1"))",
+                            QStringLiteral(QUORVASH_NAMES_PATH),
+                            QString::fromUtf8(all[0].split('\t')[0])} +
+                    args);
+    QVERIFY(shell.waitForFinished(10'000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(Lines(shell.readAllStandardOutput()), all.mid(1, 5));
+}
+
 void TestQuorvashNames::badExcludeFile_data() {
-    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::addColumn<QString>("file"); // under the test's folder, unless absolute
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
     QTest::addRow("missing") << "missing.txt" << QByteArray() << "No such file or directory";
     QTest::addRow("folder") << "folder" << QByteArray() << "Is a directory";
     QTest::addRow("unreadable") << "locked.txt" << QByteArray("Rua-lar\n") << "Permission denied";
+    QTest::addRow("over 100 MB") << "big.txt" << QByteArray() << "larger than 100 MB";
+    QTest::addRow("endless") << "/dev/zero" << QByteArray() << "larger than 100 MB";
     QTest::addRow("bad json line") << "used.json" << QByteArray("{\"name\":\"A-e\"}\n{\"x\":1}\n")
                                    << "line 2: a JSON line whose first member is not \"name\"";
 }
@@ -658,9 +706,13 @@ void TestQuorvashNames::badExcludeFile() {
     QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(file);
+    const QString path = file.startsWith(u'/') ? file : dir.filePath(file);
     if (file == "folder") {
         QVERIFY(QDir().mkdir(path));
+    } else if (file == "big.txt") {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(100) * 1024 * 1024 + 1));
     } else if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
