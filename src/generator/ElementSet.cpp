@@ -576,9 +576,11 @@ std::string HomeFolder() {
     return "/";
 }
 
+// Only regular files count in a folder scan: a FIFO or device there is nobody's set, and
+// reading one could block the listing.
 bool IsFile(const fs::path& path) {
     std::error_code error;
-    return fs::exists(path, error) && !fs::is_directory(path, error);
+    return fs::is_regular_file(path, error);
 }
 
 // The set files of the folders by name: the first folder holding a name wins, and in one
@@ -592,8 +594,9 @@ std::map<std::string, std::string> SetFiles(const std::vector<std::string>& fold
              it.increment(error)) {
             const fs::path& path = it->path();
             const std::string ext = path.extension().string();
+            std::error_code typeError; // a dangling link is skipped, not the end of the scan
             if ((ext != ".tsv" && ext != ".json") || path.stem().empty() ||
-                it->is_directory(error)) {
+                !it->is_regular_file(typeError)) {
                 continue;
             }
             const std::string name = path.stem().string();
@@ -645,19 +648,33 @@ TElementSet LoadElementSet(const std::string& path) {
         fail(std::string("cannot read: ") + std::strerror(error));
     };
     const std::string tooLarge = "larger than 10 MB; a set file is at most 10 MB";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        failErrno(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        fail("is a folder, not a set file");
-    }
-    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxSetFileBytes) {
-        fail(tooLarge);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking in open: a FIFO nobody writes to reads as empty (and fails as a set)
+    // instead of hanging; reads block again afterwards, so a pipe from a command is read whole.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         failErrno(errno);
+    }
+    const auto failClosing = [&](const std::string& message) {
+        ::close(fd);
+        fail(message);
+    };
+    const auto failErrnoClosing = [&](int error) {
+        ::close(fd);
+        failErrno(error);
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        failErrnoClosing(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failErrnoClosing(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        failClosing("is a folder, not a set file");
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxSetFileBytes) {
+        failClosing(tooLarge);
     }
     // Read one byte past the limit to tell a file that grew, or a pipe, from one that fits.
     std::string text;

@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace quorvash;
@@ -365,6 +367,10 @@ private slots:
             << "/proc/self/mem" << none << "/proc/self/mem: cannot read: Input/output error";
         QTest::newRow("folder") << "%1/folder.tsv" << none
                                 << "%1/folder.tsv: is a folder, not a set file";
+        QTest::newRow("FIFO without a writer")
+            << "%1/fifo.tsv" << none
+            << "%1/fifo.tsv: no prefix rows; a set needs at least one of "
+               "each";
         QTest::newRow("over 10 MB")
             << "%1/big.tsv" << none << "%1/big.tsv: larger than 10 MB; a set file is at most 10 MB";
         QTest::newRow("not UTF-8") << "%1/latin1.tsv" << ok + "prefix\t1\tA\xE9l\t(C)\n"
@@ -474,6 +480,11 @@ private slots:
         WriteFile(sets + QStringLiteral("/beta.json"), "{}\n");
         QDir().mkpath(dir + QStringLiteral("/folder.tsv"));
         QFile::remove(dir + QStringLiteral("/missing.tsv"));
+        const QByteArray fifo = QFile::encodeName(dir + QStringLiteral("/fifo.tsv"));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 || errno == EEXIST);
+        // Not a set of the folder: only regular files are.
+        const QByteArray strayFifo = QFile::encodeName(sets + QStringLiteral("/gamma.tsv"));
+        QVERIFY(::mkfifo(strayFifo.constData(), 0600) == 0 || errno == EEXIST);
         {
             QFile big(dir + QStringLiteral("/big.tsv"));
             QVERIFY(big.open(QIODevice::WriteOnly));

@@ -878,8 +878,12 @@ void TestQuorvashNames::listSets() {
     QVERIFY(QDir().mkpath(dir.filePath("home/quorvash/sets")));
     WriteFile(dir.filePath("home/quorvash/sets/zeta.tsv"),
               "# name: Zeta folk\nprefix\t0\tZa\t(Z)\nsuffix\t0\t-z -zz\t(ZZ)\n");
+    // A stray FIFO is no set: neither listed nor found by its name, and nothing waits on it.
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath("home/quorvash/sets/stray.tsv")).constData(), 0600),
+        0);
     const QProcessEnvironment env = SetsEnvironment(dir.filePath("home"), dir.filePath("none"));
-    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
+    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env, 10'000);
     QCOMPARE(tsv.ExitCode, 0);
     const QList<QByteArray> rows = Lines(tsv.Out);
     QCOMPARE(rows.size(), 4); // the build tree's three and ours
@@ -903,6 +907,10 @@ void TestQuorvashNames::listSets() {
     const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
     QCOMPARE(names.ExitCode, 0);
     QVERIFY(Lines(names.Out).value(0).startsWith("Za-z"));
+    const TRun stray = RunTool({"--set", "stray", "--count", "3"}, {}, env, 10'000);
+    QCOMPARE(stray.ExitCode, 2);
+    QVERIFY2(stray.Err.startsWith("quorvash-names: no set named \"stray\"; the sets are "),
+             stray.Err.constData());
 }
 
 void TestQuorvashNames::badSet_data() {
