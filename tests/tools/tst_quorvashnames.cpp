@@ -902,7 +902,8 @@ void TestQuorvashNames::listSets() {
 
     const TRun text = RunTool({"--list-sets"}, {}, env);
     QCOMPARE(Lines(text.Out).size(), 4);
-    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefixes, 1 suffixes  "));
+    QVERIFY(Lines(text.Out)[1].contains("  100 prefixes, 100 suffixes  "));
+    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefix, 1 suffix  "));
     // A set found by its name in the user's folder.
     const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
     QCOMPARE(names.ExitCode, 0);
