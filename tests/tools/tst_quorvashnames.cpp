@@ -8,11 +8,13 @@
 #include "generator/NameComposer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -37,15 +39,15 @@ struct TRun {
 
 // A run that has not ended within `waitMs` is killed and counts as failed (exit code -1), so a
 // tool that hangs fails its test instead of stalling it.
-TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-             int waitMs = 120'000) {
+TRun RunProgram(const QString& program, const QStringList& args, const QString& stdoutFile = {},
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                int waitMs = 120'000) {
     QProcess process;
     process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty()) {
         process.setStandardOutputFile(stdoutFile);
     }
-    process.start(QStringLiteral(QUORVASH_NAMES_PATH), args);
+    process.start(program, args);
     const bool finished = process.waitForFinished(waitMs);
     if (!finished) {
         process.kill();
@@ -57,6 +59,27 @@ TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
     run.Out = process.readAllStandardOutput();
     run.Err = process.readAllStandardError();
     return run;
+}
+
+TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+             int waitMs = 120'000) {
+    return RunProgram(QStringLiteral(QUORVASH_NAMES_PATH), args, stdoutFile, env, waitMs);
+}
+
+// Whether a user other than the owner may run `program`: it and every folder above it
+// executable by others.
+bool OthersMayRun(const QString& program) {
+    QFileInfo info(program);
+    if (!info.permission(QFileDevice::ExeOther)) {
+        return false;
+    }
+    for (QDir dir = info.absoluteDir(); !dir.isRoot(); dir.cdUp()) {
+        if (!QFileInfo(dir.absolutePath()).permission(QFileDevice::ExeOther)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<QByteArray> Lines(const QByteArray& out) {
@@ -704,8 +727,23 @@ void TestQuorvashNames::badExcludeFile() {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
+    // Root reads any file, so the unreadable one is tried as nobody, from a folder of /tmp
+    // that nobody may pass through (the test's own folder may be closed to others).
+    const bool asNobody = file == "locked.txt" && ::geteuid() == 0;
+    if (asNobody && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+        QSKIP("an unreadable file for root needs setpriv (util-linux) to run as nobody");
+    }
+    if (asNobody && !OthersMayRun(QStringLiteral(QUORVASH_NAMES_PATH))) {
+        QSKIP("nobody may not run " QUORVASH_NAMES_PATH " (a folder above it is closed to "
+              "others)");
+    }
+    QTemporaryDir dir(asNobody ? QStringLiteral("/tmp/quorvash-names-XXXXXX") : QString());
     QVERIFY(dir.isValid());
+    if (asNobody) {
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    }
     const QString path = file.startsWith(u'/') ? file : dir.filePath(file);
     if (file == "folder") {
         QVERIFY(QDir().mkdir(path));
@@ -719,13 +757,20 @@ void TestQuorvashNames::badExcludeFile() {
         f.write(content);
         f.close();
         if (file == "locked.txt") {
-            QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
-            if (QFile(path).open(QIODevice::ReadOnly)) {
-                QSKIP("running as a user who reads any file (root)");
+            QVERIFY(
+                f.setPermissions(asNobody ? QFileDevice::Permissions() : QFileDevice::WriteOwner));
+            if (!asNobody && QFile(path).open(QIODevice::ReadOnly)) {
+                QSKIP("running as a user who reads any file");
             }
         }
     }
-    const TRun run = RunTool({"--count", "3", "--exclude", path});
+    const QStringList args{"--count", "3", "--exclude", path};
+    const TRun run =
+        asNobody ? RunProgram(QStringLiteral("setpriv"),
+                              QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                          "--", QStringLiteral(QUORVASH_NAMES_PATH)} +
+                                  args)
+                 : RunTool(args);
     QCOMPARE(run.ExitCode, 2);
     QCOMPARE(run.Out, QByteArray());
     QCOMPARE(QString::fromUtf8(run.Err),
