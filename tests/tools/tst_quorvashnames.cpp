@@ -950,9 +950,14 @@ void TestQuorvashNames::listSets() {
     QVERIFY(Lines(text.Out)[1].contains("  100 prefixes, 100 suffixes  "));
     QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefix, 1 suffix  "));
     // A set found by its name in the user's folder.
-    const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
+    // A fixed seed: from the clock, a name may as well start with a suffix ("-z'Za -zz-z").
+    const TRun names =
+        RunTool({"--set", "zeta", "--seed", "0", "--count", "3", "--format", "tsv"}, {}, env);
     QCOMPARE(names.ExitCode, 0);
     QVERIFY(Lines(names.Out).value(0).startsWith("Za-z"));
+    QCOMPARE(
+        Lines(names.Out),
+        SetTsv(LoadElementSet(dir.filePath("home/quorvash/sets/zeta.tsv").toStdString()), 0, 3));
     const TRun stray = RunTool({"--set", "stray", "--count", "3"}, {}, env, 10'000);
     QCOMPARE(stray.ExitCode, 2);
     QVERIFY2(stray.Err.startsWith("quorvash-names: no set named \"stray\"; the sets are "),
