@@ -103,7 +103,8 @@ bool IsUtf8(std::string_view text) {
 
 struct TLineScan {
     bool Utf8 = true;
-    bool Control = false; // a control character other than the tab between columns
+    bool Control = false;  // a control character other than the tab between columns
+    bool NonAscii = false; // anything past U+007F, where an invisible character may hide
 };
 
 // One pass over a line: is it UTF-8, and does it hold a control character anywhere. Most
@@ -138,6 +139,7 @@ TLineScan ScanLine(std::string_view line) {
         scan.Control = control != 0;
         return scan;
     }
+    scan.NonAscii = true;
     for (at = 0; at < line.size();) {
         const auto byte = static_cast<unsigned char>(line[at]);
         if (byte < 0x80) {
@@ -163,6 +165,36 @@ std::optional<std::uint32_t> FirstControl(std::string_view text) {
         at = Utf8SequenceEnd(text, at, value);
         if (value < 0x20 || (value >= 0x7F && value <= 0x9F)) {
             return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// What a character is, if a spelling may not hold it: a name is one word, so no space of any
+// width, and nothing invisible that turns the text's direction. The joiners U+200C and U+200D
+// stay allowed; some scripts need them inside a word.
+const char* BarredInSpelling(std::uint32_t c) {
+    if (c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+        c == 0x202F || c == 0x205F || c == 0x3000) {
+        return "a space character";
+    }
+    if (c == 0x200B || c == 0xFEFF) {
+        return "a zero-width space";
+    }
+    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+        return "a direction control character";
+    }
+    return nullptr;
+}
+
+// The first character in valid UTF-8 text that a spelling may not hold, and what it is.
+std::optional<std::pair<std::uint32_t, const char*>> FirstBarredInSpelling(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t value = 0;
+        at = Utf8SequenceEnd(text, at, value);
+        if (const char* kind = value >= 0x80 ? BarredInSpelling(value) : nullptr) {
+            return std::pair{value, kind};
         }
     }
     return std::nullopt;
@@ -234,8 +266,8 @@ public:
             } else {
                 TsvRow(line, row_);
             }
-            // JSON escapes may spell out control characters the line scan cannot see.
-            Store(row_, json || scan.Control);
+            // JSON escapes may spell out characters the line scan cannot see.
+            Store(row_, json || scan.Control, json || scan.NonAscii);
         }
         if (set.Title.empty()) {
             set.Title = set.Name;
@@ -469,7 +501,7 @@ private:
     }
 
     // Checks the row and moves its texts into the table; `row` is left to be filled again.
-    void Store(TRawRow& row, bool checkControls) {
+    void Store(TRawRow& row, bool checkControls, bool checkNonAscii) {
         const auto what = [&] {
             return std::string(row.Suffix ? "suffix" : "prefix") + " row " +
                    std::to_string(row.Row);
@@ -492,6 +524,9 @@ private:
             }
             if (const auto c = checkControls ? FirstControl(spelling) : std::nullopt) {
                 Fail(what() + " has a control character (" + CodePoint(*c) + ") in a spelling");
+            }
+            if (const auto c = checkNonAscii ? FirstBarredInSpelling(spelling) : std::nullopt) {
+                Fail(what() + " has " + c->second + " (" + CodePoint(c->first) + ") in a spelling");
             }
             if (spelling.find(' ') != std::string::npos) {
                 Fail(what() + " has a space in the spelling " + Quoted(spelling));
@@ -576,9 +611,11 @@ std::string HomeFolder() {
     return "/";
 }
 
+// Only regular files count in a folder scan: a FIFO or device there is nobody's set, and
+// reading one could block the listing.
 bool IsFile(const fs::path& path) {
     std::error_code error;
-    return fs::exists(path, error) && !fs::is_directory(path, error);
+    return fs::is_regular_file(path, error);
 }
 
 // The set files of the folders by name: the first folder holding a name wins, and in one
@@ -592,8 +629,9 @@ std::map<std::string, std::string> SetFiles(const std::vector<std::string>& fold
              it.increment(error)) {
             const fs::path& path = it->path();
             const std::string ext = path.extension().string();
+            std::error_code typeError; // a dangling link is skipped, not the end of the scan
             if ((ext != ".tsv" && ext != ".json") || path.stem().empty() ||
-                it->is_directory(error)) {
+                !it->is_regular_file(typeError)) {
                 continue;
             }
             const std::string name = path.stem().string();
@@ -645,19 +683,33 @@ TElementSet LoadElementSet(const std::string& path) {
         fail(std::string("cannot read: ") + std::strerror(error));
     };
     const std::string tooLarge = "larger than 10 MB; a set file is at most 10 MB";
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        failErrno(errno);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        fail("is a folder, not a set file");
-    }
-    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxSetFileBytes) {
-        fail(tooLarge);
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking in open: a FIFO nobody writes to reads as empty (and fails as a set)
+    // instead of hanging; reads block again afterwards, so a pipe from a command is read whole.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         failErrno(errno);
+    }
+    const auto failClosing = [&](const std::string& message) {
+        ::close(fd);
+        fail(message);
+    };
+    const auto failErrnoClosing = [&](int error) {
+        ::close(fd);
+        failErrno(error);
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        failErrnoClosing(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failErrnoClosing(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        failClosing("is a folder, not a set file");
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxSetFileBytes) {
+        failClosing(tooLarge);
     }
     // Read one byte past the limit to tell a file that grew, or a pipe, from one that fits.
     std::string text;

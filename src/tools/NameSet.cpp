@@ -6,9 +6,11 @@
 #include "tools/NamesOptions.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvash::tools {
@@ -141,9 +143,32 @@ void ReadNameFile(const std::string& path, TNameSet& names) {
     const auto fail = [&](const std::string& why) {
         throw TUsageError("quorvash-names: --exclude " + Quoted(path) + ": " + why);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A list of names a person could want left out is far below this; /dev/zero is not.
+    constexpr std::size_t kMaxBytes = std::size_t{100} * 1024 * 1024;
+    const std::string tooLarge = "larger than 100 MB";
+    // Not blocking in open: a FIFO nobody writes to reads as empty instead of hanging. Reads
+    // block again afterwards, so a pipe from a running command (`<(cmd)`) is read whole.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         fail(std::strerror(errno));
+    }
+    const auto failClosing = [&](const std::string& why) {
+        ::close(fd);
+        fail(why);
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        failClosing(std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failClosing(std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        failClosing(std::strerror(EISDIR));
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
+        failClosing(tooLarge);
     }
     std::string text;
     char chunk[65536];
@@ -153,12 +178,13 @@ void ReadNameFile(const std::string& path, TNameSet& names) {
             continue;
         }
         if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            fail(std::strerror(error));
+            failClosing(std::strerror(errno));
         }
         if (got == 0) {
             break;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > kMaxBytes) {
+            failClosing(tooLarge);
         }
         text.append(chunk, static_cast<std::size_t>(got));
     }

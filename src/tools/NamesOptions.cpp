@@ -128,7 +128,8 @@ constexpr TOptionRow kOptionRows[] = {
      "                       case), drawing on until N such names are found; WORD\n"
      "                       must occur in some element's meaning, which also means\n"
      "                       the search always ends: a name holds any given element\n"
-     "                       about once in every hundred names or more often\n"},
+     "                       at least now and then (with the built-in set, about\n"
+     "                       once in every hundred names or more often)\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"

@@ -298,9 +298,9 @@ void WriteSets(TOutputBuffer& out, TFormat format) {
             put(set.Title);
             AppendPadding(put, CharacterCount(set.Title), titleColumn + 2);
             put(prefixes);
-            put(" prefixes, ");
+            put(set.Prefixes == 1 ? " prefix, " : " prefixes, ");
             put(suffixes);
-            put(" suffixes  ");
+            put(set.Suffixes == 1 ? " suffix  " : " suffixes  ");
             put(set.Path);
             break;
         case TFormat::Tsv:

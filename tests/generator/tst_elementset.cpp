@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace quorvash;
@@ -322,6 +324,15 @@ private slots:
         QCOMPARE(json.Suffixes[0].Spellings, set.Suffixes[0].Spellings);
         QCOMPARE(Q(json.Suffixes[1].Spellings[0]), QStringLiteral(u"-\U0001D11E"));
         QVERIFY(json.Suffixes[1].Meaning.empty());
+        // The joiners some scripts need inside a word are kept; a meaning may hold any space.
+        const TElementSet joined = ParseElementSet("prefix\t0\tA\xE2\x80\x8Cl\t(A\xC2\xA0"
+                                                   "B)\n"
+                                                   "suffix\t0\t-\xE2\x80\x8D"
+                                                   "a\t(\xE3\x80\x80)\n",
+                                                   "joined.tsv");
+        QCOMPARE(Q(joined.Prefixes[0].Spelling), QStringLiteral(u"A\u200Cl"));
+        QCOMPARE(Q(joined.Prefixes[0].Meaning), QStringLiteral(u"(A\u00A0B)"));
+        QCOMPARE(Q(joined.Suffixes[0].Spellings[0]), QStringLiteral(u"-\u200Da"));
     }
 
     // Rows in any order, comments anywhere, a "# name:" only as the first comment.
@@ -365,6 +376,10 @@ private slots:
             << "/proc/self/mem" << none << "/proc/self/mem: cannot read: Input/output error";
         QTest::newRow("folder") << "%1/folder.tsv" << none
                                 << "%1/folder.tsv: is a folder, not a set file";
+        QTest::newRow("FIFO without a writer")
+            << "%1/fifo.tsv" << none
+            << "%1/fifo.tsv: no prefix rows; a set needs at least one of "
+               "each";
         QTest::newRow("over 10 MB")
             << "%1/big.tsv" << none << "%1/big.tsv: larger than 10 MB; a set file is at most 10 MB";
         QTest::newRow("not UTF-8") << "%1/latin1.tsv" << ok + "prefix\t1\tA\xE9l\t(C)\n"
@@ -424,6 +439,33 @@ private slots:
         QTest::newRow("C1 control character")
             << "%1/cc.tsv" << QByteArray("prefix\t0\tA\xC2\x85l\t(A)\n")
             << "%1/cc.tsv:1: prefix row 0 has a control character (U+0085) in a spelling";
+        QTest::newRow("no-break space in a spelling")
+            << "%1/my.tsv" << ok + "prefix\t1\tA\xC2\xA0l\t(C)\n"
+            << "%1/my.tsv:3: prefix row 1 has a space character (U+00A0) in a spelling";
+        QTest::newRow("ideographic space in an outcome")
+            << "%1/my.tsv" << QByteArray("suffix\t0\t-a -\xE6\x98\x9F\xE3\x80\x80\t(B)\n")
+            << "%1/my.tsv:1: suffix row 0 has a space character (U+3000) in a spelling";
+        QTest::newRow("line separator in a spelling")
+            << "%1/my.tsv" << QByteArray("prefix\t0\tA\xE2\x80\xA8l\t(A)\n")
+            << "%1/my.tsv:1: prefix row 0 has a space character (U+2028) in a spelling";
+        QTest::newRow("zero-width space in a JSON spelling")
+            << "%1/z.json"
+            << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"A\\u200bl\"],"
+                          "\"meaning\":\"\"}\n")
+            << "%1/z.json:1: prefix row 0 has a zero-width space (U+200B) in a spelling";
+        QTest::newRow("byte order mark inside a line")
+            << "%1/my.tsv" << ok + "prefix\t1\tAe\xEF\xBB\xBFl\t(C)\n"
+            << "%1/my.tsv:3: prefix row 1 has a zero-width space (U+FEFF) in a spelling";
+        QTest::newRow("direction control in a spelling")
+            << "%1/my.tsv"
+            << QByteArray("prefix\t0\t\xE2\x80\xAE"
+                          "lea\t(A)\n")
+            << "%1/my.tsv:1: prefix row 0 has a direction control character (U+202E) in a "
+               "spelling";
+        QTest::newRow("direction isolate in a spelling")
+            << "%1/my.tsv" << QByteArray("prefix\t0\tAe\xE2\x81\xA6l\t(A)\n")
+            << "%1/my.tsv:1: prefix row 0 has a direction control character (U+2066) in a "
+               "spelling";
         QTest::newRow("space in a JSON spelling")
             << "%1/s.json"
             << QByteArray(
@@ -474,6 +516,11 @@ private slots:
         WriteFile(sets + QStringLiteral("/beta.json"), "{}\n");
         QDir().mkpath(dir + QStringLiteral("/folder.tsv"));
         QFile::remove(dir + QStringLiteral("/missing.tsv"));
+        const QByteArray fifo = QFile::encodeName(dir + QStringLiteral("/fifo.tsv"));
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 || errno == EEXIST);
+        // Not a set of the folder: only regular files are.
+        const QByteArray strayFifo = QFile::encodeName(sets + QStringLiteral("/gamma.tsv"));
+        QVERIFY(::mkfifo(strayFifo.constData(), 0600) == 0 || errno == EEXIST);
         {
             QFile big(dir + QStringLiteral("/big.tsv"));
             QVERIFY(big.open(QIODevice::WriteOnly));

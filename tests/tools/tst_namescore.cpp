@@ -9,11 +9,13 @@
 #include "tools/NameSet.h"
 #include "tools/NamesOptions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace quorvash;
 using namespace quorvash::tools;
@@ -52,6 +54,8 @@ private slots:
     void firstField_data();
     void firstField();
     void nameFile();
+    void nameFileSize_data();
+    void nameFileSize();
 };
 
 // One row per command line: the fields it sets, or the words its error message must hold.
@@ -421,6 +425,41 @@ void TestNamesCore::nameFile() {
         QCOMPARE(QString::fromUtf8(e.what()),
                  "quorvash-names: --exclude '" + path +
                      "': line 2: a JSON line whose \"name\" is not a string");
+    }
+}
+
+void TestNamesCore::nameFileSize_data() {
+    QTest::addColumn<qint64>("size"); // of a file of zero bytes; -1: a FIFO without a writer
+    QTest::addColumn<bool>("read");
+    QTest::addRow("100 MB") << qint64(100) * 1024 * 1024 << true;
+    QTest::addRow("a byte more") << qint64(100) * 1024 * 1024 + 1 << false;
+    QTest::addRow("FIFO without a writer") << qint64(-1) << true;
+}
+
+// Up to 100 MB is read (here one long line of NUL bytes, a name the set never makes); a byte
+// more is an error before anything is read, and a FIFO nobody writes to is an empty list.
+void TestNamesCore::nameFileSize() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("used.txt");
+    if (size < 0) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    TNameSet names;
+    try {
+        ReadNameFile(path.toStdString(), names);
+        QVERIFY2(read, "a file over 100 MB was read");
+        QCOMPARE(names.Size(), std::size_t(size > 0 ? 1 : 0));
+    } catch (const TUsageError& e) {
+        QVERIFY2(!read, e.what());
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 "quorvash-names: --exclude '" + path + "': larger than 100 MB");
     }
 }
 

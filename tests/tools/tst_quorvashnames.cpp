@@ -8,11 +8,13 @@
 #include "generator/NameComposer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <poll.h>
 #include <set>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,20 +37,49 @@ struct TRun {
     QByteArray Err;
 };
 
-TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+// A run that has not ended within `waitMs` is killed and counts as failed (exit code -1), so a
+// tool that hangs fails its test instead of stalling it.
+TRun RunProgram(const QString& program, const QStringList& args, const QString& stdoutFile = {},
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                int waitMs = 120'000) {
     QProcess process;
     process.setProcessEnvironment(env);
     if (!stdoutFile.isEmpty()) {
         process.setStandardOutputFile(stdoutFile);
     }
-    process.start(QStringLiteral(QUORVASH_NAMES_PATH), args);
-    process.waitForFinished(120'000);
+    process.start(program, args);
+    const bool finished = process.waitForFinished(waitMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
     TRun run;
-    run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.ExitCode =
+        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.Out = process.readAllStandardOutput();
     run.Err = process.readAllStandardError();
     return run;
+}
+
+TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+             int waitMs = 120'000) {
+    return RunProgram(QStringLiteral(QUORVASH_NAMES_PATH), args, stdoutFile, env, waitMs);
+}
+
+// Whether a user other than the owner may run `program`: it and every folder above it
+// executable by others.
+bool OthersMayRun(const QString& program) {
+    QFileInfo info(program);
+    if (!info.permission(QFileDevice::ExeOther)) {
+        return false;
+    }
+    for (QDir dir = info.absoluteDir(); !dir.isRoot(); dir.cdUp()) {
+        if (!QFileInfo(dir.absolutePath()).permission(QFileDevice::ExeOther)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QList<QByteArray> Lines(const QByteArray& out) {
@@ -117,6 +149,8 @@ private slots:
     void uniqueNeverRepeats();
     void excludeFiles_data();
     void excludeFiles();
+    void excludePipes_data();
+    void excludePipes();
     void badExcludeFile_data();
     void badExcludeFile();
     void setsMatchTheLibrary_data();
@@ -640,13 +674,50 @@ void TestQuorvashNames::excludeFiles() {
                                !meaning.isEmpty(), excluded));
 }
 
+void TestQuorvashNames::excludePipes_data() {
+    QTest::addColumn<bool>("writer"); // false: a FIFO nobody opens for writing
+    QTest::addRow("FIFO without a writer") << false;
+    QTest::addRow("process substitution") << true;
+}
+
+// A FIFO with no writer is an empty list, not a wait for ever; `<(cmd)` is read whole.
+void TestQuorvashNames::excludePipes() {
+    QFETCH(bool, writer);
+    const QStringList args{"--seed", "1", "--count", "5", "--format", "tsv"};
+    const QList<QByteArray> all = LibraryTsv(1, 6);
+    if (!writer) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const TRun run = RunTool(args + QStringList{"--exclude", QFile::decodeName(fifo)}, {},
+                                 QProcessEnvironment::systemEnvironment(), 10'000);
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QByteArray());
+        QCOMPARE(Lines(run.Out), all.mid(0, 5));
+        return;
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/bash"),
+                QStringList{"-c", R"("$0" "${@:2}" --exclude <(printf '%s\n' "$1"))",
+                            QStringLiteral(QUORVASH_NAMES_PATH),
+                            QString::fromUtf8(all[0].split('\t')[0])} +
+                    args);
+    QVERIFY(shell.waitForFinished(10'000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(Lines(shell.readAllStandardOutput()), all.mid(1, 5));
+}
+
 void TestQuorvashNames::badExcludeFile_data() {
-    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::addColumn<QString>("file"); // under the test's folder, unless absolute
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
     QTest::addRow("missing") << "missing.txt" << QByteArray() << "No such file or directory";
     QTest::addRow("folder") << "folder" << QByteArray() << "Is a directory";
     QTest::addRow("unreadable") << "locked.txt" << QByteArray("Rua-lar\n") << "Permission denied";
+    QTest::addRow("over 100 MB") << "big.txt" << QByteArray() << "larger than 100 MB";
+    QTest::addRow("endless") << "/dev/zero" << QByteArray() << "larger than 100 MB";
     QTest::addRow("bad json line") << "used.json" << QByteArray("{\"name\":\"A-e\"}\n{\"x\":1}\n")
                                    << "line 2: a JSON line whose first member is not \"name\"";
 }
@@ -656,24 +727,50 @@ void TestQuorvashNames::badExcludeFile() {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
+    // Root reads any file, so the unreadable one is tried as nobody, from a folder of /tmp
+    // that nobody may pass through (the test's own folder may be closed to others).
+    const bool asNobody = file == "locked.txt" && ::geteuid() == 0;
+    if (asNobody && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+        QSKIP("an unreadable file for root needs setpriv (util-linux) to run as nobody");
+    }
+    if (asNobody && !OthersMayRun(QStringLiteral(QUORVASH_NAMES_PATH))) {
+        QSKIP("nobody may not run " QUORVASH_NAMES_PATH " (a folder above it is closed to "
+              "others)");
+    }
+    QTemporaryDir dir(asNobody ? QStringLiteral("/tmp/quorvash-names-XXXXXX") : QString());
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(file);
+    if (asNobody) {
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    }
+    const QString path = file.startsWith(u'/') ? file : dir.filePath(file);
     if (file == "folder") {
         QVERIFY(QDir().mkdir(path));
+    } else if (file == "big.txt") {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(100) * 1024 * 1024 + 1));
     } else if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
         if (file == "locked.txt") {
-            QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
-            if (QFile(path).open(QIODevice::ReadOnly)) {
-                QSKIP("running as a user who reads any file (root)");
+            QVERIFY(
+                f.setPermissions(asNobody ? QFileDevice::Permissions() : QFileDevice::WriteOwner));
+            if (!asNobody && QFile(path).open(QIODevice::ReadOnly)) {
+                QSKIP("running as a user who reads any file");
             }
         }
     }
-    const TRun run = RunTool({"--count", "3", "--exclude", path});
+    const QStringList args{"--count", "3", "--exclude", path};
+    const TRun run =
+        asNobody ? RunProgram(QStringLiteral("setpriv"),
+                              QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                          "--", QStringLiteral(QUORVASH_NAMES_PATH)} +
+                                  args)
+                 : RunTool(args);
     QCOMPARE(run.ExitCode, 2);
     QCOMPARE(run.Out, QByteArray());
     QCOMPARE(QString::fromUtf8(run.Err),
@@ -826,8 +923,12 @@ void TestQuorvashNames::listSets() {
     QVERIFY(QDir().mkpath(dir.filePath("home/quorvash/sets")));
     WriteFile(dir.filePath("home/quorvash/sets/zeta.tsv"),
               "# name: Zeta folk\nprefix\t0\tZa\t(Z)\nsuffix\t0\t-z -zz\t(ZZ)\n");
+    // A stray FIFO is no set: neither listed nor found by its name, and nothing waits on it.
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(dir.filePath("home/quorvash/sets/stray.tsv")).constData(), 0600),
+        0);
     const QProcessEnvironment env = SetsEnvironment(dir.filePath("home"), dir.filePath("none"));
-    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
+    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env, 10'000);
     QCOMPARE(tsv.ExitCode, 0);
     const QList<QByteArray> rows = Lines(tsv.Out);
     QCOMPARE(rows.size(), 4); // the build tree's three and ours
@@ -846,16 +947,21 @@ void TestQuorvashNames::listSets() {
 
     const TRun text = RunTool({"--list-sets"}, {}, env);
     QCOMPARE(Lines(text.Out).size(), 4);
-    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefixes, 1 suffixes  "));
+    QVERIFY(Lines(text.Out)[1].contains("  100 prefixes, 100 suffixes  "));
+    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefix, 1 suffix  "));
     // A set found by its name in the user's folder.
-    const TRun names = RunTool({"--set", "zeta", "--count", "3", "--format", "tsv"}, {}, env);
+    // A fixed seed: from the clock, a name may as well start with a suffix ("-z'Za -zz-z").
+    const TRun names =
+        RunTool({"--set", "zeta", "--seed", "0", "--count", "3", "--format", "tsv"}, {}, env);
     QCOMPARE(names.ExitCode, 0);
-    QCOMPARE(Lines(names.Out).size(), 3);
-    for (const QByteArray& line : Lines(names.Out)) {
-        // Every pattern holds the one prefix; a name starts with it or, in the fourth, a suffix.
-        QVERIFY2(line.contains("Za") && (line.startsWith("Za-z") || line.startsWith("-z")),
-                 line.constData());
-    }
+    QVERIFY(Lines(names.Out).value(0).startsWith("Za-z"));
+    QCOMPARE(
+        Lines(names.Out),
+        SetTsv(LoadElementSet(dir.filePath("home/quorvash/sets/zeta.tsv").toStdString()), 0, 3));
+    const TRun stray = RunTool({"--set", "stray", "--count", "3"}, {}, env, 10'000);
+    QCOMPARE(stray.ExitCode, 2);
+    QVERIFY2(stray.Err.startsWith("quorvash-names: no set named \"stray\"; the sets are "),
+             stray.Err.constData());
 }
 
 void TestQuorvashNames::badSet_data() {
