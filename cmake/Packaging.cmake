@@ -37,7 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # QIcon loads at run time for the window's SVG icons. The xcb platform plug-in and the
 # JPEG and CUPS plug-ins come with libqt6gui6 and libqt6printsupport6, which the binaries
 # link and dpkg-shlibdeps lists.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, libqt6svg6")
+# libcups2 is opened when the user first prints, so the library scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, libqt6svg6, libcups2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "platform/Printing.h"
 
+#include "platform/CupsLibrary.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
 
@@ -27,7 +28,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cups/cups.h>
 #include <exception>
 
 namespace quorvash::platform {
@@ -36,6 +36,11 @@ namespace {
 
 QString NoPrinter() {
     return QStringLiteral("There is no default printer currently selected");
+}
+
+// libcups, opened on the first Print; without it there is no printer to find.
+const TCupsLibrary& Lib() {
+    return Cups(NoPrinter());
 }
 
 QString NotHandedOver() {
@@ -140,10 +145,10 @@ class TSpooler {
 public:
     // `seconds` is the time for connecting and the first answers together.
     TSpooler(const std::atomic<bool>& cancelled, int seconds)
-        : cancelled_(cancelled), server_(QString::fromLocal8Bit(cupsServer())) {
+        : cancelled_(cancelled), server_(QString::fromLocal8Bit(Lib().cupsServer())) {
         Arm(seconds);
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             seconds * 1000, nullptr);
+        http_ = Lib().httpConnect2(Lib().cupsServer(), Lib().ippPort(), nullptr, AF_UNSPEC,
+                                   Lib().cupsEncryption(), 1, seconds * 1000, nullptr);
         if (http_ == nullptr) {
             // libcups keeps no reason of its own here (it says "Host is down" whatever happened).
             QString reason =
@@ -153,11 +158,11 @@ public:
             }
             throw TQuorvashError(NoPrinter(), reason);
         }
-        httpSetTimeout(http_, 0.25, &TSpooler::KeepWaiting, this);
+        Lib().httpSetTimeout(http_, 0.25, &TSpooler::KeepWaiting, this);
     }
     TSpooler(const TSpooler&) = delete;
     TSpooler& operator=(const TSpooler&) = delete;
-    ~TSpooler() { httpClose(http_); }
+    ~TSpooler() { Lib().httpClose(http_); }
 
     [[nodiscard]] http_t* Http() const { return http_; }
     [[nodiscard]] const QString& Server() const { return server_; }
@@ -174,7 +179,7 @@ public:
                 .arg(server_)
                 .arg(armedSeconds_);
         }
-        return QString::fromUtf8(cupsLastErrorString());
+        return QString::fromUtf8(Lib().cupsLastErrorString());
     }
 
 private:
@@ -182,7 +187,7 @@ private:
         auto* self = static_cast<TSpooler*>(data);
         if (self->cancelled_ || Clock::now() >= self->deadline_) {
             self->silent_ = !self->cancelled_;
-            httpShutdown(http);
+            Lib().httpShutdown(http);
             return 0;
         }
         return 1;
@@ -200,7 +205,7 @@ private:
 class TDestination {
 public:
     explicit TDestination(TSpooler& spooler) {
-        dests_.count = cupsGetDests2(spooler.Http(), &dests_.all);
+        dests_.count = Lib().cupsGetDests2(spooler.Http(), &dests_.all);
         if (spooler.Silent()) {
             throw TQuorvashError(NoPrinter(), spooler.Reason());
         }
@@ -209,11 +214,11 @@ public:
                 NoPrinter(),
                 QStringLiteral("The print spooler (%1) has no printer").arg(spooler.Server()));
         }
-        dest_ = cupsGetDest(nullptr, nullptr, dests_.count, dests_.all);
+        dest_ = Lib().cupsGetDest(nullptr, nullptr, dests_.count, dests_.all);
         if (dest_ == nullptr) {
             throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
         }
-        info_.reset(cupsCopyDestInfo(spooler.Http(), dest_));
+        info_.reset(Lib().cupsCopyDestInfo(spooler.Http(), dest_));
         if (info_ == nullptr) {
             throw TQuorvashError(NoPrinter(), spooler.Reason());
         }
@@ -228,22 +233,22 @@ public:
     // The paper the destination prints on by default and the part of it that it can draw.
     QPageLayout PageLayout(TSpooler& spooler) const {
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(spooler.Http(), dest_, info_.get(), 0, &size) == 0) {
+        if (Lib().cupsGetDestMediaDefault(spooler.Http(), dest_, info_.get(), 0, &size) == 0) {
             if (spooler.Silent()) {
                 throw TQuorvashError(NoPrinter(), spooler.Reason());
             }
             // A queue without a printer description (raw) names at most a paper, with no
             // border: its default paper, else the one usual where the user lives.
-            const char* name = cupsGetOption("media", dest_->num_options, dest_->options);
-            pwg_media_t* media = name != nullptr ? pwgMediaForPWG(name) : nullptr;
+            const char* name = Lib().cupsGetOption("media", dest_->num_options, dest_->options);
+            pwg_media_t* media = name != nullptr ? Lib().pwgMediaForPWG(name) : nullptr;
             if (media == nullptr && name != nullptr) {
-                media = pwgMediaForLegacy(name);
+                media = Lib().pwgMediaForLegacy(name);
             }
             if (media == nullptr) {
-                media = pwgMediaForPWG(QLocale::system().measurementSystem() ==
-                                               QLocale::ImperialUSSystem
-                                           ? "na_letter_8.5x11in"
-                                           : "iso_a4_210x297mm");
+                media = Lib().pwgMediaForPWG(QLocale::system().measurementSystem() ==
+                                                     QLocale::ImperialUSSystem
+                                                 ? "na_letter_8.5x11in"
+                                                 : "iso_a4_210x297mm");
             }
             size.width = media->width;
             size.length = media->length;
@@ -277,12 +282,12 @@ private:
         TDests() = default;
         TDests(const TDests&) = delete;
         TDests& operator=(const TDests&) = delete;
-        ~TDests() { cupsFreeDests(count, all); }
+        ~TDests() { Lib().cupsFreeDests(count, all); }
         cups_dest_t* all = nullptr;
         int count = 0;
     } dests_;
     struct TFreeInfo {
-        void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+        void operator()(cups_dinfo_t* info) const { Lib().cupsFreeDestInfo(info); }
     };
     std::unique_ptr<cups_dinfo_t, TFreeInfo> info_;
     cups_dest_t* dest_ = nullptr;
@@ -300,8 +305,8 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
     cups_dest_t* dest = destination.Dest();
     int job = 0;
     spooler.Arm();
-    if (Failed(cupsCreateDestJob(http, dest, destination.Info(), &job, "", dest->num_options,
-                                 dest->options)) ||
+    if (Failed(Lib().cupsCreateDestJob(http, dest, destination.Info(), &job, "", dest->num_options,
+                                       dest->options)) ||
         job == 0) {
         throw TQuorvashError(NotHandedOver(), spooler.Reason());
     }
@@ -309,7 +314,7 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
         const std::atomic<bool> never{false};
         try {
             const TSpooler again(never, 1);
-            cupsCancelDestJob(again.Http(), dest, job);
+            Lib().cupsCancelDestJob(again.Http(), dest, job);
         } catch (const TQuorvashError&) {
             // The spooler drops a job whose document never came once its time-out passes.
         }
@@ -318,8 +323,8 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
         }
     };
     spooler.Arm();
-    if (cupsStartDestDocument(http, dest, destination.Info(), job, "", CUPS_FORMAT_PDF, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE) {
+    if (Lib().cupsStartDestDocument(http, dest, destination.Info(), job, "", CUPS_FORMAT_PDF, 0,
+                                    nullptr, 1) != HTTP_STATUS_CONTINUE) {
         withdraw(spooler.Reason());
     }
     constexpr qsizetype kChunk = qsizetype{64} * 1024;
@@ -330,13 +335,13 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
         }
         spooler.Arm();
         const qsizetype length = std::min(kChunk, pdf.size() - at);
-        if (cupsWriteRequestData(http, pdf.constData() + at, static_cast<size_t>(length)) !=
+        if (Lib().cupsWriteRequestData(http, pdf.constData() + at, static_cast<size_t>(length)) !=
             HTTP_STATUS_CONTINUE) {
             withdraw(spooler.Reason());
         }
     }
     spooler.Arm();
-    if (Failed(cupsFinishDestDocument(http, dest, destination.Info()))) {
+    if (Failed(Lib().cupsFinishDestDocument(http, dest, destination.Info()))) {
         withdraw(spooler.Reason());
     }
 }

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "platform/CupsLibrary.h"
+
+#include "platform/Errors.h"
+
+#include <dlfcn.h>
+#include <string>
+
+namespace quorvash::platform {
+
+namespace {
+
+// The soname of the libcups this program is built against (Debian's libcups2).
+constexpr const char* kLibrary = "libcups.so.2";
+
+struct TLoaded {
+    TCupsLibrary functions;
+    std::string problem; // empty when every function was found
+};
+
+template <class Function>
+void Resolve(void* handle, const char* name, Function& function, std::string& problem) {
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    if (function == nullptr && problem.empty()) {
+        problem = std::string(kLibrary) + " has no " + name;
+    }
+}
+
+TLoaded Load() {
+    TLoaded loaded;
+    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        loaded.problem = why != nullptr ? why : std::string(kLibrary) + " cannot be opened";
+        return loaded;
+    }
+    // Kept open for the rest of the run: the functions stay in use.
+    TCupsLibrary& f = loaded.functions;
+    std::string& p = loaded.problem;
+    Resolve(handle, "cupsCancelDestJob", f.cupsCancelDestJob, p);
+    Resolve(handle, "cupsCopyDestInfo", f.cupsCopyDestInfo, p);
+    Resolve(handle, "cupsCreateDestJob", f.cupsCreateDestJob, p);
+    Resolve(handle, "cupsEncryption", f.cupsEncryption, p);
+    Resolve(handle, "cupsFinishDestDocument", f.cupsFinishDestDocument, p);
+    Resolve(handle, "cupsFreeDestInfo", f.cupsFreeDestInfo, p);
+    Resolve(handle, "cupsFreeDests", f.cupsFreeDests, p);
+    Resolve(handle, "cupsGetDest", f.cupsGetDest, p);
+    Resolve(handle, "cupsGetDestMediaDefault", f.cupsGetDestMediaDefault, p);
+    Resolve(handle, "cupsGetDests2", f.cupsGetDests2, p);
+    Resolve(handle, "cupsGetOption", f.cupsGetOption, p);
+    Resolve(handle, "cupsLastErrorString", f.cupsLastErrorString, p);
+    Resolve(handle, "cupsServer", f.cupsServer, p);
+    Resolve(handle, "cupsStartDestDocument", f.cupsStartDestDocument, p);
+    Resolve(handle, "cupsWriteRequestData", f.cupsWriteRequestData, p);
+    Resolve(handle, "httpClose", f.httpClose, p);
+    Resolve(handle, "httpConnect2", f.httpConnect2, p);
+    Resolve(handle, "httpSetTimeout", f.httpSetTimeout, p);
+    Resolve(handle, "httpShutdown", f.httpShutdown, p);
+    Resolve(handle, "ippPort", f.ippPort, p);
+    Resolve(handle, "pwgMediaForLegacy", f.pwgMediaForLegacy, p);
+    Resolve(handle, "pwgMediaForPWG", f.pwgMediaForPWG, p);
+    return loaded;
+}
+
+} // namespace
+
+const TCupsLibrary& Cups(const QString& message) {
+    static const TLoaded loaded = Load(); // thread-safe, once
+    if (!loaded.problem.empty()) {
+        throw TQuorvashError(message, QStringLiteral("The print library cannot be loaded: %1")
+                                          .arg(QString::fromStdString(loaded.problem)));
+    }
+    return loaded.functions;
+}
+
+} // namespace quorvash::platform
