@@ -5,6 +5,7 @@
 // over sets of other sizes, every kind of unusable file with its message, Unicode text, and
 // where a set NAME is looked for.
 #include "ScriptedSource.h"
+#include "TestFiles.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
 
@@ -44,21 +45,6 @@ QString Q(const std::string& s) {
 }
 
 const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
 
 bool SameSet(const TElementSet& a, const TElementSet& b) {
     if (a.Prefixes.size() != b.Prefixes.size() || a.Suffixes.size() != b.Suffixes.size()) {

@@ -4,6 +4,7 @@
 // `quorvash --set`: a set that cannot be used stops the real program with one line before any
 // window or display; the window's folders are the core's; a chosen set, Unicode text and all,
 // is what Generate shows and what Save writes (read back by LibreOffice Writer).
+#include "TestFiles.h"
 #include "WindowSets.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
@@ -30,13 +31,6 @@ using namespace quorvash;
 namespace {
 
 const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(content), content.size());
-}
 
 // Accents, other scripts and a pattern-4 suffix all in one small set.
 const QByteArray kUnicodeSet = "# name: Peuples \xC3\xA9trangers\n"
