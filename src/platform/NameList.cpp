@@ -217,8 +217,7 @@ void TNameList::Replace(const std::function<void()>& fill) {
 
     back_.push_back(TakeShown());
     while (back_.size() > static_cast<std::size_t>(kHistoryLimit)) {
-        back_.front().caret = QTextCursor();
-        delete back_.front().document;
+        Drop(back_.front());
         back_.pop_front();
     }
     DropAll(forward_);
@@ -283,10 +282,14 @@ void TNameList::Show(const TKeptList& list) {
     Watch(list.document);
 }
 
+void TNameList::Drop(TKeptList& list) {
+    list.caret = QTextCursor(); // before its document goes
+    delete list.document;
+}
+
 void TNameList::DropAll(std::deque<TKeptList>& lists) {
     for (TKeptList& list : lists) {
-        list.caret = QTextCursor();
-        delete list.document;
+        Drop(list);
     }
     lists.clear();
 }

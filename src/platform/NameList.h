@@ -85,6 +85,7 @@ private:
     void StepTo(std::deque<TKeptList>& from, std::deque<TKeptList>& to);
     TKeptList TakeShown();
     void Watch(QTextDocument* document);
+    static void Drop(TKeptList& list);
     void DropAll(std::deque<TKeptList>& lists);
 
     QTextEdit& edit_;
