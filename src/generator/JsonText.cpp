@@ -25,6 +25,45 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     }
 }
 
+std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at, std::uint32_t& value) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        value = lead;
+        return at + 1;
+    }
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1Fu;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0Fu;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07u;
+        min = 0x10000;
+    } else {
+        return std::string_view::npos;
+    }
+    if (at + length > text.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0u) != 0x80u) {
+            return std::string_view::npos;
+        }
+        value = (value << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return std::string_view::npos;
+    }
+    return at + length;
+}
+
 namespace {
 
 bool ReadHex4(std::string_view text, std::size_t& at, std::uint32_t& value) {

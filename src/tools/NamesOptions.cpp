@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NamesOptions.h"
 
+#include "generator/JsonText.h"
 #include "generator/RandomSource.h"
 #include "tools/FastTables.h"
 
@@ -205,24 +206,11 @@ std::string Quoted(std::string_view s) {
     };
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char u = byte(i);
+        std::uint32_t value = 0;
+        const std::size_t end = Utf8SequenceEnd(s, i, value);
         // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t length = u < 0x80                 ? 1
-                             : u >= 0xc2 && u <= 0xdf ? 2
-                             : u >= 0xe0 && u <= 0xef ? 3
-                             : u >= 0xf0 && u <= 0xf4 ? 4
-                                                      : 0;
-        if (length == 0 || i + length > s.size()) {
-            length = 0;
-        } else {
-            for (std::size_t k = 1; k < length; ++k) {
-                if ((byte(i + k) & 0xc0) != 0x80) {
-                    length = 0;
-                    break;
-                }
-            }
-        }
-        const bool control =
-            u < 0x20 || u == 0x7f || (length == 2 && u == 0xc2 && byte(i + 1) <= 0x9f);
+        const std::size_t length = end == std::string_view::npos ? 0 : end - i;
+        const bool control = value < 0x20 || value == 0x7f || (value >= 0x80 && value <= 0x9f);
         if (length == 0) {
             hex(u);
             ++i;
