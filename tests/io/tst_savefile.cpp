@@ -86,8 +86,11 @@ public:
     TScratchMount(const TScratchMount&) = delete;
     TScratchMount& operator=(const TScratchMount&) = delete;
     ~TScratchMount() {
-        if (mounted_) {
-            ::umount(QFile::encodeName(folder_).constData());
+        const QByteArray folder = QFile::encodeName(folder_);
+        // A FUSE daemon over this mount may still be on its way out: then detached at once and
+        // gone when it has.
+        if (mounted_ && ::umount(folder.constData()) != 0 && errno == EBUSY) {
+            ::umount2(folder.constData(), MNT_DETACH);
         }
     }
     [[nodiscard]] bool Mounted() const { return mounted_; }
@@ -765,6 +768,7 @@ public:
 private slots:
     void killedSaveLeavesNothingAfterTheNextSave();
     void newFileMadeMeanwhileIsKept();
+    void unreadableFileWithoutReservedRoomSaysItsContentIsLost();
 };
 
 void TFileSituations::initTestCase() {
@@ -1347,6 +1351,35 @@ void TestSaveFileOnFuse::newFileMadeMeanwhileIsKept() {
     QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(EEXIST)));
     QCOMPARE(Contents(path), theirs);
     QCOMPARE(Entries(scratch.folder), QStringList{"new.rtf"});
+}
+
+// A file that may be written but not read, on a file system where room cannot be reserved
+// beforehand (bindfs over a small tmpfs), when the disk fills during the write: there is no copy
+// to put back, and the box says the old content is lost instead of promising the old file.
+void TestSaveFileOnFuse::unreadableFileWithoutReservedRoomSaysItsContentIsLost() {
+    QVERIFY(SetMode(dir_->path(), 0755));
+    const QString source = dir_->filePath("disk");
+    const QString folder = dir_->filePath("case");
+    const TScratchMount disk(source, "size=256k");
+    QVERIFY(disk.Mounted());
+    QVERIFY(QDir().mkpath(folder));
+    const TScratchMount fuse(folder, QStringLiteral("bindfs"), {source, folder});
+    QVERIFY(fuse.Mounted());
+    // The old list, then holes that the new one must fill where no room is left.
+    const QString path = folder + "/drop.rtf";
+    WriteFile(path, kOldList);
+    QVERIFY(QFile::resize(path, qint64{1} << 20));
+    QVERIFY(SetMode(path, 0622));
+    FillDisk(folder);
+    QVERIFY(rtf_.size() > 3 * 4096);
+
+    const TOutcome got = SaveAs(kOtherUser, rtf_, path);
+    QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                             ". The file may be written but not read, so no copy of its old "
+                             "content could be kept: it is lost.");
+    QCOMPARE(QFileInfo(path).size(), qint64{1} << 20);
+    QCOMPARE(TemporaryFiles(folder), QStringList());
 }
 
 namespace {
