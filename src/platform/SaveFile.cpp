@@ -55,17 +55,16 @@ QString Reason(int error) {
     throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath), Reason(error));
 }
 
-// `contentLost`: the file was changed and its old content could not be put back, which the
-// reason then says instead of leaving the user to believe the old file is whole.
-[[noreturn]] void FailedToSave(int error, bool contentLost = false) {
+// `loss`, when given, says that the file was changed and its old content could not be put
+// back, so that the reason never lets the user believe the old file is whole.
+[[noreturn]] void FailedToSave(int error, const QString& loss = {}) {
     QString reason = Reason(error);
     if (error == ETIMEDOUT) {
         reason = QStringLiteral("Nothing could be written for %1 seconds.")
                      .arg(static_cast<double>(stallLimitMs.load()) / 1000.0);
     }
-    if (contentLost) {
-        reason += QStringLiteral(". The file may be written but not read, so no copy of its old "
-                                 "content could be kept: it is lost.");
+    if (!loss.isEmpty()) {
+        reason += ". " + loss;
     }
     throw TQuorvashError(QStringLiteral("Failed to Save Stream"), reason);
 }
@@ -676,21 +675,32 @@ void WriteInPlace(const QByteArray& rtf, int fd, bool readable, const QString& s
         error = WriteAll(fd, rtf.constData(), rtf.size(), true, &written);
     }
     KeepWindowAlive();
-    if (error == 0 && newSize < oldSize && ::ftruncate(fd, newSize) != 0) {
-        error = errno;
-    }
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
+    // Up to here the old tail is in the file still, so the old file can be put back whole.
+    if (error == 0 && newSize < oldSize && ::ftruncate(fd, newSize) != 0) {
+        error = errno;
+    }
     if (error != 0) {
-        if (readable && ::lseek(fd, 0, SEEK_SET) == 0 &&
-            WriteAll(fd, before.constData(), before.size(), false) == 0 &&
-            ::ftruncate(fd, oldSize) == 0) {
-            ::fsync(fd);
-        } else if (!readable) {
+        const bool putBack = readable && ::lseek(fd, 0, SEEK_SET) == 0 &&
+                             WriteAll(fd, before.constData(), before.size(), false) == 0;
+        if (newSize > oldSize) {
             static_cast<void>(::ftruncate(fd, oldSize));
         }
-        FailedToSave(error, !readable && written > 0);
+        ::fsync(fd);
+        if (written > 0 && !putBack) {
+            FailedToSave(error, readable ? QStringLiteral("Its old content could not be put "
+                                                          "back: it is lost.")
+                                         : QStringLiteral("The file may be written but not read, "
+                                                          "so no copy of its old content could "
+                                                          "be kept: it is lost."));
+        }
+        FailedToSave(error);
+    }
+    if (newSize < oldSize && ::fsync(fd) != 0) {
+        // The new content is in place and complete; its new end may not be on disk.
+        FailedToSave(errno);
     }
 }
 
