@@ -1371,7 +1371,7 @@ void TestSaveFileOnFuse::unreadableFileWithoutReservedRoomSaysItsContentIsLost()
     QVERIFY(QFile::resize(path, qint64{1} << 20));
     QVERIFY(SetMode(path, 0622));
     FillDisk(folder);
-    QVERIFY(rtf_.size() > 3 * 4096);
+    QVERIFY(rtf_.size() > qsizetype{3} * 4096);
 
     const TOutcome got = SaveAs(kOtherUser, rtf_, path);
     QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));

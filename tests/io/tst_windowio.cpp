@@ -407,7 +407,7 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
 // the file is left to the other; once that is done, the save goes through.
 void TestWindowIo::saveWhileAnotherWritesTheFileSaysSo() {
     Generate(false);
-    const QString path = dir_->filePath("names.rtf");
+    QString path = dir_->filePath("names.rtf");
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
