@@ -23,10 +23,12 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -322,9 +324,24 @@ int ResolveLinks(QByteArray& path) {
     return 0;
 }
 
-// Gives `fd` what the old file has beyond its content: mode, group, ACL, extended attributes.
-// False when any of it cannot be carried over.
-bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
+// The folder of a path that ResolveLinks left without links, opened so that no link is followed
+// on the way to it, not even one put there since the walk: the save then works relative to it.
+// Opened as a path only, which needs no permission to read the folder.
+int OpenFolder(const QByteArray& folder) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return static_cast<int>(fd);
+    }
+    // Kernels before 5.6 have no openat2: the walk's own check must do.
+    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// Gives `fd` what the old file (open as `oldFd`) has beyond its content: mode, group, ACL,
+// extended attributes. False when any of it cannot be carried over.
+bool CarryOver(int fd, int oldFd, const struct stat& old) {
     // The new file's group is ours, or the folder's in a set-group-ID folder.
     struct stat fresh {};
     if (::fstat(fd, &fresh) != 0 ||
@@ -334,24 +351,24 @@ bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
     if (::fchmod(fd, old.st_mode & 07777) != 0) {
         return false;
     }
-    const ssize_t listSize = ::listxattr(oldPath.constData(), nullptr, 0);
+    const ssize_t listSize = ::flistxattr(oldFd, nullptr, 0);
     if (listSize < 0) {
         return errno == ENOTSUP;
     }
     std::vector<char> names(static_cast<size_t>(listSize) + 1);
-    const ssize_t got = ::listxattr(oldPath.constData(), names.data(), names.size());
+    const ssize_t got = ::flistxattr(oldFd, names.data(), names.size());
     if (got < 0) {
         return false;
     }
     for (ssize_t at = 0; at < got;) {
         const char* name = names.data() + at;
         at += static_cast<ssize_t>(std::strlen(name)) + 1;
-        const ssize_t valueSize = ::getxattr(oldPath.constData(), name, nullptr, 0);
+        const ssize_t valueSize = ::fgetxattr(oldFd, name, nullptr, 0);
         if (valueSize < 0) {
             return false;
         }
         std::vector<char> value(static_cast<size_t>(valueSize) + 1);
-        const ssize_t read = ::getxattr(oldPath.constData(), name, value.data(), value.size());
+        const ssize_t read = ::fgetxattr(oldFd, name, value.data(), value.size());
         if (read < 0) {
             return false;
         }
@@ -486,28 +503,23 @@ int LinkInNew(int dirFd, const QByteArray& temp, const QByteArray& name) {
 
 enum class TOutcome { Saved, NotThisWay };
 
-// The atomic way: a temporary file in the target's folder, written, flushed and linked in over
-// the target (`old` null: a new file). NotThisWay, with nothing changed, when this way cannot
-// give the file writing in place would; `error` then says why.
-TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, const struct stat* old,
-                           int& error) {
-    const QByteArray name = NameOf(target);
-    TFd dir(::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.Valid()) {
-        error = errno;
-        return TOutcome::NotThisWay;
-    }
+// The atomic way: a temporary file in the folder `dirFd`, written, flushed and linked in over
+// `name` (`old` null: a new file; else `old` is the open file `oldFd`'s status). NotThisWay,
+// with nothing changed, when this way cannot give the file writing in place would; `error` then
+// says why.
+TOutcome ReplaceAtomically(const QByteArray& rtf, int dirFd, const QByteArray& name, int oldFd,
+                           const struct stat* old, int& error) {
     // 0666 lets the umask decide a new file's permissions, as for any newly created file.
-    TFd file(::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    TFd file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     std::unique_ptr<TTempName> named;
     if (!file.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        RemoveStaleTemps(dir.Get());
+        RemoveStaleTemps(dirFd);
         for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
             const QByteArray tempName = TempName();
-            file.Reset(::openat(dir.Get(), tempName.constData(),
+            file.Reset(::openat(dirFd, tempName.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (file.Valid()) {
-                named = std::make_unique<TTempName>(dir.Get(), tempName);
+                named = std::make_unique<TTempName>(dirFd, tempName);
             } else if (errno != EEXIST) {
                 break;
             }
@@ -517,7 +529,7 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         error = errno;
         return TOutcome::NotThisWay;
     }
-    if (old != nullptr && !CarryOver(file.Get(), target, *old)) {
+    if (old != nullptr && !CarryOver(file.Get(), oldFd, *old)) {
         error = EPERM;
         return TOutcome::NotThisWay;
     }
@@ -537,8 +549,8 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         // Linked in through /proc, which needs no privilege (AT_EMPTY_PATH does).
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Get());
         auto link = [&](const QByteArray& as) {
-            return ::linkat(AT_FDCWD, self.constData(), dir.Get(), as.constData(),
-                            AT_SYMLINK_FOLLOW) == 0;
+            return ::linkat(AT_FDCWD, self.constData(), dirFd, as.constData(), AT_SYMLINK_FOLLOW) ==
+                   0;
         };
         if (old == nullptr) {
             // A new file appears complete or not at all, and never over one made meanwhile.
@@ -548,7 +560,7 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
             }
         } else {
             // Over an existing file: linked under a short name first, then renamed over it.
-            RemoveStaleTemps(dir.Get());
+            RemoveStaleTemps(dirFd);
             QByteArray tempName;
             bool linked = false;
             for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
@@ -562,12 +574,12 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
                 error = errno;
                 return TOutcome::NotThisWay;
             }
-            named = std::make_unique<TTempName>(dir.Get(), tempName);
+            named = std::make_unique<TTempName>(dirFd, tempName);
         }
     }
     if (named != nullptr) {
-        error = old == nullptr ? LinkInNew(dir.Get(), named->Name(), name)
-                : ::renameat(dir.Get(), named->Name().constData(), dir.Get(), name.constData()) == 0
+        error = old == nullptr ? LinkInNew(dirFd, named->Name(), name)
+                : ::renameat(dirFd, named->Name().constData(), dirFd, name.constData()) == 0
                     ? 0
                     : errno;
         if (error != 0) {
@@ -580,7 +592,10 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         FailedToSave(closed);
     }
     // The new name itself reaches the disk once the folder is synced.
-    ::fsync(dir.Get());
+    if (const TFd folder(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folder.Valid()) {
+        ::fsync(folder.Get());
+    }
     return TOutcome::Saved;
 }
 
@@ -705,12 +720,14 @@ void WriteInPlace(const QByteArray& rtf, int fd, bool readable, const QString& s
 }
 
 // Devices and pipes take the document as a stream.
-void WriteStream(const QByteArray& rtf, const QString& shownPath, const QByteArray& target) {
+void WriteStream(const QByteArray& rtf, const QString& shownPath, int dirFd,
+                 const QByteArray& name) {
     const TNoPipeSignal noPipeSignal;
     // Without O_NONBLOCK, opening a pipe nobody reads would hang the window for good; this way
     // it fails at once. The writes stay non-blocking so that a reader who stops reading ends
     // the save after the stall limit instead of holding the window.
-    TFd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    TFd fd(::openat(dirFd, name.constData(),
+                    O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.Valid()) {
         CannotCreate(shownPath, errno);
     }
@@ -772,19 +789,24 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
     }
 
     // No link is left in `target`: one appearing there now is not followed either.
+    const QByteArray name = NameOf(target);
+    const TFd dir(OpenFolder(FolderOf(target)));
+    if (!dir.Valid()) {
+        CannotCreate(shownPath, errno);
+    }
     struct stat old {};
-    if (::lstat(target.constData(), &old) != 0) {
+    if (::fstatat(dir.Get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             CannotCreate(shownPath, errno);
         }
         int error = 0;
-        if (ReplaceAtomically(rtf, target, nullptr, error) == TOutcome::Saved) {
+        if (ReplaceAtomically(rtf, dir.Get(), name, -1, nullptr, error) == TOutcome::Saved) {
             return;
         }
         // No unnamed temporary file here, or it could not be linked in: create the file
         // itself, and take it away again if the write fails.
-        TFd fd(
-            ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        TFd fd(::openat(dir.Get(), name.constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (!fd.Valid()) {
             CannotCreate(shownPath, errno);
         }
@@ -796,7 +818,7 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
             error = closed;
         }
         if (error != 0) {
-            ::unlink(target.constData());
+            ::unlinkat(dir.Get(), name.constData(), 0);
             FailedToSave(error);
         }
         return;
@@ -805,23 +827,24 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
         CannotCreate(shownPath, EISDIR);
     }
     if (!S_ISREG(old.st_mode)) {
-        WriteStream(rtf, shownPath, target);
+        WriteStream(rtf, shownPath, dir.Get(), name);
         return;
     }
 
     // Opened first: whether the file may be written at all, whichever way it then is.
     bool readable = true;
-    TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    TFd fd(::openat(dir.Get(), name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (!fd.Valid() && errno == EACCES) {
         readable = false;
-        fd.Reset(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        fd.Reset(
+            ::openat(dir.Get(), name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     }
     if (!fd.Valid()) {
         CannotCreate(shownPath, errno);
     }
     int error = 0;
     if (old.st_nlink == 1 && old.st_uid == ::geteuid() &&
-        ReplaceAtomically(rtf, target, &old, error) == TOutcome::Saved) {
+        ReplaceAtomically(rtf, dir.Get(), name, fd.Get(), &old, error) == TOutcome::Saved) {
         return;
     }
     WriteInPlace(rtf, fd.Get(), readable, shownPath);
