@@ -316,7 +316,8 @@ QString PlantLink(const QString& target, const QString& link) {
 // A folder anyone may write to, sticky as /tmp is, owned by `owner`, and in it a folder of the
 // saver's own that nobody else may enter, with the saver's file "private/secret.rtf" in it.
 QString SharedFolder(TScratch& s, uid_t owner) {
-    if (!SetOwner(s.folder, owner, owner) || !SetMode(s.folder, 01777) ||
+    const gid_t group = owner == ::geteuid() ? ::getegid() : owner;
+    if (!SetOwner(s.folder, owner, group) || !SetMode(s.folder, 01777) ||
         !QDir(s.folder).mkdir("private") || !SetMode(s.Path("private"), 0700)) {
         return "cannot make a shared sticky folder";
     }
