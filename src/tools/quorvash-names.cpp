@@ -281,7 +281,8 @@ void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TFast
 
 // The installed sets: NAME, title, rows of each table and the file, one set a line. Names,
 // titles and paths come from other people's files: text and tsv show them escaped, so each
-// set stays on its one line and nothing in them drives the terminal; json gives them exactly.
+// set stays on its one line and nothing in them drives the terminal; json gives them exactly,
+// every control character escaped.
 void WriteSets(TOutputBuffer& out, TFormat format) {
     const std::vector<TSetInfo> sets = ListSets();
     struct TShown {

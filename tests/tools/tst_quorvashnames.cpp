@@ -1076,7 +1076,7 @@ void TestQuorvashNames::hostileSetText() {
 }
 
 // Set names, titles and paths from other people's files: the text and tsv listings show them
-// escaped, one set a line; json gives them exactly.
+// escaped, one set a line; json gives them exactly, its escapes covering C1 and DEL too.
 void TestQuorvashNames::hostileSetListing() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1125,6 +1125,8 @@ void TestQuorvashNames::hostileSetListing() {
     QCOMPARE(json.ExitCode, 0);
     lines = Lines(json.Out);
     QCOMPARE(lines.size(), 5);
+    // Exact, and still no control character raw: C1 and DEL are escaped as C0 is.
+    QVERIFY2(lines[4].contains("\\u009b") && !lines[4].contains("\xc2\x9b"), lines[4].constData());
     const QJsonObject set = QJsonDocument::fromJson(lines[4]).object();
     QCOMPARE(set["name"].toString(), name);
     QCOMPARE(set["title"].toString(), QString::fromUtf8(title));
