@@ -27,7 +27,9 @@ template <class Put> void PutJsonString(Put&& put, std::string_view s) {
         const auto u = static_cast<unsigned char>(c);
         if (u - 0x20u < 0x5Fu && c != '"' && c != '\\') { // printable ASCII, nearly all of it
             put(c);
-        } else if (c == '"' || c == '\\') {
+            continue;
+        }
+        if (c == '"' || c == '\\') {
             put('\\');
             put(c);
         } else if (c == '\n') {

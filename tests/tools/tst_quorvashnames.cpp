@@ -1024,32 +1024,31 @@ void TestQuorvashNames::hostileSetText_data() {
     QTest::addColumn<QByteArray>("error"); // the whole line
     QTest::addRow("terminal title and bell in a NAME")
         << "" << QByteArray() << QStringList{"--set", "a\x1b]0;T\ab"}
-        << QByteArray("quorvash-names: no set named \"a\\x1b]0;T\\x07b\"; the sets are dwarvish, "
+        << QByteArray(R"(quorvash-names: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, )"
                       "elvish, orcish");
     QTest::addRow("line break and override in a NAME")
         << "" << QByteArray() << QStringList{QString::fromUtf8("--set=gn\nome\u202Esh")}
-        << QByteArray("quorvash-names: no set named \"gn\\x0aome\\xe2\\x80\\xaesh\"; the sets are "
+        << QByteArray(R"(quorvash-names: no set named "gn\x0aome\xe2\x80\xaesh"; the sets are )"
                       "dwarvish, elvish, orcish");
     QTest::addRow("control characters in a file's path")
         << "" << QByteArray() << QStringList{"--set", "%1/gone\x1b[2J\n.tsv"}
-        << QByteArray("quorvash-names: %1/gone\\x1b[2J\\x0a.tsv: cannot read: No such file or "
+        << QByteArray(R"(quorvash-names: %1/gone\x1b[2J\x0a.tsv: cannot read: No such file or )"
                       "directory");
     QTest::addRow("C1 control in the table column")
         << "t.tsv"
         << QByteArray("prefix\t0\tA\t(A)\n\xc2\x9b"
                       "2Jsuffix\t0\t-a\t(B)\n")
         << QStringList{"--set", "%1/t.tsv"}
-        << QByteArray(
-               "quorvash-names: %1/t.tsv:2: unknown table \"\\xc2\\x9b2Jsuffix\"; the tables "
-               "are prefix and suffix");
+        << QByteArray(R"(quorvash-names: %1/t.tsv:2: unknown table "\xc2\x9b2Jsuffix"; the tables )"
+                      "are prefix and suffix");
     QTest::addRow("escape sequence in a JSON key")
         << "k.json" << QByteArray("{\"\\u001b]0;T\\u0007\\n\":0}\n")
         << QStringList{"--elements", "--set", "%1/k.json"}
         << QByteArray("quorvash-names: %1/k.json:1: not a JSON row: unknown key "
-                      "\"\\x1b]0;T\\x07\\x0a\"; the keys are table, row, spellings and meaning");
+                      R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings and meaning)");
     QTest::addRow("override in an excluded file's path")
         << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
-        << QByteArray("quorvash-names: --exclude '%1/txt.\\xe2\\x80\\xae"
+        << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"
                       "exe': No such file or directory");
 }
 
@@ -1088,8 +1087,8 @@ void TestQuorvashNames::hostileSetListing() {
               "# name: " + title + "\nprefix\t0\tZa\t(Z)\nsuffix\t0\t-z\t(Y)\n");
     WriteFile(sets + "/bell\a.tsv", "prefix\t0\n");
     const QProcessEnvironment env = SetsEnvironment(dir.filePath("home"), dir.filePath("none"));
-    const QByteArray shownName = "red\\x1b[31m\\x0aline";
-    const QByteArray shownTitle = "T\\x1b]0;owned\\x07\\xc2\\x9b\\xe2\\x80\\xae\\x09end";
+    const QByteArray shownName = R"(red\x1b[31m\x0aline)";
+    const QByteArray shownTitle = R"(T\x1b]0;owned\x07\xc2\x9b\xe2\x80\xae\x09end)";
     const QByteArray shownFolder = sets.toUtf8();
 
     const TRun text = RunTool({"--list-sets"}, {}, env);
@@ -1099,8 +1098,8 @@ void TestQuorvashNames::hostileSetListing() {
     for (const QByteArray& line : lines) {
         QVERIFY2(LineFault(line).isEmpty(), qPrintable(LineFault(line)));
     }
-    QVERIFY2(lines[0].startsWith("bell\\x07             (cannot be used: " + shownFolder +
-                                 "/bell\\x07.tsv:1: 2 columns;"),
+    QVERIFY2(lines[0].startsWith(R"(bell\x07             (cannot be used: )" + shownFolder +
+                                 R"(/bell\x07.tsv:1: 2 columns;)"),
              lines[0].constData());
     QCOMPARE(lines[4], shownName.leftJustified(21) +
                            shownTitle.leftJustified(lines[4].indexOf("1 prefix") - 21) +
@@ -1126,7 +1125,8 @@ void TestQuorvashNames::hostileSetListing() {
     lines = Lines(json.Out);
     QCOMPARE(lines.size(), 5);
     // Exact, and still no control character raw: C1 and DEL are escaped as C0 is.
-    QVERIFY2(lines[4].contains("\\u009b") && !lines[4].contains("\xc2\x9b"), lines[4].constData());
+    QVERIFY2(lines[4].contains(R"(\u009b)") && !lines[4].contains("\xc2\x9b"),
+             lines[4].constData());
     const QJsonObject set = QJsonDocument::fromJson(lines[4]).object();
     QCOMPARE(set["name"].toString(), name);
     QCOMPARE(set["title"].toString(), QString::fromUtf8(title));

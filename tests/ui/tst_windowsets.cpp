@@ -65,6 +65,25 @@ private:
     std::vector<const char*> pointers_;
 };
 
+// Outside text is shown escaped: the message stays one line and drives no terminal. Rows out
+// here, where moc, which stumbles over a quote inside a raw string, does not read them.
+void AddHostileRows() {
+    QTest::newRow("terminal title and bell in a NAME")
+        << QStringList{"--set", "a\x1b]0;T\ab"}
+        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, elvish, )"
+           "mine, orcish";
+    QTest::newRow("line break and override in a path")
+        << QStringList{QString::fromUtf8("--set=") + kFixtures +
+                       QString::fromUtf8("/gone\n\u202E.tsv")}
+        << "quorvash: " + kFixtures +
+               R"(/gone\x0a\xe2\x80\xae.tsv: cannot read: No such file or directory)";
+    QTest::newRow("escape sequence in a column")
+        << QStringList{"--set", kFixtures + "/column.tsv"}
+        << "quorvash: " + kFixtures +
+               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix and )"
+               "suffix";
+}
+
 } // namespace
 
 class TestWindowSets : public QObject {
@@ -111,21 +130,7 @@ private slots:
                                      "--set dwarvish";
         QTest::newRow("twice") << QStringList{"--set", "elvish", "--set", "mine"}
                                << "quorvash: --set is given twice; the window uses one set";
-        // Outside text is shown escaped: the message stays one line and drives no terminal.
-        QTest::newRow("terminal title and bell in a NAME")
-            << QStringList{"--set", "a\x1b]0;T\ab"}
-            << "quorvash: no set named \"a\\x1b]0;T\\x07b\"; the sets are dwarvish, elvish, "
-               "mine, orcish";
-        QTest::newRow("line break and override in a path")
-            << QStringList{QString::fromUtf8("--set=") + kFixtures +
-                           QString::fromUtf8("/gone\n\u202E.tsv")}
-            << "quorvash: " + kFixtures +
-                   "/gone\\x0a\\xe2\\x80\\xae.tsv: cannot read: No such file or directory";
-        QTest::newRow("escape sequence in a column")
-            << QStringList{"--set", kFixtures + "/column.tsv"}
-            << "quorvash: " + kFixtures +
-                   "/column.tsv:1: unknown table \"\\x1b[2Jprefix\"; the tables are prefix and "
-                   "suffix";
+        AddHostileRows();
     }
     void badSetStopsTheProgram() {
         QFETCH(QStringList, args);
