@@ -9,8 +9,8 @@
 // the same document printed by Qt straight into a local PDF file on the GUI thread, events
 // handled between pages only, as Print worked before it went through libcups on a thread of
 // its own. Medians over 15 batch jobs and 3 long ones.
+#include "output/Printing.h"
 #include "platform/ErrorBox.h"
-#include "platform/Printing.h"
 
 #include <QApplication>
 #include <QDir>

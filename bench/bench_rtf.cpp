@@ -8,8 +8,8 @@
 // meanwhile, and the batch written into a 3 GiB sparse hard-linked file. Baselines from the same
 // run: Qt's own HTML writer over the same document, a plain unsynced write of the same bytes for
 // the save, and the batch over a small file for the 3 GiB one. Medians.
-#include "platform/RtfWriter.h"
-#include "platform/SaveFile.h"
+#include "document/RtfWriter.h"
+#include "output/SaveFile.h"
 
 #include <QApplication>
 #include <QDir>

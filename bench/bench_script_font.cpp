@@ -8,7 +8,7 @@
 // the same asks repeated in one process for their warm cost.
 //
 // usage: bench_script_font [RUNS]
-#include "platform/Fonts.h"
+#include "document/Fonts.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "Version.h"
-#include "WindowSets.h"
+#include "document/Fonts.h"
 #include "generator/ElementSet.h"
+#include "output/SaveFile.h"
 #include "platform/DisplayCheck.h"
-#include "platform/Fonts.h"
-#include "platform/SaveFile.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSets.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "ui/FixedDialog.h"
 
-#include "platform/Fonts.h"
+#include "document/Fonts.h"
 #include "platform/WindowFrame.h"
 
 #include <QFont>

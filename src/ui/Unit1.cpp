@@ -2,9 +2,9 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "ui/Unit1.h"
 
+#include "document/Fonts.h"
+#include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/SaveFile.h"
 #include "platform/WindowFrame.h"
 #include "ui/Unit2.h"
 #include "ui_Unit1.h"

@@ -2,10 +2,10 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "document/NameList.h"
 #include "generator/NameComposer.h"
-#include "platform/NameList.h"
-#include "platform/Printing.h"
-#include "platform/SaveChooser.h"
+#include "output/Printing.h"
+#include "ui/SaveChooser.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/Fonts.h"
-#include "platform/NameList.h"
-#include "platform/Printing.h"
+#include "document/Fonts.h"
+#include "document/NameList.h"
+#include "output/Printing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -6,8 +6,8 @@
 // and colours, with pictures the document holds and ones it lacks, must always give a
 // well-formed, pure-ASCII document that reads back to the same text in the same looks, with
 // every picture there is.
-#include "../io/RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "../common/RtfReader.h"
+#include "document/RtfWriter.h"
 
 #include <QColor>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "document/Fonts.h"
+#include "document/NameList.h"
 #include "generator/NameComposer.h"
 #include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/NameList.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 

@@ -8,8 +8,8 @@
 #include "RunProgram.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "output/Printing.h"
 #include "platform/ErrorBox.h"
-#include "platform/Printing.h"
 #include "ui/Unit1.h"
 
 #include <QDir>

@@ -6,11 +6,11 @@
 // is what Generate shows and what Save writes (read back by LibreOffice Writer).
 #include "OneLine.h"
 #include "TestFiles.h"
-#include "WindowSets.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
 #include "platform/ErrorBox.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSets.h"
 
 #include <QCheckBox>
 #include <QDir>

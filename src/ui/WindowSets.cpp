@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "WindowSets.h"
+#include "ui/WindowSets.h"
 
 #include "generator/ElementSet.h"
 

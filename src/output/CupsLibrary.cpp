@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/CupsLibrary.h"
+#include "output/CupsLibrary.h"
 
 #include "platform/Errors.h"
 

@@ -8,9 +8,9 @@
 // silence, none with the window stuck.
 #include "Documents.h"
 #include "RunProgram.h"
+#include "document/Fonts.h"
+#include "output/Printing.h"
 #include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/Printing.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 // The window's Save and Copy commands: the real save dialog driven from the event loop while
 // it blocks, the chooser seam for the error paths, and the real (in-process) clipboard.
 #include "Documents.h"
+#include "document/RtfWriter.h"
+#include "output/Printing.h"
+#include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
-#include "platform/Printing.h"
-#include "platform/RtfWriter.h"
-#include "platform/SaveChooser.h"
-#include "platform/SaveFile.h"
+#include "ui/SaveChooser.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>

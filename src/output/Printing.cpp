@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/Printing.h"
+#include "output/Printing.h"
 
-#include "platform/CupsLibrary.h"
+#include "output/CupsLibrary.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/SaveFile.h"
+#include "output/SaveFile.h"
 
+#include "document/RtfWriter.h"
 #include "platform/Errors.h"
 #include "platform/InputEvents.h"
-#include "platform/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QEvent>

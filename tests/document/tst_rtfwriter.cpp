@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "Documents.h"
 #include "RtfReader.h"
-#include "platform/RtfWriter.h"
+#include "document/RtfWriter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "Documents.h"
+#include "document/RtfWriter.h"
+#include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
-#include "platform/RtfWriter.h"
-#include "platform/SaveFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/TextHeights.h"
+#include "document/TextHeights.h"
 
 #include <QTest>
 #include <limits>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/NameList.h"
+#include "document/NameList.h"
 
+#include "document/Fonts.h"
+#include "document/TextHeights.h"
 #include "platform/Errors.h"
-#include "platform/Fonts.h"
-#include "platform/TextHeights.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/SaveChooser.h"
+#include "ui/SaveChooser.h"
 
 #include <QDir>
 #include <QEvent>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/RtfWriter.h"
+#include "document/RtfWriter.h"
 
 #include <QBrush>
 #include <QBuffer>

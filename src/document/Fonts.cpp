@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
-#include "platform/Fonts.h"
+#include "document/Fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
