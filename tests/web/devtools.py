@@ -80,6 +80,7 @@ class Browser:
                                                    suppress_origin=True)
             self.send("Page.enable")
             self.send("Runtime.enable")
+            self.send("Log.enable")
             self.viewport(width, height, mobile)
         except BaseException:
             self.close()

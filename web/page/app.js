@@ -191,6 +191,7 @@
     chosenSet = null;
     const set = JSON.parse(call('quorvash_current_set', 'string'));
     addFileOption(set);
+    showPickedSet();
     say(`Names of ${set.title}, from ${file.name}.`);
     keepInAddress(false);
     show(call('quorvash_clock_seed', 'number'));
