@@ -16,7 +16,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import batches  # noqa: E402
-from devtools import Browser, Failure, StaticServer  # noqa: E402
+
+try:
+    from devtools import CHROMIUM, Browser, Failure, StaticServer  # noqa: E402
+except ImportError as missing:
+    print(f"SKIP: {missing} (Debian's python3-websocket, for /usr/bin/python3)")
+    sys.exit(77)
 
 SHOWN = """[...document.querySelectorAll('#names li')].map(li => ({
     name: li.querySelector('.name')?.textContent,
@@ -309,6 +314,9 @@ def main():
     parser.add_argument("--names", required=True)
     args = parser.parse_args()
     args.names = str(Path(args.names).resolve())
+    if not Path(CHROMIUM).exists():
+        print(f"SKIP: {CHROMIUM} is missing (apt-get install chromium)")
+        return 77
     try:
         CHECKS[args.check](site=args.site, single=args.single, names=args.names)
     except Failure as e:
