@@ -82,7 +82,10 @@
   }
 
   function keepInAddress(withSeed) {
-    history.replaceState(null, '', remember(withSeed));
+    const address = remember(withSeed);
+    if (address !== location.href) {
+      history.replaceState(null, '', address); // a millisecond or so a tap: only when it changes
+    }
   }
 
   async function copy(text) {
