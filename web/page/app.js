@@ -322,7 +322,9 @@
     document.documentElement.dataset.ready = '1';
   }
 
-  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+  if (location.protocol.startsWith('http') && !window.isSecureContext) {
+    say('This page works offline only when it comes over HTTPS; here it needs the network.');
+  } else if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
     navigator.serviceWorker.register('sw.js').catch((e) => say(`Offline use is not set up: ${e.message}`, true));
   }
   start().catch((e) => say(`The name generator could not start: ${e.message}`, true));
