@@ -72,7 +72,14 @@ class Browser:
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
         self._log = open(Path(self._profile) / "chromium.log", "wb")
-        self._process = subprocess.Popen(args, stdout=self._log, stderr=subprocess.STDOUT)
+        # Everything Chromium keeps, including what it writes beside the profile (its config
+        # folder, dconf, the certificate store), stays in the private folder.
+        home = Path(self._profile) / "home"
+        home.mkdir()
+        env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_CACHE_HOME=str(home / ".cache"), XDG_DATA_HOME=str(home / ".local/share"),
+                   GSETTINGS_BACKEND="memory")
+        self._process = subprocess.Popen(args, stdout=self._log, stderr=subprocess.STDOUT, env=env)
         self._next_id = 0
         self.events = []
         try:
