@@ -274,12 +274,23 @@ def set_files_check(site, names, **_):
         browser.wait_for(f"{MESSAGE}.startsWith('Names of Tiny Folk')")
         check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == "Tiny Folk",
               "the picker does not show the opened set by its title")
-        for _ in range(3):
+        def tiny_names(what):
             for entry in browser.evaluate(SHOWN):
                 check(re.fullmatch(r"Zed-[ao]x|Zed-[ao]x-[ao]x|Zed-[ao]x Zed-[ao]x-[ao]x|"
-                                   r"-[ao]x'Zed -[ao]x-[ao]x", entry["name"]) is not None and set(re.findall(r"\(\w+\)", entry["meaning"])) <= {"(Zero)", "(Axe)"},
-                      f"{entry} is not made of the opened set's elements")
+                                   r"-[ao]x'Zed -[ao]x-[ao]x", entry["name"]) is not None
+                      and set(re.findall(r"\(\w+\)", entry["meaning"])) <= {"(Zero)", "(Axe)"},
+                      f"{what}: {entry} is not made of the opened set's elements")
+
+        for _ in range(3):
+            tiny_names("Generate")
             browser.tap("#generate")
+        # Another set and back: the opened one is picked again by its title, its names again.
+        for value in ("orcish", "file:tiny"):
+            browser.evaluate("(() => { const s = document.getElementById('set');"
+                             f" s.value = {json.dumps(value)}; s.dispatchEvent(new Event('change')); }})()")
+        check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == "Tiny Folk",
+              "picking the opened set again does not show its title")
+        tiny_names("picked again")
         browser.tap("#share")
         check(browser.wait_for(MESSAGE).startswith("A link can name only a set that comes with the page"),
               "sharing a batch of a file's set does not say it cannot")

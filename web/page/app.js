@@ -24,6 +24,7 @@
   let seed = 0; // the random state they were drawn from
   let chosenSet = null; // the bundled set picked by name; null for the built-in one
   let fileSet = false; // the current set came from a file of the user's
+  const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
 
   const call = (name, returns, args = []) =>
     module.ccall(name, returns, args.map((a) => (typeof a === 'string' ? 'string' : 'number')), args);
@@ -169,14 +170,24 @@
       say(`${file.name}: cannot read: ${e.message}`, true);
       return;
     }
+    if (useFile(file.name, bytes)) {
+      const set = JSON.parse(call('quorvash_current_set', 'string'));
+      openedFiles.set(`file:${set.name}`, { fileName: file.name, bytes });
+      addFileOption(set);
+      showPickedSet();
+      say(`Names of ${set.title}, from ${file.name}.`);
+    }
+  }
+
+  function useFile(fileName, bytes) {
     // Loaded from a folder of its own by its bare name, so messages name the file as picked.
     const folder = '/opened';
     module.FS.mkdir(folder);
     let problem;
     try {
       module.FS.chdir(folder);
-      module.FS.writeFile(file.name, bytes);
-      problem = call('quorvash_use_set_file', 'string', [file.name]);
+      module.FS.writeFile(fileName, bytes);
+      problem = call('quorvash_use_set_file', 'string', [fileName]);
     } finally {
       module.FS.chdir('/');
       for (const entry of module.FS.readdir(folder)) {
@@ -188,16 +199,13 @@
     }
     if (problem) {
       say(problem, true);
-      return;
+      return false;
     }
     fileSet = true;
     chosenSet = null;
-    const set = JSON.parse(call('quorvash_current_set', 'string'));
-    addFileOption(set);
-    showPickedSet();
-    say(`Names of ${set.title}, from ${file.name}.`);
     keepInAddress(false);
     show(call('quorvash_clock_seed', 'number'));
+    return true;
   }
 
   function generate() {
@@ -214,10 +222,12 @@
       fileInput.click();
       return;
     }
-    if (value.startsWith('file:')) {
-      return; // a file set is read once; open it again to pick it up anew
-    }
-    if (useBundled(value)) {
+    const opened = openedFiles.get(value);
+    if (opened) {
+      if (useFile(opened.fileName, opened.bytes)) {
+        say('');
+      }
+    } else if (useBundled(value)) {
       say('');
       keepInAddress(false);
       show(call('quorvash_clock_seed', 'number'));
