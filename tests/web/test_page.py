@@ -98,6 +98,14 @@ def batches_check(site, names, **_):
             check(browser.evaluate(SIDEWAYS) <= 0, f"seed {seed} at 320 px scrolls sideways")
 
 
+def problems_logged(browser):
+    """What the page's scripts threw and what its content security policy blocked."""
+    return [e["params"] for e in browser.events
+            if e["method"] == "Runtime.exceptionThrown"
+            or (e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] == "error"
+                and "Content Security Policy" in e["params"]["entry"].get("text", ""))]
+
+
 def page_check(site, names, **_):
     """Generate, the script face, copying, sharing, the installability report, accessibility."""
     with StaticServer(site) as server, Browser() as browser:
@@ -192,6 +200,7 @@ def page_check(site, names, **_):
         check(browser.evaluate(MESSAGE).startswith('seed "86400000" is not a whole number from 0 to 86399999'),
               f"a seed past the day says {browser.evaluate(MESSAGE)!r}")
         check(len(browser.evaluate(SHOWN)) == 5, "no batch shown after a bad seed")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
 
         # From a freshly opened page, Tab reaches Generate Names first, with a visible ring.
         browser.key("Tab", "Tab", 9)
@@ -308,9 +317,7 @@ def single_file_check(site, single, names, **_):
                         f"file://, {batches.describe(seed, set_name)}")
         browser.wait_for("document.fonts.status === 'loaded'")
         check(browser.evaluate("document.fonts.check('32px Espruar')"), "file://: the script face is missing")
-        violations = [e for e in browser.events if e["method"] == "Log.entryAdded"
-                      and "Content Security Policy" in json.dumps(e["params"])]
-        check(violations == [], f"file://: the page's own policy blocks something: {violations}")
+        check(problems_logged(browser) == [], f"file://: errors in the page: {problems_logged(browser)}")
 
 
 CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
