@@ -217,6 +217,12 @@ def offline_check(site, names, **_):
         browser.wait_for("navigator.serviceWorker.controller !== null")
         browser.wait_for("caches.keys().then(k => k.length === 1)")
         server.stop()
+        browser.evaluate("delete document.documentElement.dataset.ready")
+        browser.send("Page.reload")
+        browser.wait_for("document.documentElement.dataset.ready === '1' || "
+                         "document.getElementById('message')?.textContent")
+        check_batch(browser, batches.expected(names, 12_345_678, "dwarvish"), False,
+                    "offline, reloaded")
         url = address(server, 61_234_567, "orcish", True)
         open_page(browser, url)
         check_batch(browser, batches.expected(names, 61_234_567, "orcish"), True, "offline, orcish")
