@@ -73,6 +73,10 @@ const char* quorvash_batch(std::uint32_t seed) {
 }
 
 const char* quorvash_use_bundled_set(const char* name) {
+    // Names only: a path from a link must not reach the module's other files (/dev/urandom).
+    if (!quorvash::IsSetName(name)) {
+        return Answer("set \"" + std::string(name) + "\" is a path, not the name of a set");
+    }
     return UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
 }
 

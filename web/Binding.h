@@ -16,8 +16,9 @@ std::uint32_t quorvash_clock_seed();
 // {"name", "meaning", "script", "pattern"}, each as `quorvash-names --format json` prints it.
 const char* quorvash_batch(std::uint32_t seed);
 
-// Makes a bundled set (by NAME, from the folder "sets") or a set file (by path) the current
-// set. Returns "" on success, else the message; the current set then stays as it was.
+// Makes a bundled set (by NAME, from the folder "sets"; a path is refused) or a set file (by
+// path) the current set. Returns "" on success, else the message; the current set then stays
+// as it was.
 const char* quorvash_use_bundled_set(const char* name);
 const char* quorvash_use_set_file(const char* path);
 

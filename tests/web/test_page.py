@@ -196,6 +196,10 @@ def page_check(site, names, **_):
         open_page(browser, address(server, set_name="gnomish"))
         check(browser.evaluate(MESSAGE) == 'no set named "gnomish"; the sets are dwarvish, elvish, orcish',
               f"an unknown set says {browser.evaluate(MESSAGE)!r}")
+        open_page(browser, address(server, seed=0, set_name="/dev/urandom"))
+        check(browser.evaluate(MESSAGE) == 'set "/dev/urandom" is a path, not the name of a set',
+              f"a path as the set says {browser.evaluate(MESSAGE)!r}")
+        check(len(browser.evaluate(SHOWN)) == 5, "no batch shown after a path as the set")
         open_page(browser, address(server, seed=86_400_000))
         check(browser.evaluate(MESSAGE).startswith('seed "86400000" is not a whole number from 0 to 86399999'),
               f"a seed past the day says {browser.evaluate(MESSAGE)!r}")
