@@ -157,13 +157,18 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout=20):
+        """The expression's first true value; while a page is being replaced it may also throw."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+                problem = "it stayed false"
+            except Failure as e:
+                value, problem = None, str(e)
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise Failure(f"timed out waiting for {expression}")
+                raise Failure(f"timed out waiting for {expression}: {problem}")
             time.sleep(0.05)
 
     def open(self, url, ready="document.documentElement.dataset.ready === '1'"):
@@ -172,10 +177,6 @@ class Browser:
         self.wait_for(f"document.readyState === 'complete' && location.href === {json.dumps(url)}"
                       f" && ({ready} || document.getElementById('message')?.textContent)")
         return self.evaluate(ready)
-
-    def reload(self):
-        self.send("Page.reload", ignoreCache=False)
-        time.sleep(0.2)
 
     def node(self, selector):
         root = self.send("DOM.getDocument", depth=0)["root"]["nodeId"]
