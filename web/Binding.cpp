@@ -9,6 +9,7 @@
 #include "generator/ElementSet.h"
 #include "generator/JsonText.h"
 #include "generator/NameComposer.h"
+#include "generator/TerminalText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,7 +76,8 @@ const char* quorvash_batch(std::uint32_t seed) {
 const char* quorvash_use_bundled_set(const char* name) {
     // Names only: a path from a link must not reach the module's other files (/dev/urandom).
     if (!quorvash::IsSetName(name)) {
-        return Answer("set \"" + std::string(name) + "\" is a path, not the name of a set");
+        return Answer("set " + quorvash::QuotedForTerminal(name, '"') +
+                      " is a path, not the name of a set");
     }
     return UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
 }
