@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include <QByteArray>
+
+namespace quorvash::platform {
+
+// The folder part of an absolute path ("/" for a file in the root folder), and its last part.
+QByteArray FolderOf(const QByteArray& path);
+QByteArray NameOf(const QByteArray& path);
+
+// The file a save really writes: every symbolic link on the way, folders included, is followed
+// to a path with no link left in it, whose last part need not exist yet. Returns 0, ELOOP for a
+// loop, EACCES for a link another user planted in a shared sticky folder, or the errno of a link
+// that cannot be read.
+int ResolveLinks(QByteArray& path);
+
+// The folder of a path that ResolveLinks left without links, opened (as a path only) so that no
+// link is followed on the way to it, not even one put there since the walk. Returns the
+// descriptor, or -1 with errno set.
+int OpenFolder(const QByteArray& folder);
+
+} // namespace quorvash::platform
