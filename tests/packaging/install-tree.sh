@@ -126,6 +126,23 @@ for page in quorvash quorvash-names quorvash-sets; do
     printf '%s\n' "$rendered" >"$tmp/$page.txt"
 done
 
+# Examples work when copied: one command a line, and the set recipe of quorvash-sets(5) runs
+# as written in a fresh home folder.
+if [ -f "$tmp/quorvash-names.txt" ]; then
+    joined=$(grep -E -- '^ +quorvash-names .* quorvash-names ' "$tmp/quorvash-names.txt")
+    [ -z "$joined" ] || fail "quorvash-names(1) runs commands into one line: $joined"
+fi
+if [ -f "$tmp/quorvash-sets.txt" ]; then
+    recipe=$(sed -n '/^DESCRIPTION/,/^FORMAT/p' "$tmp/quorvash-sets.txt" \
+        | grep -E '^ +(mkdir|quorvash-names) ' | sed 's/^ *//')
+    mkdir "$tmp/recipe-home"
+    if ! (cd "$tmp/recipe-home" && HOME=$tmp/recipe-home PATH=$(dirname "$tool"):$PATH \
+        bash -euc "$recipe") 2>"$tmp/recipe.err" \
+        || [ ! -s "$tmp/recipe-home/.local/share/quorvash/sets/gnomish.tsv" ]; then
+        fail "the set recipe of quorvash-sets(5) fails: $recipe: $(cat "$tmp/recipe.err")"
+    fi
+fi
+
 # The tool's man page and its --help list the same long options.
 help=$("$tool" --help) || fail "quorvash-names --help failed"
 help_opts=$(grep -oE -- '--[a-z][a-z-]*' <<<"$help" | sort -u)
