@@ -136,6 +136,17 @@ void TestPlacement::firstShowing() {
             Describe(first) +
             QStringLiteral(", expected the corner at %1,%2").arg(expected.x()).arg(expected.y())));
 
+    // A dialog asks for a caption without buttons, and for moving only, in the Motif hints
+    // that managers read: flags (functions, decorations), move, border and title.
+    if (shown != frmMain) {
+        const QString hints = RunProgram(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(shown->winId()), QStringLiteral("_MOTIF_WM_HINTS")},
+            5'000);
+        QCOMPARE(hints.trimmed(),
+                 QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0"));
+    }
+
     // Put in its place from the start: nothing moves it once it is on the screen.
     QTest::qWait(300);
     QCOMPARE(Describe(Outer(shown)), Describe(first));
