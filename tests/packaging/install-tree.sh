@@ -35,6 +35,8 @@ expected=(
     "$usr/share/doc/quorvash/copyright" "$usr/share/doc/quorvash/changelog.gz"
     "$usr/share/quorvash/sets/elvish.tsv" "$usr/share/quorvash/sets/dwarvish.tsv"
     "$usr/share/quorvash/sets/orcish.tsv"
+    "$usr/share/bash-completion/completions/quorvash"
+    "$usr/share/bash-completion/completions/quorvash-names"
 )
 for size in 16 32 48 64 128 256; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$appid.png")
@@ -92,6 +94,9 @@ status=$?
 [ "$status" = 2 ] || fail "quorvash --set no-such-people exited $status, expected 2"
 [ "$err" = 'quorvash: no set named "no-such-people"; the sets are '"$(echo $sets | sed 's/ /, /g')" ] \
     || fail "quorvash --set no-such-people printed: $err"
+# Bash completes the installed programs' options and set names from the installed files.
+PATH=$usr/bin:$PATH bash "$(dirname "$0")/completion-check.sh" \
+    "$usr/share/bash-completion/completions" || fail "bash completion of the installed programs"
 for set in $sets; do
     exec_line=$(sed -n "/^\[Desktop Action $set\]\$/,/^\[/s/^Exec=//p" "$desktop")
     read -r -a words <<<"$exec_line"
