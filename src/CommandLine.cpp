@@ -13,11 +13,23 @@ namespace {
 
 // The options QGuiApplication, QApplication and the X11 platform take from the command line,
 // with one dash or two; they are accepted here so that QApplication still sees them.
-constexpr std::array kQtValueOptions{
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
-    "geometry", "qwindowtitle",       "title",         "qwindowicon", "icon",
-    "session",  "display",            "name",          "visual",  "style",
-    "stylesheet", "qmljsdebugger"};
+constexpr std::array kQtValueOptions{"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "geometry",
+                                     "qwindowtitle",
+                                     "title",
+                                     "qwindowicon",
+                                     "icon",
+                                     "session",
+                                     "display",
+                                     "name",
+                                     "visual",
+                                     "style",
+                                     "stylesheet",
+                                     "qmljsdebugger"};
 constexpr std::array kQtFlagOptions{"reverse", "testability", "widgetcount", "dograb", "nograb"};
 
 // The argument as the user typed it that gave the option `name`: "-frob", "--frob=1".
@@ -56,10 +68,12 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, version,
-                       QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("value"))});
+    parser.addOptions(
+        {help, version,
+         QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("value"))});
     for (const char* name : kQtValueOptions) {
-        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     }
     for (const char* name : kQtFlagOptions) {
         parser.addOption(QCommandLineOption(QString::fromLatin1(name)));

@@ -564,8 +564,8 @@ private:
         }
         // A name's meanings are shown one after another: without brackets of its own, "Star"
         // and "Shine" would read "StarShine".
-        if (!row.Meaning.empty() && (row.Meaning.size() < 2 || row.Meaning.front() != '(' ||
-                                     row.Meaning.back() != ')')) {
+        if (!row.Meaning.empty() &&
+            (row.Meaning.size() < 2 || row.Meaning.front() != '(' || row.Meaning.back() != ')')) {
             row.Meaning.insert(row.Meaning.begin(), '(');
             row.Meaning += ')';
         }

@@ -150,8 +150,7 @@ void AskForCaptionWithoutButtons(QWidget& window) {
     }
     static constexpr std::string_view kName = "_MOTIF_WM_HINTS";
     const TReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(kName.size()), kName.data()),
-        nullptr));
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(kName.size()), kName.data()), nullptr));
     if (!atom) {
         return;
     }

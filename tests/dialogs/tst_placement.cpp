@@ -139,10 +139,10 @@ void TestPlacement::firstShowing() {
     // A dialog asks for a caption without buttons, and for moving only, in the Motif hints
     // that managers read: flags (functions, decorations), move, border and title.
     if (shown != frmMain) {
-        const QString hints = RunProgram(
-            QStringLiteral("xprop"),
-            {QStringLiteral("-id"), QString::number(shown->winId()), QStringLiteral("_MOTIF_WM_HINTS")},
-            5'000);
+        const QString hints = RunProgram(QStringLiteral("xprop"),
+                                         {QStringLiteral("-id"), QString::number(shown->winId()),
+                                          QStringLiteral("_MOTIF_WM_HINTS")},
+                                         5'000);
         QCOMPARE(hints.trimmed(),
                  QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0"));
     }

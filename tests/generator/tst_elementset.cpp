@@ -354,7 +354,8 @@ private slots:
                           "prefix\t0\tAel\t(A)\r\nsuffix\t0\t-a\t(B)\r\n")
             << "Ael|(A) / -a|(B)";
         QTest::addRow("every text cell quoted")
-            << QByteArray("\"prefix\"\t0\t\"Ael\"\t\"(A)\"\n\"suffix\"\t\"0\"\t\"-a -b\"\t\"(B)\"\n")
+            << QByteArray(
+                   "\"prefix\"\t0\t\"Ael\"\t\"(A)\"\n\"suffix\"\t\"0\"\t\"-a -b\"\t\"(B)\"\n")
             << "Ael|(A) / -a,-b|(B)";
         QTest::addRow("doubled quotes are one quote, empty quoted meaning")
             << QByteArray("prefix\t0\tAel\t\"(The \"\"Old\"\" one)\"\nsuffix\t0\t-a\t\"\"\n")

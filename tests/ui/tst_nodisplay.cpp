@@ -134,15 +134,14 @@ void TestNoDisplay::commandLineAnswersFirst_data() {
     QTest::addRow("--help") << QStringList{"--help"} << 0 << usage << none;
     QTest::addRow("-h among Qt's options")
         << QStringList{"-style", "fusion", "-h", "-platform", "xcb"} << 0 << usage << none;
-    QTest::addRow("--version") << QStringList{"--version"} << 0
-                               << QStringLiteral("quorvash %1\n")
-                                      .arg(QRegularExpression::escape(QUORVASH_VERSION))
-                               << none;
+    QTest::addRow("--version")
+        << QStringList{"--version"} << 0
+        << QStringLiteral("quorvash %1\n").arg(QRegularExpression::escape(QUORVASH_VERSION))
+        << none;
     QTest::addRow("unknown option") << QStringList{"--frobnicate"} << 2 << none
                                     << "quorvash: unknown option '--frobnicate'" + seeHelp;
-    QTest::addRow("unknown option after --help")
-        << QStringList{"--help", "-x=1"} << 2 << none
-        << "quorvash: unknown option '-x=1'" + seeHelp;
+    QTest::addRow("unknown option after --help") << QStringList{"--help", "-x=1"} << 2 << none
+                                                 << "quorvash: unknown option '-x=1'" + seeHelp;
     QTest::addRow("unknown option beside a good --set")
         << QStringList{"--set", "elvish", "--sett", "orcish"} << 2 << none
         << "quorvash: unknown option '--sett'" + seeHelp;
@@ -151,8 +150,7 @@ void TestNoDisplay::commandLineAnswersFirst_data() {
     QTest::addRow("stray argument") << QStringList{"names.rtf"} << 2 << none
                                     << "quorvash: unexpected argument 'names.rtf'" + seeHelp;
     QTest::addRow("Qt option without its value")
-        << QStringList{"-style"} << 2 << none
-        << "quorvash: missing value after '-style'" + seeHelp;
+        << QStringList{"-style"} << 2 << none << "quorvash: missing value after '-style'" + seeHelp;
     QTest::addRow("--set without its value")
         << QStringList{"--set"} << 2 << none
         << QStringLiteral("quorvash: --set needs a set file or the NAME of a set, e\\.g\\. "
