@@ -183,10 +183,8 @@ void TestPlacement::saveDialog() {
             // Framed by the manager, if one runs, and settled.
             const std::optional<TOuter> now = Outer(dialog);
             const bool framed = now && (!managed_ || now->extent.top() > 0);
-            if (framed && seen && *now == *seen && waited.elapsed() > 300) {
-                poll.stop();
-                dialog->reject();
-            } else if (waited.elapsed() > 10'000) {
+            const bool settled = framed && seen && *now == *seen && waited.elapsed() > 300;
+            if (settled || waited.elapsed() > 10'000) {
                 poll.stop();
                 dialog->reject();
             }
