@@ -5,6 +5,7 @@
 #include "generator/ElementSet.h"
 #include "output/SaveFile.h"
 #include "platform/DisplayCheck.h"
+#include "platform/QuitSignals.h"
 #include "ui/CommandLine.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
@@ -12,51 +13,12 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QSocketNotifier>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-// The write end of the self-pipe: a signal handler may do little more than write a byte.
-int signalWriteEnd = -1;
-
-void OnQuitSignal(int signal) {
-    const int saved = errno;
-    const auto byte = static_cast<char>(signal);
-    static_cast<void>(::write(signalWriteEnd, &byte, 1));
-    errno = saved;
-}
-
-// SIGTERM, SIGINT and SIGHUP end the program as Close does: the event loop is left, a save in
-// flight stops and leaves the old file and no temporary file behind, the windows are destroyed.
-void EndOnQuitSignals(QObject& owner) {
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
-        return; // the signals keep their default action: the program ends all the same
-    }
-    signalWriteEnd = ends[0];
-    auto* notifier = new QSocketNotifier(ends[1], QSocketNotifier::Read, &owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [readEnd = ends[1]] {
-        char byte = 0;
-        while (::read(readEnd, &byte, 1) == 1) {
-        }
-        quorvash::platform::AbandonSaves();
-        QCoreApplication::quit();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-    }
-}
 
 // --help and --version answer on standard output, a bad argument in one line on standard error;
 // all before any display is opened. Returns the exit status when the program ends here.
@@ -98,7 +60,13 @@ int main(int argc, char* argv[]) {
     quorvash::platform::BeginDisplayCheck();
     QApplication app(argc, argv);
     quorvash::platform::EndDisplayCheck();
-    EndOnQuitSignals(app);
+    // SIGTERM, SIGINT and SIGHUP end the program as Close does: the event loop is left, a save in
+    // flight stops and leaves the old file and no temporary file behind, the windows are
+    // destroyed.
+    quorvash::platform::EndOnQuitSignals(app, [] {
+        quorvash::platform::AbandonSaves();
+        QCoreApplication::quit();
+    });
 
     // The application name is the title: task-bar name and error box caption. A display
     // name of its own would be appended to every dialog's caption as well.
