@@ -10,6 +10,7 @@
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"

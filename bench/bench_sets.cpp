@@ -6,6 +6,8 @@
 // tables beside the same tables as a loaded set.
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
+#include "generator/SetParser.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

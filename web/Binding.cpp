@@ -9,6 +9,7 @@
 #include "generator/ElementSet.h"
 #include "generator/JsonText.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
 
 #include <cstddef>

@@ -50,12 +50,6 @@ template <class Put> void PutJsonString(Put&& put, std::string_view s) {
     put('"');
 }
 
-void AppendUtf8(std::string& out, std::uint32_t codePoint);
-
-// The end of the valid UTF-8 sequence starting at text[at], its code point in `value`; npos if
-// it is not one (overlong forms, surrogates and values past U+10FFFF are not UTF-8 either).
-std::size_t Utf8SequenceEnd(std::string_view text, std::size_t at, std::uint32_t& value);
-
 // Decodes the JSON string whose opening quote is text[at] into `value`; `at` ends past the
 // closing quote. Gives an empty string when it is well formed, else what is wrong with it
 // ("a string is not closed", "unknown escape \q", …) for the caller's own message.

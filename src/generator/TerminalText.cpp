@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "generator/TerminalText.h"
 
-#include "generator/JsonText.h"
+#include "generator/Utf8.h"
 
 #include <cstdint>
 

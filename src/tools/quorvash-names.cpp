@@ -5,6 +5,7 @@
 #include "Version.h"
 #include "generator/ElementSet.h"
 #include "generator/JsonText.h"
+#include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
 #include "tools/FastTables.h"

@@ -3,6 +3,7 @@
 #include "ui/WindowSets.h"
 
 #include "generator/ElementSet.h"
+#include "generator/SetFiles.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -9,6 +9,8 @@
 #include "TestFiles.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
+#include "generator/SetParser.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 #include "RunProgram.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetParser.h"
 #include "output/Printing.h"
 #include "platform/ErrorBox.h"
 #include "ui/Unit1.h"

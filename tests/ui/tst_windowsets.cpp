@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
 #include "platform/ErrorBox.h"
 #include "ui/Unit1.h"
 #include "ui/WindowSets.h"

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// Set files: reading one, the folders a set NAME is looked up in, and listing what they hold.
+
+#include "generator/ElementSet.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvash {
+
+inline constexpr std::size_t kMaxSetFileBytes = std::size_t{10} * 1024 * 1024;
+// What LoadElementSet says, after "path: ", of a file past kMaxSetFileBytes.
+inline constexpr std::string_view kSetFileTooLarge =
+    "larger than 10 MB; a set file is at most 10 MB";
+
+// Reads (at most kMaxSetFileBytes) and parses the file at path. Throws TSetError.
+TElementSet LoadElementSet(const std::string& path);
+
+// The folders searched for a set NAME, in order: $XDG_DATA_HOME/quorvash/sets (default
+// ~/.local/share/quorvash/sets), each of $XDG_DATA_DIRS/quorvash/sets (default
+// /usr/local/share:/usr/share), then the build tree's sets folder when the running program
+// is inside that build tree.
+std::vector<std::string> SetFolders();
+
+// The build tree's sets folder if the running program lies inside the build tree, else "".
+std::string BuildTreeSetFolder();
+
+// True when the argument of --set names a set to look up rather than a file: no slash and
+// not ending in ".tsv" or ".json".
+bool IsSetName(const std::string& fileOrName);
+
+// The file an argument of --set means: a NAME is looked up in the folders as NAME.tsv, then
+// NAME.json, first folder first; anything else is a path, returned as given. Throws
+// TSetError for a NAME that no folder holds, listing the sets there are.
+std::string ResolveSet(const std::string& fileOrName);
+std::string ResolveSet(const std::string& fileOrName, const std::vector<std::string>& folders);
+
+// ResolveSet then LoadElementSet.
+TElementSet OpenSet(const std::string& fileOrName);
+TElementSet OpenSet(const std::string& fileOrName, const std::vector<std::string>& folders);
+
+struct TSetInfo {
+    std::string Name, Title, Path;
+    std::size_t Prefixes = 0, Suffixes = 0;
+    std::string Problem; // why the file cannot be used; empty when it can (Title then says so too)
+};
+
+// Every set in the folders by name, in name order; a name in an earlier folder hides the same
+// name in later ones.
+std::vector<TSetInfo> ListSets();
+std::vector<TSetInfo> ListSets(const std::vector<std::string>& folders);
+
+} // namespace quorvash

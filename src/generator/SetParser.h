@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// A set's text, in the form `quorvash-names --elements` prints: tab-separated, or one JSON
+// object a line.
+
+#include "generator/ElementSet.h"
+
+#include <string>
+#include <string_view>
+
+namespace quorvash {
+
+// Parses a set file's text. displayName starts every message ("my.tsv:12: ..."); the set's
+// Name is displayName's file name without .tsv or .json. Throws TSetError.
+TElementSet ParseElementSet(std::string_view text, const std::string& displayName);
+
+// The set as `quorvash-names --elements --format tsv` / `--format json` print it, each
+// preceded by "# name: Title" when withTitle is set. Parsing the text gives the set back.
+std::string FormatSetTsv(const TElementSet& set, bool withTitle);
+std::string FormatSetJson(const TElementSet& set, bool withTitle);
+
+} // namespace quorvash
