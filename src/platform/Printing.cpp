@@ -269,10 +269,10 @@ std::optional<TMedia> MediaOfCollection(ipp_t* collection) {
     if (dimensions == nullptr) {
         return std::nullopt;
     }
-    TMedia media{integer(dimensions, "x-dimension"), integer(dimensions, "y-dimension"),
-                 integer(collection, "media-left-margin"),
-                 integer(collection, "media-bottom-margin"),
-                 integer(collection, "media-right-margin"), integer(collection, "media-top-margin")};
+    TMedia media{
+        integer(dimensions, "x-dimension"),        integer(dimensions, "y-dimension"),
+        integer(collection, "media-left-margin"),  integer(collection, "media-bottom-margin"),
+        integer(collection, "media-right-margin"), integer(collection, "media-top-margin")};
     if (media.width <= 0 || media.length <= 0) {
         return std::nullopt;
     }
@@ -287,10 +287,11 @@ pwg_media_t* LocalePaper() {
         if (locale_t locale = ::newlocale(LC_PAPER_MASK, name.constData(), locale_t{})) {
             // glibc gives the paper of a locale in millimetres.
             const auto mm = [&](nl_item item) {
-                return static_cast<int>(reinterpret_cast<std::intptr_t>(::nl_langinfo_l(item, locale)));
+                return static_cast<int>(
+                    reinterpret_cast<std::intptr_t>(::nl_langinfo_l(item, locale)));
             };
-            pwg_media_t* media = Lib().pwgMediaForSize(mm(_NL_PAPER_WIDTH) * 100,
-                                                       mm(_NL_PAPER_HEIGHT) * 100);
+            pwg_media_t* media =
+                Lib().pwgMediaForSize(mm(_NL_PAPER_WIDTH) * 100, mm(_NL_PAPER_HEIGHT) * 100);
             ::freelocale(locale);
             if (media != nullptr) {
                 return media;
@@ -362,8 +363,8 @@ public:
         const TIpp answer = Attributes(spooler);
         std::vector<TMedia> known; // every paper the spooler gives a border for
         for (const char* name : {"media-col-default", "media-col-ready", "media-col-database"}) {
-            ipp_attribute_t* list = Lib().ippFindAttribute(answer.get(), name,
-                                                           IPP_TAG_BEGIN_COLLECTION);
+            ipp_attribute_t* list =
+                Lib().ippFindAttribute(answer.get(), name, IPP_TAG_BEGIN_COLLECTION);
             for (int i = 0; list != nullptr && i < Lib().ippGetCount(list); ++i) {
                 if (const auto media = MediaOfCollection(Lib().ippGetCollection(list, i))) {
                     known.push_back(*media);
@@ -399,8 +400,8 @@ public:
                 }
             }
         }
-        if (const auto ready = Lib().ippFindAttribute(answer.get(), "media-col-ready",
-                                                      IPP_TAG_BEGIN_COLLECTION)) {
+        if (const auto ready =
+                Lib().ippFindAttribute(answer.get(), "media-col-ready", IPP_TAG_BEGIN_COLLECTION)) {
             if (const auto media = MediaOfCollection(Lib().ippGetCollection(ready, 0))) {
                 return *media;
             }
@@ -418,8 +419,8 @@ private:
         std::array<char, 1024> assembled{};
         if (uri == nullptr) {
             Lib().httpAssembleURIf(HTTP_URI_CODING_ALL, assembled.data(),
-                                   static_cast<int>(assembled.size()), "ipp", nullptr,
-                                   "localhost", 0, "/printers/%s", dest_->name);
+                                   static_cast<int>(assembled.size()), "ipp", nullptr, "localhost",
+                                   0, "/printers/%s", dest_->name);
             uri = assembled.data();
         }
         Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
@@ -482,8 +483,8 @@ class TJobOptions {
 public:
     TJobOptions(const cups_dest_t& dest, const TMedia& media) {
         for (int i = 0; i < dest.num_options; ++i) {
-            count_ = Lib().cupsAddOption(dest.options[i].name, dest.options[i].value, count_,
-                                         &options_);
+            count_ =
+                Lib().cupsAddOption(dest.options[i].name, dest.options[i].value, count_, &options_);
         }
         for (const char* other : {"PageSize", "PageRegion", "media-col"}) {
             count_ = Lib().cupsRemoveOption(other, count_, &options_);
@@ -530,8 +531,7 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
         }
     };
     spooler.Arm();
-    if (Lib().cupsStartDocument(http, queue, job, "", CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (Lib().cupsStartDocument(http, queue, job, "", CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
         withdraw(spooler.Reason());
     }
     constexpr qsizetype kChunk = qsizetype{64} * 1024;

@@ -38,10 +38,11 @@ inline constexpr int kSpoolerSilenceSeconds = 6;
 // cropped, should the printer take a smaller one. The outcome is shown by ShowError when the
 // job ends: "There is no default printer currently selected" (no spooler, no printer, a PRINTER
 // naming a missing queue, a spooler that does not answer), or "The print job could not be
-// handed to the printer" with the spooler's reason. A job still under way after half a second shows a progress dialog over
-// `parent` with the page count and Cancel, gone before any outcome shows; a cancelled job is
-// withdrawn and prints nothing. A request to quit the application during a job hides the
-// windows (but the progress dialog) and quits once the job has ended and any error has shown.
+// handed to the printer" with the spooler's reason. A job still under way after half a second shows
+// a progress dialog over `parent` with the page count and Cancel, gone before any outcome shows; a
+// cancelled job is withdrawn and prints nothing. A request to quit the application during a job
+// hides the windows (but the progress dialog) and quits once the job has ended and any error has
+// shown.
 //
 // To a printer a source gave: prints at once, the event loop running between pages.
 //

@@ -72,8 +72,8 @@ TPrinted Printed(const QString& pdf) {
             QString text = match.captured(7);
             text.replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<");
             text.replace("&gt;", ">").replace("&amp;", "&");
-            printed.words.append({static_cast<int>(printed.pages.size() - 1),
-                                  QRectF(topLeft, bottomRight), text});
+            printed.words.append(
+                {static_cast<int>(printed.pages.size() - 1), QRectF(topLeft, bottomRight), text});
         }
     }
     if (printed.pages.isEmpty()) {
@@ -390,9 +390,10 @@ QString TestPrint::JobMedia(const QString& queue) const {
 
 QString TestPrint::JobDocument(const QString& queue) const {
     const auto job = LastJob(spoolerDir_, queue);
-    return job.hasMatch()
-               ? QStringLiteral("%1/spool/d%2-001").arg(spoolerDir_).arg(job.captured(1).toInt(), 5, 10, QChar('0'))
-               : QStringLiteral("<no job on %1>").arg(queue);
+    return job.hasMatch() ? QStringLiteral("%1/spool/d%2-001")
+                                .arg(spoolerDir_)
+                                .arg(job.captured(1).toInt(), 5, 10, QChar('0'))
+                          : QStringLiteral("<no job on %1>").arg(queue);
 }
 
 void TestPrint::CheckPrinted(const QString& pdf, const TQueuePaper& paper,
@@ -633,10 +634,13 @@ void TestPrint::aQueueWithoutPaperTakesTheLocales_data() {
     QTest::addColumn<TQueuePaper>("paper");
     const TQueuePaper a4{"Raw", kA4.paper, kA4.area, kA4.media};
     const TQueuePaper letter{"Raw", kLetter.paper, kLetter.area, kLetter.media};
-    QTest::addRow("LC_PAPER before papersize") << "en_US.UTF-8" << "a4\n" << QString() << letter;
+    QTest::addRow("LC_PAPER before papersize") << "en_US.UTF-8"
+                                               << "a4\n"
+                                               << QString() << letter;
     QTest::addRow("papersize letter") << QString() << "# the system's paper\nletter\n"
                                       << QString() << letter;
-    QTest::addRow("papersize a4") << QString() << "a4" << "en_US.UTF-8" << a4;
+    QTest::addRow("papersize a4") << QString() << "a4"
+                                  << "en_US.UTF-8" << a4;
     // The run's LANG is C.UTF-8 or en_GB.UTF-8, both on A4 paper.
     QTest::addRow("the run's language") << QString() << QString() << QString() << a4;
     QTest::addRow("a language on Letter") << QString() << QString() << "en_US.UTF-8" << letter;
