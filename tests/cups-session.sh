@@ -147,7 +147,7 @@ CONF
         [ -n "$limit" ] || usage
     fi
     cat >"$dir/conf/cupsd.conf" <<CONF
-LogLevel debug
+LogLevel info
 # One line per finished job: queue, job number, job name in brackets and its paper.
 PageLogFormat %p %j [%{job-name}] %{media}
 Listen $dir/cups.sock

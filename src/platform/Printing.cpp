@@ -30,11 +30,11 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <langinfo.h>
-#include <locale.h>
 #include <optional>
 #include <vector>
 

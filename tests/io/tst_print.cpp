@@ -374,13 +374,14 @@ static QRegularExpressionMatch LastJob(const QString& spoolerDir, const QString&
     const QStringList jobs =
         RunProgram("cat", {spoolerDir + "/log/page_log"}).split('\n', Qt::SkipEmptyParts);
     const QRegularExpression line(QStringLiteral("^%1 (\\d+) \\[.*\\] (\\S*)$").arg(queue));
-    for (auto it = jobs.crbegin(); it != jobs.crend(); ++it) {
-        const auto match = line.match(*it);
+    QRegularExpressionMatch last;
+    for (const QString& job : jobs) {
+        QRegularExpressionMatch match = line.match(job);
         if (match.hasMatch()) {
-            return match;
+            last = std::move(match);
         }
     }
-    return {};
+    return last;
 }
 
 QString TestPrint::JobMedia(const QString& queue) const {
