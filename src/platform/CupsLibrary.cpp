@@ -48,6 +48,7 @@ TLoaded Load() {
     Resolve(handle, "cupsFreeOptions", f.cupsFreeOptions, p);
     Resolve(handle, "cupsGetDest", f.cupsGetDest, p);
     Resolve(handle, "cupsGetDests2", f.cupsGetDests2, p);
+    Resolve(handle, "cupsGetNamedDest", f.cupsGetNamedDest, p);
     Resolve(handle, "cupsGetOption", f.cupsGetOption, p);
     Resolve(handle, "cupsLastError", f.cupsLastError, p);
     Resolve(handle, "cupsLastErrorString", f.cupsLastErrorString, p);

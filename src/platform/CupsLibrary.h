@@ -21,6 +21,7 @@ struct TCupsLibrary {
     decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
     decltype(&::cupsGetDest) cupsGetDest = nullptr;
     decltype(&::cupsGetDests2) cupsGetDests2 = nullptr;
+    decltype(&::cupsGetNamedDest) cupsGetNamedDest = nullptr;
     decltype(&::cupsGetOption) cupsGetOption = nullptr;
     decltype(&::cupsLastError) cupsLastError = nullptr;
     decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;

@@ -345,6 +345,17 @@ public:
         }
         dest_ = Lib().cupsGetDest(nullptr, nullptr, dests_.count, dests_.all);
         if (dest_ == nullptr) {
+            // libcups marks no destination as the default when the user's lpoptions hold
+            // options for a queue but name no default: it is asked for the default alone.
+            if (cups_dest_t* named = Lib().cupsGetNamedDest(spooler.Http(), nullptr, nullptr)) {
+                dest_ = Lib().cupsGetDest(named->name, named->instance, dests_.count, dests_.all);
+                Lib().cupsFreeDests(1, named);
+            }
+            if (spooler.Silent()) {
+                throw TQuorvashError(NoPrinter(), spooler.Reason());
+            }
+        }
+        if (dest_ == nullptr) {
             throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
         }
     }

@@ -199,6 +199,8 @@ private slots:
     void printsABatchAsOnePdf();
     void printsOnTheQueuesOwnPaper_data();
     void printsOnTheQueuesOwnPaper();
+    void theUsersPaperForTheQueueWins_data();
+    void theUsersPaperForTheQueueWins();
     void printingStartsAtThePrintableAreasCorner();
     void aQueueWithoutPaperTakesTheLocales_data();
     void aQueueWithoutPaperTakesTheLocales();
@@ -449,6 +451,9 @@ void TestPrint::situations_data() {
     QTest::addRow("PRINTER before lpoptions") << TServer::Spooler << "PDF"
                                               << "Default PDFMargins\n"
                                               << "PDF" << none << none;
+    QTest::addRow("lpoptions with options but no default")
+        << TServer::Spooler << none << "Dest Letter media=Letter\n"
+        << "PDF" << none << none;
     QTest::addRow("lpoptions default on Letter") << TServer::Spooler << none << "Default Letter\n"
                                                  << "Letter" << none << none;
     QTest::addRow("queue rejecting jobs")
@@ -605,6 +610,32 @@ void TestPrint::printsOnTheQueuesOwnPaper() {
     }
     // The job named the paper it was laid out for.
     QCOMPARE(JobMedia(paper.queue), paper.media);
+}
+
+void TestPrint::theUsersPaperForTheQueueWins_data() {
+    QTest::addColumn<QString>("lpoptions");
+    QTest::addRow("media, a driver's name") << "Dest PDF media=Letter\n";
+    QTest::addRow("media, a PWG name") << "Dest PDF media=na_letter_8.5x11in\n";
+    QTest::addRow("PageSize") << "Dest PDF PageSize=Letter\n";
+}
+
+// The A4 queue, with the user's own choice of Letter for it in lpoptions.
+void TestPrint::theUsersPaperForTheQueueWins() {
+    QFETCH(QString, lpoptions);
+    QVERIFY(QDir().mkpath(scratch_.filePath("home/.cups")));
+    QFile file(scratch_.filePath("home/.cups/lpoptions"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lpoptions.toUtf8());
+    file.close();
+    const QList<test::TLine> lines = test::BatchLines(false);
+    test::AppendLines(*window_->NameList()->document(), lines);
+    PrintAndWait();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(' ') + ": " + details_.join(' ')));
+    const QString pdf = Landed("PDF");
+    QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
+    const TQueuePaper letter{"PDF", kLetter.paper, kLetter.area, kLetter.media};
+    CheckPrinted(pdf, letter, lines);
+    QCOMPARE(JobMedia("PDF"), letter.media);
 }
 
 void TestPrint::printingStartsAtThePrintableAreasCorner() {
