@@ -501,8 +501,12 @@ void TestPrint::situations() {
         QCOMPARE(errors_, QStringList{message});
         QVERIFY2(details_.first().contains(detail), qPrintable(details_.first()));
     }
-    // No progress dialog beside the box: the outcome was known when the box came.
+    // No progress dialog beside the box: the outcome was known when the box came. A spooler
+    // that keeps silent keeps the job under way long enough to show one first.
     QVERIFY(!progressBesideError_);
+    if (server == TServer::Mute) {
+        QVERIFY(progressShown_ > 0);
+    }
     // The PDF is where it belongs and nowhere else; no job is left in any queue.
     for (const QString& spooler : {spoolerDir_, limitedDir_}) {
         for (const QString& q : kQueues) {
