@@ -135,7 +135,10 @@ bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
     Empty(out);
     TGapMeter gaps;
     const auto t0 = Clock::now();
-    quorvash::platform::PrintDocument(doc);
+    quorvash::platform::PrintDocument(
+        doc, quorvash::platform::ThroughTheSpooler, nullptr, [](const std::exception_ptr& error) {
+            quorvash::platform::RunCommand([&] { std::rethrow_exception(error); });
+        });
     while (quorvash::platform::PrintingInProgress()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
@@ -158,12 +161,15 @@ bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
 TRun PrintLocally(const QTextDocument& doc, const QString& file) {
     TGapMeter gaps;
     const auto t0 = Clock::now();
-    quorvash::platform::PrintDocument(doc, [&] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        return printer;
-    });
+    quorvash::platform::PrintDocument(doc,
+                                      [&] {
+                                          auto printer =
+                                              std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                          printer->setOutputFormat(QPrinter::PdfFormat);
+                                          printer->setOutputFileName(file);
+                                          return printer;
+                                      },
+                                      nullptr, {});
     const double total = Ms(t0, Clock::now());
     return {gaps.Stop(), total, total};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPrinter>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -35,20 +36,23 @@ inline constexpr int kSpoolerSilenceSeconds = 6;
 // the queue, else the queue's own default (its driver's default page size, else its default or
 // ready media), else the locale's (LC_ALL or LC_PAPER, else paperconf's PAPERSIZE, PAPERCONF
 // or /etc/papersize, else LANG); the job names that paper and asks to be fitted, never
-// cropped, should the printer take a smaller one. The outcome is shown by ShowError when the
-// job ends: "There is no default printer currently selected" (no spooler, no printer, a PRINTER
-// naming a missing queue, a spooler that does not answer), or "The print job could not be
-// handed to the printer" with the spooler's reason. A job still under way after half a second shows
-// a progress dialog over `parent` with the page count and Cancel, gone before any outcome shows; a
+// cropped, should the printer take a smaller one. A job that fails hands its error to
+// `onFailure` on the GUI thread when it ends (the window shows it through its command guard):
+// "There is no default printer currently selected" (no spooler, no printer, a PRINTER naming a
+// missing queue, a spooler that does not answer), or "The print job could not be handed to the
+// printer" with the spooler's reason. A job still under way after half a second shows a
+// progress dialog over `parent` with the page count and Cancel, gone before `onFailure` runs; a
 // cancelled job is withdrawn and prints nothing. A request to quit the application during a job
-// hides the windows (but the progress dialog) and quits once the job has ended and any error has
-// shown.
+// hides the windows (but the progress dialog) and quits once the job has ended and `onFailure`
+// has returned.
 //
-// To a printer a source gave: prints at once, the event loop running between pages.
+// To a printer a source gave: prints at once, the event loop running between pages, and throws
+// what fails (`onFailure` is not called).
 //
 // Pressing Print again before the job has ended throws TQuorvashError "Printing in progress".
-void PrintDocument(const QTextDocument& document, const PrinterSource& source = ThroughTheSpooler,
-                   QWidget* parent = nullptr);
+using PrintFailure = std::function<void(const std::exception_ptr& error)>;
+void PrintDocument(const QTextDocument& document, const PrinterSource& source, QWidget* parent,
+                   PrintFailure onFailure);
 
 // True from the start of a job until it has been handed over, failed or been cancelled.
 bool PrintingInProgress();

@@ -123,7 +123,11 @@ void TfrmMain::BitBtn6Click() {
 
 void TfrmMain::BitBtn2Click() {
     quorvash::platform::RunCommand([&] {
-        quorvash::platform::PrintDocument(*ui->RichEdit1->document(), printerSource_, this);
+        // A job to the spooler ends later, on the event loop: its error comes back here.
+        quorvash::platform::PrintDocument(
+            *ui->RichEdit1->document(), printerSource_, this, [](const std::exception_ptr& error) {
+                quorvash::platform::RunCommand([&] { std::rethrow_exception(error); });
+            });
     });
 }
 

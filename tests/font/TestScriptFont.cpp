@@ -202,12 +202,14 @@ QImage PrintedLine(const QString& dir, const QString& face, const QString& text,
                    QStringList* faces) {
     TListLine line(face, text);
     const QString pdf = dir + QStringLiteral("/line.pdf");
-    PrintDocument(*line.edit.document(), [&pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
+    PrintDocument(*line.edit.document(),
+                  [&pdf] {
+                      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                      printer->setOutputFormat(QPrinter::PdfFormat);
+                      printer->setOutputFileName(pdf);
+                      return printer;
+                  },
+                  nullptr, {});
     *faces = PdfFaces(pdf);
     const QString png = dir + QStringLiteral("/line");
     QProcess pdftoppm;
@@ -562,12 +564,14 @@ void TestScriptFont::pdfEmbedsFace() {
     list.AddLine(QStringLiteral("Ty Rua lar"));
 
     if (printCommand) {
-        PrintDocument(*edit.document(), [&pdf] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        PrintDocument(*edit.document(),
+                      [&pdf] {
+                          auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                          printer->setOutputFormat(QPrinter::PdfFormat);
+                          printer->setOutputFileName(pdf);
+                          return printer;
+                      },
+                      nullptr, {});
     } else {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
