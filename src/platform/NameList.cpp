@@ -277,7 +277,11 @@ TNameList::TKeptList TNameList::TakeShown() {
 void TNameList::Show(const TKeptList& list) {
     edit_.setDocument(list.document);
     edit_.setTextCursor(list.caret);
-    edit_.setCurrentCharFormat(list.typing);
+    // Over a selection the attributes would be applied to the selected text; what is typed
+    // there takes the text's own, which the caret brings back by itself.
+    if (!list.caret.hasSelection()) {
+        edit_.setCurrentCharFormat(list.typing);
+    }
     end_ = QTextCursor(list.document);
     Watch(list.document);
 }
