@@ -66,6 +66,14 @@ protected:
             }
             return false;
         case QEvent::KeyPress:
+            // The keyboard's other way to the menu, besides the Menu key the platform turns into
+            // a context menu request.
+            if (const auto& key = *static_cast<QKeyEvent*>(event);
+                key.key() == Qt::Key_F10 &&
+                (key.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+                ShowMenuAtCaret();
+                return true;
+            }
             switch (Step(*static_cast<QKeyEvent*>(event))) {
             case -1:
                 list_.Undo();
@@ -76,9 +84,17 @@ protected:
             default:
                 return false;
             }
-        case QEvent::ContextMenu:
-            ShowMenu(*static_cast<QContextMenuEvent*>(event));
+        case QEvent::ContextMenu: {
+            const auto& request = *static_cast<QContextMenuEvent*>(event);
+            if (request.reason() == QContextMenuEvent::Mouse) {
+                ShowMenu(
+                    edit_.cursorForPosition(edit_.viewport()->mapFromGlobal(request.globalPos())),
+                    request.globalPos(), false);
+            } else {
+                ShowMenuAtCaret();
+            }
             return true;
+        }
         default:
             return false;
         }
@@ -106,8 +122,15 @@ private:
         return 0;
     }
 
-    void ShowMenu(const QContextMenuEvent& event) {
-        QMenu* menu = edit_.createStandardContextMenu();
+    void ShowMenuAtCaret() {
+        const QRect caret = edit_.cursorRect();
+        ShowMenu(edit_.textCursor(), edit_.viewport()->mapToGlobal(caret.bottomLeft()), true);
+    }
+
+    // `at`: where the menu's own entries act; from the keyboard the first entry is made the
+    // current one, so that arrows and screen readers start on an entry.
+    void ShowMenu(const QTextCursor& at, const QPoint& where, bool fromKeyboard) {
+        QMenu* menu = edit_.createStandardContextMenu(edit_.viewport()->mapFromGlobal(where));
         for (QAction* action : menu->actions()) {
             const bool undo = action->objectName() == QLatin1String("edit-undo");
             const bool redo = action->objectName() == QLatin1String("edit-redo");
@@ -119,8 +142,20 @@ private:
                                  [list, undo] { undo ? list->Undo() : list->Redo(); });
             }
         }
+        if (list_.Entries()) {
+            menu->addSeparator();
+            list_.Entries()(*menu, at);
+        }
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event.globalPos());
+        menu->popup(where);
+        if (fromKeyboard) {
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && !action->isSeparator()) {
+                    menu->setActiveAction(action);
+                    break;
+                }
+            }
+        }
     }
 
     // The edit's window takes the keys wherever its focus is; in the edit itself they arrive
@@ -318,18 +353,37 @@ void TNameList::SetFace(const QString& face) {
 void TNameList::AddLine(const QString& text) {
     const QTextCharFormat& format = attributes_;
     QTextCursor& cursor = end_;
+    if (replacing_) {
+        // At the start of the line that follows the replaced ones: the text goes in before its
+        // own, which moves on into a block of its own with its attributes and marks.
+        const QTextBlockFormat rest = cursor.blockFormat();
+        const QTextCharFormat restChars = cursor.blockCharFormat();
+        cursor.insertText(text, format);
+        cursor.insertBlock(rest, restChars);
+        QTextCursor line(cursor.block().previous());
+        line.setBlockFormat(Marked(rest));
+        line.setBlockCharFormat(format);
+        if (line.block().text() != text) {
+            throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+        }
+        return;
+    }
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
         // Text typed after the last line break: the new line starts after it.
-        cursor.insertBlock(cursor.blockFormat(), format);
+        cursor.insertBlock(Unmarked(cursor.blockFormat()), format);
     }
     // An empty line keeps its attributes only in the block's own char format.
     if (cursor.blockCharFormat() != format) {
         cursor.setBlockCharFormat(format);
     }
+    if (const QTextBlockFormat marked = Marked(cursor.blockFormat());
+        marked != cursor.blockFormat()) {
+        cursor.setBlockFormat(marked);
+    }
     cursor.insertText(text, format);
-    cursor.insertBlock(cursor.blockFormat(), format);
+    cursor.insertBlock(Unmarked(cursor.blockFormat()), format);
     cursor.endEditBlock();
     const QTextBlock line = cursor.block().previous();
     if (!cursor.atEnd() || !line.isValid() || line.text() != text) {
@@ -342,6 +396,77 @@ void TNameList::AddLine(const QString& text) {
         edit_.setTextCursor(cursor);
         edit_.setCurrentCharFormat(format);
     }
+}
+
+void TNameList::SetLineMark(const QTextBlockFormat& mark) {
+    mark_ = mark;
+}
+
+QTextBlockFormat TNameList::Unmarked(QTextBlockFormat format) {
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (it.key() >= QTextFormat::UserProperty) {
+            format.clearProperty(it.key());
+        }
+    }
+    return format;
+}
+
+QTextBlockFormat TNameList::Marked(const QTextBlockFormat& format) const {
+    QTextBlockFormat marked = Unmarked(format);
+    marked.merge(mark_);
+    return marked;
+}
+
+void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeight,
+                             const std::function<void()>& fill) {
+    if (lines.empty()) {
+        return;
+    }
+    QTextDocument* document = edit_.document();
+    const int where = lines.front().position();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // Last first, so the positions of the earlier ones hold. A line goes with its own line
+    // break, so the line after it keeps its attributes; the document's last line, which has
+    // none, only loses its text and marks and takes the new lines' place.
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        cursor.setPosition(line->position());
+        if (line->next().isValid()) {
+            cursor.setPosition(line->next().position(), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else {
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.setBlockFormat(Unmarked(cursor.blockFormat()));
+        }
+    }
+    cursor.setPosition(where);
+    const QTextCursor saved = end_;
+    const QTextCharFormat attributes = attributes_;
+    end_ = cursor;
+    replacing_ = true;
+    attributes_ = DefaultFormat();
+    SetHeight(startHeight);
+    try {
+        fill();
+    } catch (...) {
+        replacing_ = false;
+        end_ = saved;
+        attributes_ = attributes;
+        cursor.endEditBlock();
+        document->undo(); // takes the half-made step back whole, and leaves nothing to redo
+        document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        throw;
+    }
+    replacing_ = false;
+    end_ = saved;
+    attributes_ = attributes;
+    cursor.endEditBlock();
+}
+
+void TNameList::SetMenuEntries(MenuEntries entries) {
+    entries_ = std::move(entries);
 }
 
 } // namespace quorvash::platform

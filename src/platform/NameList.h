@@ -4,13 +4,16 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QMenu;
 class QObject;
 class QTextEdit;
 
@@ -72,6 +75,25 @@ public:
     // The attributes Clear() returns to.
     [[nodiscard]] QTextCharFormat DefaultFormat() const;
 
+    // Marks on the lines added from now on: the properties of `mark` (ids from
+    // QTextFormat::UserProperty on) go into each line's block format, which Save, Print and Copy
+    // do not read. A format without properties marks nothing. A mark stays with its line through
+    // the edit's undo and redo; a line the user splits leaves it on both parts.
+    void SetLineMark(const QTextBlockFormat& mark);
+
+    // Replaces `lines` (blocks of the shown list, in document order) by the lines `fill` adds
+    // (AddLine), put where the first of them was, as one step of the edit's undo history. The
+    // new lines start from the default attributes at `startHeight` pixels, as a fresh list's
+    // would from its own; the other lines keep their text, attributes and marks.
+    void ReplaceLines(const std::vector<QTextBlock>& lines, int startHeight,
+                      const std::function<void()>& fill);
+
+    // Entries the edit's context menu gets after its standard ones, whether asked for with the
+    // mouse (`at` under the pointer), the Menu key or Shift+F10 (`at` the caret).
+    using MenuEntries = std::function<void(QMenu& menu, const QTextCursor& at)>;
+    void SetMenuEntries(MenuEntries entries);
+    [[nodiscard]] const MenuEntries& Entries() const { return entries_; }
+
 private:
     // A list out of sight: its document (a child of the edit) and where its caret was.
     struct TKeptList {
@@ -86,6 +108,8 @@ private:
     TKeptList TakeShown();
     void Watch(QTextDocument* document);
     static void Drop(TKeptList& list);
+    static QTextBlockFormat Unmarked(QTextBlockFormat format);
+    [[nodiscard]] QTextBlockFormat Marked(const QTextBlockFormat& format) const;
     void DropAll(std::deque<TKeptList>& lists);
 
     QTextEdit& edit_;
@@ -93,9 +117,12 @@ private:
     QTextCharFormat attributes_;
     QTextCursor end_; // kept, not made per line: the document tracks every cursor it has
     QTextDocument* building_ = nullptr; // the new list while Replace fills it
-    std::deque<TKeptList> back_;        // replaced lists, oldest first
-    std::deque<TKeptList> forward_;     // lists undone, the next one to redo last
-    std::unique_ptr<QObject> keys_;     // takes the edit's undo keys and context menu
+    bool replacing_ = false;            // ReplaceLines: lines go in at end_, not at the end
+    QTextBlockFormat mark_;
+    MenuEntries entries_;
+    std::deque<TKeptList> back_;    // replaced lists, oldest first
+    std::deque<TKeptList> forward_; // lists undone, the next one to redo last
+    std::unique_ptr<QObject> keys_; // takes the edit's undo keys and context menu
 };
 
 // The whole points a character format holds, as the list reads them (twentieths, truncated).
