@@ -354,36 +354,22 @@ void TNameList::AddLine(const QString& text) {
     const QTextCharFormat& format = attributes_;
     QTextCursor& cursor = end_;
     if (replacing_) {
-        // At the start of the line that follows the replaced ones: the text goes in before its
-        // own, which moves on into a block of its own with its attributes and marks.
-        const QTextBlockFormat rest = cursor.blockFormat();
-        const QTextCharFormat restChars = cursor.blockCharFormat();
-        cursor.insertText(text, format);
-        cursor.insertBlock(rest, restChars);
-        QTextCursor line(cursor.block().previous());
-        line.setBlockFormat(Marked(rest));
-        line.setBlockCharFormat(format);
-        if (line.block().text() != text) {
-            throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
-        }
+        PlaceLine(text);
         return;
     }
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
         // Text typed after the last line break: the new line starts after it.
-        cursor.insertBlock(Unmarked(cursor.blockFormat()), format);
+        cursor.insertBlock(cursor.blockFormat(), format);
     }
     // An empty line keeps its attributes only in the block's own char format.
     if (cursor.blockCharFormat() != format) {
         cursor.setBlockCharFormat(format);
     }
-    if (const QTextBlockFormat marked = Marked(cursor.blockFormat());
-        marked != cursor.blockFormat()) {
-        cursor.setBlockFormat(marked);
-    }
+    cursor.block().setUserData(mark_.properties().isEmpty() ? nullptr : new TLineMarks{{mark_}});
     cursor.insertText(text, format);
-    cursor.insertBlock(Unmarked(cursor.blockFormat()), format);
+    cursor.insertBlock(cursor.blockFormat(), format);
     cursor.endEditBlock();
     const QTextBlock line = cursor.block().previous();
     if (!cursor.atEnd() || !line.isValid() || line.text() != text) {
@@ -402,20 +388,59 @@ void TNameList::SetLineMark(const QTextBlockFormat& mark) {
     mark_ = mark;
 }
 
-QTextBlockFormat TNameList::Unmarked(QTextBlockFormat format) {
-    const QMap<int, QVariant> properties = format.properties();
-    for (auto it = properties.begin(); it != properties.end(); ++it) {
-        if (it.key() >= QTextFormat::UserProperty) {
-            format.clearProperty(it.key());
-        }
-    }
-    return format;
+const std::vector<QTextBlockFormat>* TNameList::LineMarks(const QTextBlock& line) {
+    const auto* marks = static_cast<const TLineMarks*>(line.userData());
+    return marks != nullptr ? &marks->marks : nullptr;
 }
 
-QTextBlockFormat TNameList::Marked(const QTextBlockFormat& format) const {
-    QTextBlockFormat marked = Unmarked(format);
-    marked.merge(mark_);
-    return marked;
+void TNameList::PlaceLine(const QString& text) {
+    const QTextCharFormat& format = attributes_;
+    QTextCursor cursor;
+    if (placed_ < replaced_.size()) {
+        // In the place of the old line of the same rank, so lines the user put between the
+        // old ones stay where they were.
+        cursor = QTextCursor(replaced_[placed_++]);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        if (text.isEmpty()) {
+            cursor.removeSelectedText();
+        } else {
+            cursor.insertText(text, format);
+        }
+    } else {
+        // More lines than before (the script line newly shown): after the last one placed.
+        cursor = QTextCursor(last_);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertBlock(last_.blockFormat(), format);
+        cursor.insertText(text, format);
+    }
+    cursor.setBlockCharFormat(format);
+    last_ = cursor.block();
+    if (auto* marks = static_cast<TLineMarks*>(last_.userData())) {
+        marks->marks.push_back(mark_);
+    } else {
+        last_.setUserData(new TLineMarks{{mark_}});
+    }
+    if (last_.text() != text) {
+        throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+    }
+}
+
+void TNameList::RemoveLine(const QTextBlock& line) {
+    QTextCursor cursor(line);
+    if (const QTextBlock next = line.next(); next.isValid()) {
+        // A line goes with its own line break; the line after it would take the removed one's
+        // attributes for its empty state, so they are put back.
+        const QTextBlockFormat format = next.blockFormat();
+        const QTextCharFormat chars = next.charFormat();
+        cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(chars);
+    } else {
+        // The document's last line has no line break: it only loses its text.
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
 }
 
 void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeight,
@@ -424,45 +449,33 @@ void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeig
         return;
     }
     QTextDocument* document = edit_.document();
-    const int where = lines.front().position();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    // Last first, so the positions of the earlier ones hold. A line goes with its own line
-    // break, so the line after it keeps its attributes; the document's last line, which has
-    // none, only loses its text and marks and takes the new lines' place.
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        cursor.setPosition(line->position());
-        if (line->next().isValid()) {
-            cursor.setPosition(line->next().position(), QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        } else {
-            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            cursor.setBlockFormat(Unmarked(cursor.blockFormat()));
-        }
-    }
-    cursor.setPosition(where);
-    const QTextCursor saved = end_;
+    QTextCursor step(document);
+    step.beginEditBlock();
     const QTextCharFormat attributes = attributes_;
-    end_ = cursor;
+    const auto restore = [&] {
+        replacing_ = false;
+        replaced_.clear();
+        attributes_ = attributes;
+        step.endEditBlock();
+    };
+    replaced_ = lines;
+    placed_ = 0;
     replacing_ = true;
     attributes_ = DefaultFormat();
     SetHeight(startHeight);
     try {
         fill();
+        // Fewer lines than before (the script line no longer shown): the rest go, last first.
+        for (std::size_t i = replaced_.size(); i > placed_; --i) {
+            RemoveLine(replaced_[i - 1]);
+        }
     } catch (...) {
-        replacing_ = false;
-        end_ = saved;
-        attributes_ = attributes;
-        cursor.endEditBlock();
+        restore();
         document->undo(); // takes the half-made step back whole, and leaves nothing to redo
         document->clearUndoRedoStacks(QTextDocument::RedoStack);
         throw;
     }
-    replacing_ = false;
-    end_ = saved;
-    attributes_ = attributes;
-    cursor.endEditBlock();
+    restore();
 }
 
 void TNameList::SetMenuEntries(MenuEntries entries) {

@@ -30,8 +30,9 @@ namespace quorvash::ui {
 
 namespace {
 
-// What a generated name's lines carry in their block formats. Every line of a name holds all
-// of it; the gap line too, so a new name can take its place while it is still empty.
+// What a generated name's lines carry as their marks (TNameList::SetLineMark). Every line of a
+// name holds all of it; the gap line too, so a new name can take its place while it is still
+// empty.
 enum TMark : int {
     kMarkName = QTextFormat::UserProperty + 1, // the name's own number
     kMarkLine,                                 // TNameLine
@@ -41,6 +42,7 @@ enum TMark : int {
     kMarkPattern,     // 1 .. 4
     kMarkFirstName,   // the first element's spelling and meaning, which New Ending keeps
     kMarkFirstMeaning,
+    kMarkText, // the line's text as it was made
 };
 
 QString TimeOfDay(std::uint32_t ms) {
@@ -145,6 +147,42 @@ QString ChooseSetFile(QWidget& window) {
     return dialog.selectedFiles().front();
 }
 
+// A line's own mark: the newest whose text the line still shows (an Undo of New Name Here
+// brings the old text and so the old mark back), else the newest.
+std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
+    const std::vector<QTextBlockFormat>* marks = platform::TNameList::LineMarks(line);
+    if (marks == nullptr || marks->empty()) {
+        return std::nullopt;
+    }
+    for (auto mark = marks->rbegin(); mark != marks->rend(); ++mark) {
+        if (mark->stringProperty(kMarkText) == line.text()) {
+            return *mark;
+        }
+    }
+    return marks->back();
+}
+
+// The mark of the name line a block shows. A line split by the user keeps its mark on the
+// first part; when the text it was made with went on to the second (Enter at its start), the
+// mark goes with the text.
+std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
+    const auto movedOn = [](const QTextBlock& from, const std::optional<QTextBlockFormat>& mark) {
+        const QString made = mark->stringProperty(kMarkText);
+        const QTextBlock next = from.next();
+        return from.text() != made && !made.isEmpty() && next.isValid() &&
+               platform::TNameList::LineMarks(next) == nullptr && next.text() == made;
+    };
+    if (const auto own = OwnMark(block)) {
+        return movedOn(block, own) ? std::nullopt : own;
+    }
+    if (const QTextBlock previous = block.previous(); previous.isValid()) {
+        if (const auto before = OwnMark(previous); before && movedOn(previous, before)) {
+            return before;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append)
@@ -171,6 +209,7 @@ void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, st
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                         std::optional<std::uint32_t> seed) {
+    name_ = entry;
     mark_ = QTextBlockFormat();
     mark_.setProperty(kMarkName, ++names_);
     if (seed) {
@@ -188,6 +227,11 @@ void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int
 void TListMenu::MarkLine(TNameLine line) {
     QTextBlockFormat mark = mark_;
     mark.setProperty(kMarkLine, static_cast<int>(line));
+    const std::string* text = line == TNameLine::Name      ? &name_.NameText
+                              : line == TNameLine::Script  ? &name_.ScriptText
+                              : line == TNameLine::Meaning ? &name_.MeaningText
+                                                           : nullptr;
+    mark.setProperty(kMarkText, text != nullptr ? QString::fromStdString(*text) : QString());
     list_.SetLineMark(mark);
 }
 
@@ -196,32 +240,40 @@ std::optional<TListMenu::TName> TListMenu::NameAt(const QTextCursor& at) const {
         return std::nullopt;
     }
     const QTextBlock here = at.block();
-    const QVariant id = here.blockFormat().property(kMarkName);
-    if (!id.isValid()) {
+    const std::optional<QTextBlockFormat> hereMark = MarkOf(here);
+    if (!hereMark) {
         return std::nullopt;
     }
-    // A line the user split leaves the mark on both parts: of each kind the name's own line is
-    // the first that still has text (the gap: the first still empty), and the rest are the
-    // user's.
+    const QVariant id = hereMark->property(kMarkName);
+    // Of each kind the name's own line is the one that still has the text it was made with,
+    // else the first that has text at all (the gap: the first still empty); other lines with
+    // the same mark are parts the user split off.
     std::map<int, QTextBlock> lines;
+    std::map<int, QTextBlock> asMade;
     for (QTextBlock block = edit_.document()->begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.property(kMarkName) != id) {
+        const std::optional<QTextBlockFormat> mark = MarkOf(block);
+        if (!mark || mark->property(kMarkName) != id) {
             continue;
         }
-        const int kind = format.intProperty(kMarkLine);
+        const int kind = mark->intProperty(kMarkLine);
         const bool gap = kind == static_cast<int>(TNameLine::Gap);
+        if (block.text() == mark->stringProperty(kMarkText)) {
+            asMade.try_emplace(kind, block);
+        }
         if (block.text().isEmpty() == gap) {
             lines.try_emplace(kind, block);
         }
     }
+    for (const auto& [kind, block] : asMade) {
+        lines.insert_or_assign(kind, block);
+    }
     const auto name = lines.find(static_cast<int>(TNameLine::Name));
-    const auto own = lines.find(here.blockFormat().intProperty(kMarkLine));
+    const auto own = lines.find(hereMark->intProperty(kMarkLine));
     if (name == lines.end() || own == lines.end() || own->second != here ||
         own->first == static_cast<int>(TNameLine::Gap)) {
         return std::nullopt;
     }
-    TName found{{}, name->second};
+    TName found{{}, name->second, *MarkOf(name->second)};
     for (const auto& [kind, block] : lines) {
         found.lines.push_back(block);
     }
@@ -233,7 +285,7 @@ std::optional<TListMenu::TName> TListMenu::NameAt(const QTextCursor& at) const {
 void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     AddSetMenu(menu);
     const std::optional<TName> name = NameAt(at);
-    const QTextBlockFormat mark = name ? name->name.blockFormat() : QTextBlockFormat();
+    const QTextBlockFormat mark = name ? name->mark : QTextBlockFormat();
     const auto add = [&](const QString& text, const char* id, auto act) {
         QAction* action = menu.addAction(text);
         action->setObjectName(QLatin1String(id));
@@ -258,7 +310,7 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 if (!found) {
                     return;
                 }
-                const QTextBlockFormat format = found->name.blockFormat();
+                const QTextBlockFormat& format = found->mark;
                 QString command = QStringLiteral("quorvash-names --at ") +
                                   TimeOfDay(format.property(kMarkSeed).toUInt());
                 if (const QString set = format.stringProperty(kMarkSet); !set.isEmpty()) {
@@ -305,7 +357,7 @@ void TListMenu::Reroll(const QTextCursor& at, bool keepFirst) {
     if (!name) {
         return;
     }
-    const QTextBlockFormat old = name->name.blockFormat();
+    const QTextBlockFormat& old = name->mark;
     TNameEntry entry;
     TFirstElement first;
     if (keepFirst) {

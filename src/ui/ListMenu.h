@@ -49,10 +49,11 @@ public:
     static QString UsedNamesFile();
 
 private:
-    // A generated name's lines, in document order, and its name line.
+    // A generated name's lines, in document order, its name line and that line's mark.
     struct TName {
         std::vector<QTextBlock> lines;
         QTextBlock name;
+        QTextBlockFormat mark;
     };
 
     void AddEntries(QMenu& menu, const QTextCursor& at);
@@ -66,8 +67,9 @@ private:
     platform::TNameList& list_;
     Append append_;
     SetChooser chooser_;
-    QTextBlockFormat mark_; // the name being laid out
-    quint64 names_ = 0;     // names marked so far: each name's mark is its own
+    TNameEntry name_; // the name being laid out, and its mark
+    QTextBlockFormat mark_;
+    quint64 names_ = 0; // names marked so far: each name's mark is its own
 };
 
 } // namespace quorvash::ui
