@@ -89,7 +89,7 @@ protected:
             if (request.reason() == QContextMenuEvent::Mouse) {
                 ShowMenu(
                     edit_.cursorForPosition(edit_.viewport()->mapFromGlobal(request.globalPos())),
-                    request.globalPos(), false);
+                    request.globalPos());
             } else {
                 ShowMenuAtCaret();
             }
@@ -124,12 +124,11 @@ private:
 
     void ShowMenuAtCaret() {
         const QRect caret = edit_.cursorRect();
-        ShowMenu(edit_.textCursor(), edit_.viewport()->mapToGlobal(caret.bottomLeft()), true);
+        ShowMenu(edit_.textCursor(), edit_.viewport()->mapToGlobal(caret.bottomLeft()));
     }
 
-    // `at`: where the menu's own entries act; from the keyboard the first entry is made the
-    // current one, so that arrows and screen readers start on an entry.
-    void ShowMenu(const QTextCursor& at, const QPoint& where, bool fromKeyboard) {
+    // `at`: where the menu's own entries act.
+    void ShowMenu(const QTextCursor& at, const QPoint& where) {
         QMenu* menu = edit_.createStandardContextMenu(edit_.viewport()->mapFromGlobal(where));
         for (QAction* action : menu->actions()) {
             const bool undo = action->objectName() == QLatin1String("edit-undo");
@@ -148,12 +147,12 @@ private:
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(where);
-        if (fromKeyboard) {
-            for (QAction* action : menu->actions()) {
-                if (action->isEnabled() && !action->isSeparator()) {
-                    menu->setActiveAction(action);
-                    break;
-                }
+        // The first entry is the current one however the menu was asked for, so that arrows
+        // start there and screen readers hear an entry as soon as the menu shows.
+        for (QAction* action : menu->actions()) {
+            if (action->isEnabled() && !action->isSeparator()) {
+                menu->setActiveAction(action);
+                break;
             }
         }
     }

@@ -40,7 +40,9 @@ unset QT_QPA_PLATFORM
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/bus.log" &
 pids+=($!)
 # Qt turns its bridge on when a screen reader asks; here nobody asks, so it is told to.
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$tmp/app.log" 2>&1 &
+# Its name sets are the build tree's alone, none of the user's or the system's.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_DATA_HOME=$tmp/data XDG_DATA_DIRS=$tmp/none \
+    "$app" >"$tmp/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -62,6 +64,8 @@ read_window() { /usr/bin/python3 "$here/atspi_tree.py" Quorvash "$@" || failed=1
 failed=0
 press Quorvash alt+g
 read_window Quorvash
+# The list's menu, over the first name.
+/usr/bin/python3 "$here/atspi_menu.py" Quorvash "$main" 60 34 || failed=1
 press Quorvash alt+a
 read_window "About the program"
 press "About the program" alt+1

@@ -338,9 +338,7 @@ void TestListMenu::nameEntriesOnlyOnGeneratedNames() {
         QVERIFY2(Entry(menu, id)->isEnabled() == enabled, id);
     }
     QVERIFY(Entry(menu, "name-set")->isEnabled());
-    if (way != int(TWay::RightButton)) {
-        QVERIFY(menu->activeAction() != nullptr); // the keyboard starts on an entry
-    }
+    QVERIFY(menu->activeAction() != nullptr); // arrows and screen readers start on an entry
 }
 
 void TestListMenu::newNameHere_data() {
