@@ -10,7 +10,8 @@ here=$(dirname "$0")
 # Name sets: the largest set file read and checked (target under 10 ms), composing over a set.
 "$build/bench/bench_sets" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-# Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside two bare
+# Main window: Generate presses and the list menu's New Name Here beside a plain QTextEdit
+# (offscreen), and start-up beside two bare
 # Qt windows, with and without pictures, on a private X server with no window manager.
 : "${XDG_RUNTIME_DIR:=$(mktemp -d)}"
 export XDG_RUNTIME_DIR
