@@ -86,14 +86,11 @@ bool IsCurrent(const TSetInfo& info) {
     }
 }
 
-// A name as one line of the used-names file: line and paragraph breaks pasted into the name
-// line would start another.
-QByteArray UsedLine(QString name) {
-    for (const QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
-                          QChar(QChar::ParagraphSeparator)}) {
-        name.replace(c, QLatin1Char(' '));
-    }
-    return name.toUtf8() + '\n';
+// A name as one line of the used-names file, as `quorvash-names --exclude` reads it back: a
+// tab would end its first field there and two spaces its name, and a line break pasted into
+// the name line would start another line.
+QByteArray UsedLine(const QString& name) {
+    return name.simplified().toUtf8() + '\n';
 }
 
 void AppendUsedName(const QString& name) {
@@ -186,8 +183,8 @@ std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
 } // namespace
 
 TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append)
-    : edit_(edit), list_(list), append_(std::move(append)),
-      chooser_([&window] { return ChooseSetFile(window); }) {
+    : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
+    SetSetChooser({});
     list_.SetMenuEntries([this](QMenu& menu, const QTextCursor& at) { AddEntries(menu, at); });
 }
 
@@ -200,6 +197,9 @@ QString TListMenu::UsedNamesFile() {
 }
 
 void TListMenu::SetSetChooser(SetChooser chooser) {
+    if (!chooser) {
+        chooser = [this] { return ChooseSetFile(window_); };
+    }
     chooser_ = std::move(chooser);
 }
 

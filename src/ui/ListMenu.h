@@ -41,7 +41,7 @@ public:
     // The line AppendNameEntry adds next.
     void MarkLine(TNameLine line);
 
-    // Seam for tests: replaces Open Set File…'s dialog.
+    // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
     void SetSetChooser(SetChooser chooser);
 
     // The path Mark as Used appends to: $XDG_DATA_HOME/quorvash/used.txt, with
@@ -63,6 +63,7 @@ private:
     void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                  std::optional<std::uint32_t> seed);
 
+    QWidget& window_;
     QTextEdit& edit_;
     platform::TNameList& list_;
     Append append_;

@@ -42,7 +42,7 @@ public:
     // Seams for tests: where Save asks for a file name and where Print sends its job.
     void SetSaveChooser(quorvash::platform::SaveChooser chooser);
     void SetPrinterSource(quorvash::platform::PrinterSource source);
-    // Where the list menu's Open Set File… asks for a file.
+    // Where the list menu's Open Set File… asks for a file; an empty chooser is its dialog.
     void SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser);
 
 protected:

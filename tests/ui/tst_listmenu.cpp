@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <vector>
 
@@ -486,7 +488,10 @@ void TestListMenu::replayCommandPrintsTheBatch() {
         quorvash::ChooseWindowSet(file.toStdString());
         option += QStringLiteral("'%1'").arg(file);
     } else if (!set.isEmpty()) {
-        quorvash::ChooseWindowSet(set.toStdString());
+        // As start-up takes it from the command line.
+        const QByteArray name = set.toUtf8();
+        const char* argv[] = {"quorvash", "--set", name.constData()};
+        quorvash::ChooseSetFromArguments(3, argv);
     }
     Generate(kClock);
     const QStringList batch = ListNames();
@@ -526,6 +531,18 @@ void TestListMenu::markAsUsedFeedsExclude() {
     Use("mark-as-used", 9);
     QVERIFY(ReadFile(used).endsWith(
         ("\nHand-written\n" + batch[3].section('|', 0, 0) + '\n').toUtf8()));
+
+    // A name line edited with a tab and two spaces in it stays one name for --exclude.
+    QTextCursor fifth(Line(12));
+    fifth.movePosition(QTextCursor::EndOfBlock);
+    List()->setTextCursor(fifth);
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QTest::keyClicks(List(), QStringLiteral("of  the Vale"));
+    Use("mark-as-used", 12);
+    QVERIFY(ReadFile(used).endsWith(
+        (batch[4].section('|', 0, 0) + QStringLiteral(" of the Vale\n")).toUtf8()));
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
 
     // quorvash-names --exclude never prints them again; the other names of the batch stay.
     const QStringList printed =
@@ -611,7 +628,24 @@ void TestListMenu::openSetFile() {
     QVERIFY(Line(0).text().startsWith(QStringLiteral("Zura")) ||
             Line(0).text().startsWith(QStringLiteral("ra'Zu")));
     QCOMPARE(quorvash::WindowSet().Argument, good.toStdString());
+
+    // The dialog itself: both set file kinds, a choice of any file, and the file chosen used.
     frmMain->SetSetChooser({});
+    QStringList filters;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&poll, &filters, bad] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            filters = dialog->nameFilters();
+            dialog->selectFile(bad);
+            static_cast<QDialog*>(dialog)->accept(); // as its Open button does
+        }
+    });
+    poll.start(20);
+    Use("open-set-file", 0);
+    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json)", "All Files (*)"}));
+    QCOMPARE(errors_, QStringList{expected});
+    errors_.clear();
 }
 
 void TestListMenu::marksChangeNoOutput() {
