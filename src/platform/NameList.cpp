@@ -448,6 +448,7 @@ void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeig
         return;
     }
     QTextDocument* document = edit_.document();
+    const int steps = document->availableUndoSteps();
     QTextCursor step(document);
     step.beginEditBlock();
     const QTextCharFormat attributes = attributes_;
@@ -470,8 +471,11 @@ void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeig
         }
     } catch (...) {
         restore();
-        document->undo(); // takes the half-made step back whole, and leaves nothing to redo
-        document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        // Takes the half-made step back whole, if anything was made, and leaves nothing to redo.
+        if (document->availableUndoSteps() > steps) {
+            document->undo();
+            document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        }
         throw;
     }
     restore();

@@ -151,12 +151,10 @@ std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
     if (marks == nullptr || marks->empty()) {
         return std::nullopt;
     }
-    for (auto mark = marks->rbegin(); mark != marks->rend(); ++mark) {
-        if (mark->stringProperty(kMarkText) == line.text()) {
-            return *mark;
-        }
-    }
-    return marks->back();
+    const auto shown = std::find_if(marks->rbegin(), marks->rend(), [&](const auto& mark) {
+        return mark.stringProperty(kMarkText) == line.text();
+    });
+    return shown != marks->rend() ? *shown : marks->back();
 }
 
 // The mark of the name line a block shows. A line split by the user keeps its mark on the
@@ -173,7 +171,7 @@ std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
         return movedOn(block, own) ? std::nullopt : own;
     }
     if (const QTextBlock previous = block.previous(); previous.isValid()) {
-        if (const auto before = OwnMark(previous); before && movedOn(previous, before)) {
+        if (auto before = OwnMark(previous); before && movedOn(previous, before)) {
             return before;
         }
     }

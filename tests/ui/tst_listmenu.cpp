@@ -225,6 +225,8 @@ private slots:
     void nameSetApplyFromTheNextGenerate();
     void openSetFile();
     void marksChangeNoOutput();
+    void failedReplaceLeavesTheList_data();
+    void failedReplaceLeavesTheList();
 
 private:
     QTemporaryDir home_;
@@ -669,6 +671,38 @@ void TestListMenu::marksChangeNoOutput() {
     other.copy();
     QCOMPARE(copied, Clipboard());
     other.setDocument(nullptr);
+}
+
+void TestListMenu::failedReplaceLeavesTheList_data() {
+    QTest::addColumn<int>("linesBeforeTheFault");
+    QTest::addRow("at the first line") << 0;
+    QTest::addRow("after a line was placed") << 1;
+}
+
+void TestListMenu::failedReplaceLeavesTheList() {
+    QFETCH(int, linesBeforeTheFault);
+    QTextEdit edit;
+    quorvash::platform::TNameList list(edit);
+    list.Replace([&] {
+        list.AddLine(QStringLiteral("one"));
+        list.AddLine(QStringLiteral("two"));
+    });
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("typed"));
+    const QString before = edit.toHtml();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             list.ReplaceLines({edit.document()->begin()}, 16, [&] {
+                                 for (int i = 0; i < linesBeforeTheFault; ++i) {
+                                     list.AddLine(QStringLiteral("new"));
+                                 }
+                                 throw std::runtime_error("fault");
+                             }));
+    QCOMPARE(edit.toHtml(), before);
+    QVERIFY(!edit.document()->isRedoAvailable());
+    // The user's own step is still the one Undo takes back.
+    edit.undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("one\ntwo\n"));
 }
 
 QTEST_MAIN(TestListMenu)
