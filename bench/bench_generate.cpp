@@ -10,6 +10,7 @@
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
+#include "WindowSets.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
 #include "platform/ErrorBox.h"
@@ -222,15 +223,15 @@ int main(int argc, char* argv[]) {
     }
 
     // New Name Here on each name of a batch in turn, from the menu's entry to the new lines in
-    // the document; opening the menu is not timed. A Generate before every five keeps the
-    // list's own undo history as short as a user's.
+    // the document; opening the menu (which lists the sets, reading each set file) on its own. A
+    // Generate before every five keeps the list's own undo history as short as a user's.
     std::printf("\nNew Name Here, %d each, set %s, offscreen, in ms\n", presses,
                 quorvash::CurrentSet().Name.c_str());
     std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
     for (const bool script : {false, true}) {
         box->setChecked(script);
         const int per = script ? 4 : 3;
-        std::vector<double> ours, floor;
+        std::vector<double> ours, floor, open;
         for (int i = 0; i < presses; ++i) {
             const int name = i % 5;
             if (name == 0) {
@@ -249,7 +250,9 @@ int main(int argc, char* argv[]) {
             quorvash::TRandomSource next = quorvash::RandomSource();
             quorvash::TNameEntry entry;
             quorvash::ComposeName(next, quorvash::CurrentSet(), entry);
+            const auto opening = Clock::now();
             QMenu* menu = OpenListMenu(name * per);
+            open.push_back(Ms(Clock::now() - opening));
             QAction* action = menu != nullptr ? MenuEntry(menu, "new-name-here") : nullptr;
             if (action == nullptr || !action->isEnabled()) {
                 std::fprintf(stderr, "no New Name Here on name %d\n", name);
@@ -280,6 +283,10 @@ int main(int argc, char* argv[]) {
         std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "plain QTextEdit floor", f.median,
                     f.p99, f.max);
         std::printf("%-10s %-22s %9.2fx\n", label, "ratio of medians", o.median / f.median);
+        const TStats m = Stats(open);
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f  (%zu sets listed)\n", label, "opening the menu",
+                    m.median, m.p99, m.max,
+                    quorvash::ListSets(quorvash::WindowSetFolders()).size());
     }
 
     // The soak: presses as fast as the loop turns, painting between them as a user would see.
