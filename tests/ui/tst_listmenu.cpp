@@ -357,19 +357,20 @@ void TestListMenu::newNameHere() {
     QFETCH(bool, script);
     QFETCH(int, name);
     const int per = script ? 4 : 3;
-    QCheckBox* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
-    box->setChecked(script);
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
     Generate(kClock);
     const std::vector<TLine> before = Lines();
+    const auto at = static_cast<std::size_t>(name) * static_cast<std::size_t>(per);
     // What a Generate would have shown with the new name in this place: the same batch laid
     // out by the window, with the new name's texts in its lines.
     const quorvash::TNameEntry next = NextNames(1).front();
     std::vector<TLine> expected = before;
-    expected[std::size_t(name * per)].text = QString::fromStdString(next.NameText);
+    expected[at].text = QString::fromStdString(next.NameText);
     if (script) {
-        expected[std::size_t(name * per + 1)].text = QString::fromStdString(next.ScriptText);
+        expected[at + 1].text = QString::fromStdString(next.ScriptText);
     }
-    expected[std::size_t(name * per + per - 2)].text = QString::fromStdString(next.MeaningText);
+    expected[at + static_cast<std::size_t>(per) - 2].text =
+        QString::fromStdString(next.MeaningText);
 
     Use("new-name-here", name * per + per - 2);
     QCOMPARE(Lines(), expected);
@@ -381,7 +382,7 @@ void TestListMenu::newNameHere() {
     // The new name is a name of the list like the others.
     const std::vector<TLine> rerolled = Lines();
     Use("new-name-here", name * per);
-    QVERIFY(Lines()[std::size_t(name * per)] != rerolled[std::size_t(name * per)]);
+    QVERIFY(Lines()[at] != rerolled[at]);
 }
 
 void TestListMenu::newEndingKeepsTheFirstElement() {
