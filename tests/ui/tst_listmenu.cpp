@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -222,6 +224,8 @@ private slots:
     void replayCommandPrintsTheBatch_data();
     void replayCommandPrintsTheBatch();
     void markAsUsedFeedsExclude();
+    void markAsUsedFailureIsShown_data();
+    void markAsUsedFailureIsShown();
     void nameSetApplyFromTheNextGenerate();
     void openSetFile();
     void marksChangeNoOutput();
@@ -560,6 +564,33 @@ void TestListMenu::markAsUsedFeedsExclude() {
     }
 }
 
+void TestListMenu::markAsUsedFailureIsShown_data() {
+    QTest::addColumn<QString>("file");   // made where the folder or the file would be
+    QTest::addColumn<QString>("folder"); // made there, as a folder
+    QTest::addRow("the folder is a file") << "data/quorvash"
+                                          << "";
+    QTest::addRow("the file is a folder") << ""
+                                          << "data/quorvash/used.txt";
+}
+
+void TestListMenu::markAsUsedFailureIsShown() {
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QDir(home_.filePath(QStringLiteral("data"))).removeRecursively();
+    if (!file.isEmpty()) {
+        WriteFile(home_.filePath(file), "not a folder\n");
+    }
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir().mkpath(home_.filePath(folder)));
+    }
+    Generate(kClock);
+    Use("mark-as-used", 0);
+    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot create file ") +
+                                  home_.filePath(QStringLiteral("data/quorvash/used.txt"))});
+    errors_.clear();
+    QDir(home_.filePath(QStringLiteral("data"))).removeRecursively();
+}
+
 void TestListMenu::nameSetApplyFromTheNextGenerate() {
     Generate(kClock);
     const QString shown = List()->toPlainText();
@@ -635,17 +666,23 @@ void TestListMenu::openSetFile() {
     // The dialog itself: both set file kinds, a choice of any file, and the file chosen used.
     frmMain->SetSetChooser({});
     QStringList filters;
+    // The file's whole path typed into its name box and Return, as a user does; again at every
+    // tick until the dialog is gone, as one typed while it is still being shown may be lost.
     QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&poll, &filters, bad] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll.stop();
+    connect(&poll, &QTimer::timeout, this, [&filters, bad] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog != nullptr
+                         ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                         : nullptr;
+        if (name != nullptr) {
             filters = dialog->nameFilters();
-            dialog->selectFile(bad);
-            static_cast<QDialog*>(dialog)->accept(); // as its Open button does
+            name->setText(bad);
+            QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
         }
     });
-    poll.start(20);
+    poll.start(50);
     Use("open-set-file", 0);
+    poll.stop();
     QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json)", "All Files (*)"}));
     QCOMPARE(errors_, QStringList{expected});
     errors_.clear();
