@@ -29,3 +29,9 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_script_font" 31
 # writer, a whole save, and a batch spooled to a private CUPS PDF queue (root only).
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_rtf"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_print"
+
+# The offline page (when the build has it): sizes, a Generate tap at 4x CPU throttling beside the
+# same repaint without WebAssembly, names per second in headless Chromium beside the native tool.
+if [ -d "$build/web/site" ]; then
+    /usr/bin/python3 "$here/web_bench.py" "$build"
+fi

@@ -640,7 +640,7 @@ TElementSet LoadElementSet(const std::string& path) {
     const auto failErrno = [&](int error) {
         fail(std::string("cannot read: ") + std::strerror(error));
     };
-    const std::string tooLarge = "larger than 10 MB; a set file is at most 10 MB";
+    const std::string tooLarge(kSetFileTooLarge);
     // Not blocking in open: a FIFO nobody writes to reads as empty (and fails as a set)
     // instead of hanging; reads block again afterwards, so a pipe from a command is read whole.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -88,6 +88,12 @@ for size in 16 32 48 64 128 256; do
     f=/usr/share/icons/hicolor/${size}x${size}/apps/$appid.png
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
 done
+# The offline page, when the build has one: every file of the site, in /usr/share/quorvash/web/.
+if [ -d "$build/web/site" ]; then
+    while IFS= read -r f; do
+        grep -qx "/usr/share/quorvash/web/$f" "$tmp/files" || fail "the package does not hold the page's $f"
+    done < <(cd "$build/web/site" && find . -type f -printf '%P\n')
+fi
 stray=$(grep -Ev '^/(\.|usr(/.*)?)$' "$tmp/files")
 [ -z "$stray" ] || fail "the package holds files outside /usr: $stray"
 

@@ -45,6 +45,11 @@ done
 for f in "$usr/bin/quorvash" "$usr/bin/quorvash-names"; do
     [ -x "$f" ] || fail "not executable: ${f#"$root"}"
 done
+# The offline page, when the build has one: the whole site, byte for byte.
+if [ -d "$build/web/site" ]; then
+    diff -r "$build/web/site" "$usr/share/quorvash/web" >/dev/null \
+        || fail "/usr/share/quorvash/web is not the built site: $(diff -rq "$build/web/site" "$usr/share/quorvash/web")"
+fi
 # Nothing may land outside the prefix (a hard-coded absolute destination would).
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside /usr: $outside"
