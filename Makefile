@@ -27,13 +27,13 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 # What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
-# and a face with Han letters (the script line must not borrow them).
+# a face with Han letters (the script line must not borrow them), and bash's completion helpers.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
 	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs \
-	chromium python3-websocket
+	bash-completion chromium python3-websocket
 # What the offline page needs beyond the build packages (make web, and the page the package
 # ships): the WebAssembly compiler and the brotli module for the WOFF2 font. The tests drive
 # Debian's Chromium over the DevTools protocol (above).

@@ -9,6 +9,8 @@ here=$(dirname "$0")
 "$here/names-throughput.sh" "$build"
 # Name sets: the largest set file read and checked (target under 10 ms), composing over a set.
 "$build/bench/bench_sets" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# The window's command line beside only copying its arguments.
+"$build/bench/bench_commandline" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # Main window: Generate presses and the list menu's New Name Here beside a plain QTextEdit
 # (offscreen), and start-up beside two bare Qt windows, with and without pictures, on a
