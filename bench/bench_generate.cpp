@@ -4,6 +4,8 @@
 // One press of Generate, from the click until every line is in the document, against the
 // toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
 // the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
+// The same for the list menu's New Name Here against the plain edit giving one name's lines
+// their new texts.
 // Each press keeps the list it replaced for Undo; the floor keeps nothing. Then a soak of
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
@@ -14,9 +16,13 @@
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +78,50 @@ void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& batch,
         line(QString(), meaning);
     }
     edit.setTextCursor(c);
+}
+
+// The floor of New Name Here: the name's lines of the plain edit given the new texts in their
+// own formats, one edit block.
+void PlainReroll(QTextEdit& edit, int firstLine, const quorvash::TNameEntry& e, bool script,
+                 bool firstName) {
+    static const QString list = QStringLiteral("Comic Sans MS");
+    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
+                                 scriptFmt = Format(QStringLiteral("Espruar"), 20),
+                                 meaning = Format(list, 9);
+    QTextCursor c(edit.document());
+    c.beginEditBlock();
+    int line = firstLine;
+    auto put = [&](const QString& text, const QTextCharFormat& f) {
+        QTextCursor at(edit.document()->findBlockByNumber(line++));
+        at.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        at.insertText(text, f);
+        at.setBlockCharFormat(f);
+    };
+    put(QString::fromStdString(e.NameText), firstName ? first : name);
+    if (script) {
+        put(QString::fromStdString(e.ScriptText), scriptFmt);
+    }
+    put(QString::fromStdString(e.MeaningText), meaning);
+    c.endEditBlock();
+}
+
+// The list's menu opened with the right button on `line`, as a user opens it.
+QMenu* OpenListMenu(int line) {
+    QTextEdit* edit = frmMain->NameList();
+    const QPoint at =
+        edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(line))).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(edit->viewport(), &request);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* MenuEntry(QMenu* menu, const char* id) {
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(id)) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 struct TStats {
@@ -171,6 +221,73 @@ int main(int argc, char* argv[]) {
                     f.p99, f.max);
         std::printf("%-10s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",
                     label, "ratio of medians", o.median / f.median, o.max);
+    }
+
+    // New Name Here on each name of a batch in turn, from the menu's entry to the new lines in
+    // the document; opening the menu (which lists the sets, reading each set file) on its own. A
+    // Generate before every five keeps the list's own undo history as short as a user's.
+    std::printf("\nNew Name Here, %d each, set %s, offscreen, in ms\n", presses,
+                quorvash::CurrentSet().Name.c_str());
+    std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
+    for (const bool script : {false, true}) {
+        box->setChecked(script);
+        const int per = script ? 4 : 3;
+        std::vector<double> ours, floor, open;
+        for (int i = 0; i < presses; ++i) {
+            const int name = i % 5;
+            if (name == 0) {
+                const auto ms =
+                    static_cast<std::uint32_t>(i * 7919 % quorvash::kMillisecondsPerDay);
+                quorvash::RandomSource().SetClock([ms] { return ms; });
+                frmMain->BitBtn1Click();
+                quorvash::TRandomSource copy;
+                copy.SetState(ms);
+                std::vector<quorvash::TNameEntry> batch(quorvash::kBatchSize);
+                for (auto& e : batch) {
+                    quorvash::ComposeName(copy, quorvash::CurrentSet(), e);
+                }
+                PlainBatch(plain, batch, script);
+            }
+            quorvash::TRandomSource next = quorvash::RandomSource();
+            quorvash::TNameEntry entry;
+            quorvash::ComposeName(next, quorvash::CurrentSet(), entry);
+            const auto opening = Clock::now();
+            QMenu* menu = OpenListMenu(name * per);
+            open.push_back(Ms(Clock::now() - opening));
+            QAction* action = menu != nullptr ? MenuEntry(menu, "new-name-here") : nullptr;
+            if (action == nullptr || !action->isEnabled()) {
+                std::fprintf(stderr, "no New Name Here on name %d\n", name);
+                return 1;
+            }
+            for (int k = 0; k < 2; ++k) {
+                if ((i + k) % 2 == 0) {
+                    const auto t0 = Clock::now();
+                    action->trigger();
+                    ours.push_back(Ms(Clock::now() - t0));
+                } else {
+                    const auto t0 = Clock::now();
+                    PlainReroll(plain, name * per, entry, script, name == 0);
+                    floor.push_back(Ms(Clock::now() - t0));
+                }
+            }
+            menu->close();
+            if (frmMain->NameList()->toPlainText() != plain.toPlainText()) {
+                std::fprintf(stderr, "the two lists differ at New Name Here %d\n", i);
+                return 1;
+            }
+            QCoreApplication::processEvents();
+        }
+        const TStats o = Stats(ours), f = Stats(floor);
+        const char* label = script ? "ticked" : "clear";
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "New Name Here", o.median, o.p99,
+                    o.max);
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "plain QTextEdit floor", f.median,
+                    f.p99, f.max);
+        std::printf("%-10s %-22s %9.2fx\n", label, "ratio of medians", o.median / f.median);
+        const TStats m = Stats(open);
+        std::printf("%-10s %-22s %9.3f %9.3f %9.3f  (%zu sets listed)\n", label, "opening the menu",
+                    m.median, m.p99, m.max,
+                    quorvash::ListSets(quorvash::WindowSetFolders()).size());
     }
 
     // The soak: presses as fast as the loop turns, painting between them as a user would see.

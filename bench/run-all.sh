@@ -12,8 +12,9 @@ here=$(dirname "$0")
 # The window's command line beside only copying its arguments.
 "$build/bench/bench_commandline" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-# Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside two bare
-# Qt windows, with and without pictures, on a private X server with no window manager.
+# Main window: Generate presses and the list menu's New Name Here beside a plain QTextEdit
+# (offscreen), and start-up beside two bare Qt windows, with and without pictures, on a
+# private X server with no window manager.
 : "${XDG_RUNTIME_DIR:=$(mktemp -d)}"
 export XDG_RUNTIME_DIR
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate" 1000

@@ -3,8 +3,8 @@
 # Copyright (c) 2026 The Quorvash developers
 # screenshots.sh BUILD_DIR OUT_DIR: pictures of the window and every dialog under Xvfb, at
 # scale 1, 1.5 and 2 and in a dark colour scheme, driven from the keyboard alone as a user
-# without a mouse would. Also writes docs/screenshot.png (the README's picture) when OUT_DIR
-# is not already that folder.
+# without a mouse would. Also writes docs/screenshot.png and docs/menu.png (the README's
+# pictures) when OUT_DIR is not already that folder.
 #
 # The dark scheme is the standard qt6ct platform theme with its "darker" colour scheme: the
 # program itself only ever uses palette roles, so whatever the desktop's scheme is shows.
@@ -74,12 +74,21 @@ shot() {
     import -window "$1" "$2"
     echo "wrote $2 ($(identify -format '%wx%h' "$2"))"
 }
+# A popup menu is a window of its own: the screen where the window is, menus over it included.
+shot_around() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+    echo "wrote $2 ($(identify -format '%wx%h' "$2"))"
+}
 
 # One run of the program: a batch with the script line, About and its three help pages.
 session() {
     local tag=$1
     shift
-    (env "$@" "$app" >"$tmp/app-$tag.log" 2>&1) &
+    # The name sets are the build tree's alone, as a fresh installation has them.
+    (env XDG_DATA_HOME="$tmp/data" XDG_DATA_DIRS="$tmp/none" "$@" "$app" >"$tmp/app-$tag.log" 2>&1) &
     app_pid=$!
     local main about help
     main=$(wait_window Quorvash)
@@ -89,6 +98,11 @@ session() {
     # box, which Space ticks.
     keys "$main" shift+Tab shift+Tab space alt+g
     shot "$main" "$out/main-espruar-$tag.png"
+    # The list's menu over the first name, from the keyboard: back in the tab order from the
+    # check box to the list, to its start, the Menu key, then up to Name Set and into it.
+    keys "$main" shift+Tab ctrl+Home Menu Up Up Up Up Up Up Right
+    shot_around "$main" "$out/menu-$tag.png"
+    keys "$main" Escape Escape
     keys "$main" alt+a
     about=$(wait_window "About the program")
     shot "$about" "$out/about-$tag.png"
@@ -124,7 +138,8 @@ docs=$here/docs
 if [ "$(cd "$out" && pwd)" != "$docs" ]; then
     mkdir -p "$docs"
     cp "$out/main-espruar-scale1.png" "$docs/screenshot.png"
-    echo "wrote $docs/screenshot.png"
+    cp "$out/menu-scale1.png" "$docs/menu.png"
+    echo "wrote $docs/screenshot.png and $docs/menu.png"
 fi
 exit
 }

@@ -66,6 +66,14 @@ protected:
             }
             return false;
         case QEvent::KeyPress:
+            // The keyboard's other way to the menu, besides the Menu key the platform turns into
+            // a context menu request.
+            if (const auto& key = *static_cast<QKeyEvent*>(event);
+                key.key() == Qt::Key_F10 &&
+                (key.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+                ShowMenuAtCaret();
+                return true;
+            }
             switch (Step(*static_cast<QKeyEvent*>(event))) {
             case -1:
                 list_.Undo();
@@ -76,9 +84,17 @@ protected:
             default:
                 return false;
             }
-        case QEvent::ContextMenu:
-            ShowMenu(*static_cast<QContextMenuEvent*>(event));
+        case QEvent::ContextMenu: {
+            const auto& request = *static_cast<QContextMenuEvent*>(event);
+            if (request.reason() == QContextMenuEvent::Mouse) {
+                ShowMenu(
+                    edit_.cursorForPosition(edit_.viewport()->mapFromGlobal(request.globalPos())),
+                    request.globalPos());
+            } else {
+                ShowMenuAtCaret();
+            }
             return true;
+        }
         default:
             return false;
         }
@@ -106,8 +122,14 @@ private:
         return 0;
     }
 
-    void ShowMenu(const QContextMenuEvent& event) {
-        QMenu* menu = edit_.createStandardContextMenu();
+    void ShowMenuAtCaret() {
+        const QRect caret = edit_.cursorRect();
+        ShowMenu(edit_.textCursor(), edit_.viewport()->mapToGlobal(caret.bottomLeft()));
+    }
+
+    // `at`: where the menu's own entries act.
+    void ShowMenu(const QTextCursor& at, const QPoint& where) {
+        QMenu* menu = edit_.createStandardContextMenu(edit_.viewport()->mapFromGlobal(where));
         for (QAction* action : menu->actions()) {
             const bool undo = action->objectName() == QLatin1String("edit-undo");
             const bool redo = action->objectName() == QLatin1String("edit-redo");
@@ -119,8 +141,20 @@ private:
                                  [list, undo] { undo ? list->Undo() : list->Redo(); });
             }
         }
+        if (list_.Entries()) {
+            menu->addSeparator();
+            list_.Entries()(*menu, at);
+        }
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event.globalPos());
+        menu->popup(where);
+        // The first entry is the current one however the menu was asked for, so that arrows
+        // start there and screen readers hear an entry as soon as the menu shows.
+        for (QAction* action : menu->actions()) {
+            if (action->isEnabled() && !action->isSeparator()) {
+                menu->setActiveAction(action);
+                break;
+            }
+        }
     }
 
     // The edit's window takes the keys wherever its focus is; in the edit itself they arrive
@@ -277,7 +311,11 @@ TNameList::TKeptList TNameList::TakeShown() {
 void TNameList::Show(const TKeptList& list) {
     edit_.setDocument(list.document);
     edit_.setTextCursor(list.caret);
-    edit_.setCurrentCharFormat(list.typing);
+    // Over a selection the attributes would be applied to the selected text; what is typed
+    // there takes the text's own, which the caret brings back by itself.
+    if (!list.caret.hasSelection()) {
+        edit_.setCurrentCharFormat(list.typing);
+    }
     end_ = QTextCursor(list.document);
     Watch(list.document);
 }
@@ -314,6 +352,10 @@ void TNameList::SetFace(const QString& face) {
 void TNameList::AddLine(const QString& text) {
     const QTextCharFormat& format = attributes_;
     QTextCursor& cursor = end_;
+    if (replacing_) {
+        PlaceLine(text);
+        return;
+    }
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
@@ -324,6 +366,7 @@ void TNameList::AddLine(const QString& text) {
     if (cursor.blockCharFormat() != format) {
         cursor.setBlockCharFormat(format);
     }
+    cursor.block().setUserData(mark_.properties().isEmpty() ? nullptr : new TLineMarks{{mark_}});
     cursor.insertText(text, format);
     cursor.insertBlock(cursor.blockFormat(), format);
     cursor.endEditBlock();
@@ -338,6 +381,108 @@ void TNameList::AddLine(const QString& text) {
         edit_.setTextCursor(cursor);
         edit_.setCurrentCharFormat(format);
     }
+}
+
+void TNameList::SetLineMark(const QTextBlockFormat& mark) {
+    mark_ = mark;
+}
+
+const std::vector<QTextBlockFormat>* TNameList::LineMarks(const QTextBlock& line) {
+    const auto* marks = static_cast<const TLineMarks*>(line.userData());
+    return marks != nullptr ? &marks->marks : nullptr;
+}
+
+void TNameList::PlaceLine(const QString& text) {
+    const QTextCharFormat& format = attributes_;
+    QTextCursor cursor;
+    if (placed_ < replaced_.size()) {
+        // In the place of the old line of the same rank, so lines the user put between the
+        // old ones stay where they were.
+        cursor = QTextCursor(replaced_[placed_++]);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        if (text.isEmpty()) {
+            cursor.removeSelectedText();
+        } else {
+            cursor.insertText(text, format);
+        }
+    } else {
+        // More lines than before (the script line newly shown): after the last one placed.
+        cursor = QTextCursor(last_);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertBlock(last_.blockFormat(), format);
+        cursor.insertText(text, format);
+    }
+    cursor.setBlockCharFormat(format);
+    last_ = cursor.block();
+    if (auto* marks = static_cast<TLineMarks*>(last_.userData())) {
+        marks->marks.push_back(mark_);
+    } else {
+        last_.setUserData(new TLineMarks{{mark_}});
+    }
+    if (last_.text() != text) {
+        throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+    }
+}
+
+void TNameList::RemoveLine(const QTextBlock& line) {
+    QTextCursor cursor(line);
+    if (const QTextBlock next = line.next(); next.isValid()) {
+        // A line goes with its own line break; the line after it would take the removed one's
+        // attributes for its empty state, so they are put back.
+        const QTextBlockFormat format = next.blockFormat();
+        const QTextCharFormat chars = next.charFormat();
+        cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(chars);
+    } else {
+        // The document's last line has no line break: it only loses its text.
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
+void TNameList::ReplaceLines(const std::vector<QTextBlock>& lines, int startHeight,
+                             const std::function<void()>& fill) {
+    if (lines.empty()) {
+        return;
+    }
+    QTextDocument* document = edit_.document();
+    const int steps = document->availableUndoSteps();
+    QTextCursor step(document);
+    step.beginEditBlock();
+    const QTextCharFormat attributes = attributes_;
+    const auto restore = [&] {
+        replacing_ = false;
+        replaced_.clear();
+        attributes_ = attributes;
+        step.endEditBlock();
+    };
+    replaced_ = lines;
+    placed_ = 0;
+    replacing_ = true;
+    attributes_ = DefaultFormat();
+    SetHeight(startHeight);
+    try {
+        fill();
+        // Fewer lines than before (the script line no longer shown): the rest go, last first.
+        for (std::size_t i = replaced_.size(); i > placed_; --i) {
+            RemoveLine(replaced_[i - 1]);
+        }
+    } catch (...) {
+        restore();
+        // Takes the half-made step back whole, if anything was made, and leaves nothing to redo.
+        if (document->availableUndoSteps() > steps) {
+            document->undo();
+            document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        }
+        throw;
+    }
+    restore();
+}
+
+void TNameList::SetMenuEntries(MenuEntries entries) {
+    entries_ = std::move(entries);
 }
 
 } // namespace quorvash::platform

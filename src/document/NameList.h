@@ -4,13 +4,16 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QMenu;
 class QObject;
 class QTextEdit;
 
@@ -72,7 +75,35 @@ public:
     // The attributes Clear() returns to.
     [[nodiscard]] QTextCharFormat DefaultFormat() const;
 
+    // Marks on the lines added from now on: `mark`'s properties, kept with each line's block
+    // apart from its text and formats, so Save, Print and Copy never see them. A format without
+    // properties marks nothing. A line placed by ReplaceLines keeps the marks it had before the
+    // new one (the edit's undo brings the old text back into the same block); a line the user
+    // splits leaves them on its first part, a line joined to the one before loses its own.
+    void SetLineMark(const QTextBlockFormat& mark);
+    // The marks of a line, oldest first; nullptr for a line without any.
+    static const std::vector<QTextBlockFormat>* LineMarks(const QTextBlock& line);
+
+    // Replaces `lines` (blocks of the shown list, in document order) by the lines `fill` adds
+    // (AddLine), each new line in the place of the old one of the same rank, as one step of the
+    // edit's undo history. The new lines start from the default attributes at `startHeight`
+    // pixels, as a fresh list's would from its own; the other lines keep their text,
+    // attributes and marks.
+    void ReplaceLines(const std::vector<QTextBlock>& lines, int startHeight,
+                      const std::function<void()>& fill);
+
+    // Entries the edit's context menu gets after its standard ones, whether asked for with the
+    // mouse (`at` under the pointer), the Menu key or Shift+F10 (`at` the caret).
+    using MenuEntries = std::function<void(QMenu& menu, const QTextCursor& at)>;
+    void SetMenuEntries(MenuEntries entries);
+    [[nodiscard]] const MenuEntries& Entries() const { return entries_; }
+
 private:
+    struct TLineMarks : QTextBlockUserData {
+        explicit TLineMarks(std::vector<QTextBlockFormat> given) : marks(std::move(given)) {}
+        std::vector<QTextBlockFormat> marks;
+    };
+
     // A list out of sight: its document (a child of the edit) and where its caret was.
     struct TKeptList {
         QPointer<QTextDocument> document;
@@ -86,6 +117,9 @@ private:
     TKeptList TakeShown();
     void Watch(QTextDocument* document);
     static void Drop(TKeptList& list);
+    void PlaceLine(const QString& text);
+    static void RemoveLine(const QTextBlock& line);
+
     void DropAll(std::deque<TKeptList>& lists);
 
     QTextEdit& edit_;
@@ -93,9 +127,15 @@ private:
     QTextCharFormat attributes_;
     QTextCursor end_; // kept, not made per line: the document tracks every cursor it has
     QTextDocument* building_ = nullptr; // the new list while Replace fills it
-    std::deque<TKeptList> back_;        // replaced lists, oldest first
-    std::deque<TKeptList> forward_;     // lists undone, the next one to redo last
-    std::unique_ptr<QObject> keys_;     // takes the edit's undo keys and context menu
+    bool replacing_ = false;            // ReplaceLines: lines take the places of replaced_
+    std::vector<QTextBlock> replaced_;
+    std::size_t placed_ = 0;
+    QTextBlock last_; // the last line placed
+    QTextBlockFormat mark_;
+    MenuEntries entries_;
+    std::deque<TKeptList> back_;    // replaced lists, oldest first
+    std::deque<TKeptList> forward_; // lists undone, the next one to redo last
+    std::unique_ptr<QObject> keys_; // takes the edit's undo keys and context menu
 };
 
 // The whole points a character format holds, as the list reads them (twentieths, truncated).

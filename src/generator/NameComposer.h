@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quorvash {
@@ -38,16 +39,75 @@ TNameEntry ComposeName();
 // current set.
 TNameBatch GenerateBatch();
 
-// As GenerateBatch, handing each entry to `present` as soon as it is composed.
-template <class Present> void GenerateBatch(Present&& present) {
+// Where a composed name's first element ends in its NameText and MeaningText: what a new
+// ending keeps.
+struct TFirstElement {
+    std::size_t NameEnd = 0;
+    std::size_t MeaningEnd = 0;
+};
+
+// ComposeName over a set, noting where the first element ends. The draws are the same.
+template <class Source>
+void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFirstElement& first) {
+    bool noted = false;
+    const auto noting = [&](auto draw) {
+        return [&, draw](std::string& name, std::string& meaning) {
+            draw(name, meaning);
+            if (!noted) {
+                noted = true;
+                first = {name.size(), meaning.size()};
+            }
+        };
+    };
+    ComposeNameWith(source, entry, noting([&](auto& n, auto& m) { table2(source, set, n, m); }),
+                    noting([&](auto& n, auto& m) { table3(source, set, n, m); }));
+}
+
+// A new ending: a name of `pattern` whose first element is spelt `firstName` and means
+// `firstMeaning`, every other element drawn anew from the set in ComposeName's order (there is
+// no pattern draw: the pattern is kept, as it decides what the first element is).
+template <class Source>
+void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
+                      const std::string& firstName, const std::string& firstMeaning,
+                      TNameEntry& entry) {
+    bool kept = false;
+    const auto keepingFirst = [&](auto draw) {
+        return [&, draw](std::string& name, std::string& meaning) {
+            if (kept) {
+                draw(name, meaning);
+            } else {
+                kept = true;
+                name += firstName;
+                meaning += firstMeaning;
+            }
+        };
+    };
+    ComposePattern(pattern, entry,
+                   keepingFirst([&](auto& n, auto& m) { table2(source, set, n, m); }),
+                   keepingFirst([&](auto& n, auto& m) { table3(source, set, n, m); }));
+}
+
+// As GenerateBatch, handing each name to `present` as soon as it is composed, as
+// present(entry, first, seed): where its first element ends, and the clock value the batch
+// was seeded with (what `quorvash-names --seed` takes to print the batch again).
+template <class Present> void GenerateBatchNoting(Present&& present) {
     TRandomSource& source = RandomSource();
     const TElementSet& set = CurrentSet();
     source.SeedFromClock();
+    const std::uint32_t seed = source.State();
     for (std::size_t i = 0; i < kBatchSize; ++i) {
         TNameEntry entry;
-        ComposeName(source, set, entry);
-        present(static_cast<const TNameEntry&>(entry));
+        TFirstElement first;
+        ComposeName(source, set, entry, first);
+        present(static_cast<const TNameEntry&>(entry), static_cast<const TFirstElement&>(first),
+                seed);
     }
+}
+
+// As GenerateBatch, handing each entry to `present` as soon as it is composed.
+template <class Present> void GenerateBatch(Present&& present) {
+    GenerateBatchNoting(
+        [&](const TNameEntry& entry, const TFirstElement&, std::uint32_t) { present(entry); });
 }
 
 } // namespace quorvash

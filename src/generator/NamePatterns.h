@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quorvash {
 
@@ -17,28 +18,25 @@ inline void ScriptFormOf(const std::string& name, std::string& script) {
     }
 }
 
-// Composes one name into `entry`, reusing its string buffers, with `prefix(name, meaning)` and
-// `suffix(name, meaning)` as the element draws. Draw order: the pattern draw Draw(10) first,
-// then each element's draws left to right. Entry is TNameEntry or a type with the same members
-// whose texts offer clear(), += and a ScriptFormOf (the tool's buffers).
-template <class Source, class Entry, class Prefix, class Suffix>
-void ComposeNameWith(Source& source, Entry& entry, Prefix&& prefix, Suffix&& suffix) {
+// Composes one name of the given pattern (1 .. 4) into `entry`, reusing its string buffers,
+// with `prefix(name, meaning)` and `suffix(name, meaning)` as the element draws, left to right.
+// Entry is TNameEntry or a type with the same members whose texts offer clear(), += and a
+// ScriptFormOf (the tool's buffers).
+template <class Entry, class Prefix, class Suffix>
+void ComposePattern(int pattern, Entry& entry, Prefix&& prefix, Suffix&& suffix) {
     auto& name = entry.NameText;
     auto& meaning = entry.MeaningText;
     name.clear();
     meaning.clear();
-    const std::uint32_t d = source.Draw(10);
-    if (d <= 3) {
-        entry.Pattern = 1;
+    entry.Pattern = pattern;
+    if (pattern == 1) {
         prefix(name, meaning);
         suffix(name, meaning);
-    } else if (d <= 6) {
-        entry.Pattern = 2;
+    } else if (pattern == 2) {
         prefix(name, meaning);
         suffix(name, meaning);
         suffix(name, meaning);
-    } else if (d <= 8) {
-        entry.Pattern = 3;
+    } else if (pattern == 3) {
         prefix(name, meaning);
         suffix(name, meaning);
         name += ' ';
@@ -46,7 +44,6 @@ void ComposeNameWith(Source& source, Entry& entry, Prefix&& prefix, Suffix&& suf
         suffix(name, meaning);
         suffix(name, meaning);
     } else {
-        entry.Pattern = 4;
         suffix(name, meaning);
         name += '\'';
         prefix(name, meaning);
@@ -55,6 +52,20 @@ void ComposeNameWith(Source& source, Entry& entry, Prefix&& prefix, Suffix&& suf
         suffix(name, meaning);
     }
     ScriptFormOf(name, entry.ScriptText); // found by argument lookup for other text types
+}
+
+// The pattern the draw Draw(10) picks: 0-3 the first, 4-6 the second, 7-8 the third, 9 the
+// fourth.
+constexpr int PatternOfDraw(std::uint32_t d) {
+    return d <= 3 ? 1 : d <= 6 ? 2 : d <= 8 ? 3 : 4;
+}
+
+// Composes one name into `entry`: the pattern draw Draw(10) first, then each element's draws
+// left to right (ComposePattern).
+template <class Source, class Entry, class Prefix, class Suffix>
+void ComposeNameWith(Source& source, Entry& entry, Prefix&& prefix, Suffix&& suffix) {
+    ComposePattern(PatternOfDraw(source.Draw(10)), entry, std::forward<Prefix>(prefix),
+                   std::forward<Suffix>(suffix));
 }
 
 } // namespace quorvash

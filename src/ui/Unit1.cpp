@@ -67,6 +67,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     ui->RichEdit1->setPalette(list);
 
     nameList_ = std::make_unique<quorvash::platform::TNameList>(*ui->RichEdit1);
+    listMenu_ = std::make_unique<quorvash::ui::TListMenu>(
+        *this, *ui->RichEdit1, *nameList_,
+        [this](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
     ui->RichEdit1->installEventFilter(this);
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -107,8 +110,12 @@ void TfrmMain::BitBtn1Click() {
     // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
         nameList_->Replace([&] {
-            quorvash::GenerateBatch(
-                [&](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+            quorvash::GenerateBatchNoting([&](const quorvash::TNameEntry& entry,
+                                              const quorvash::TFirstElement& first,
+                                              std::uint32_t seed) {
+                listMenu_->MarkName(entry, first, seed);
+                AppendNameEntry(entry);
+            });
         });
     });
 }
@@ -152,25 +159,36 @@ void TfrmMain::SetPrinterSource(quorvash::platform::PrinterSource source) {
     printerSource_ = std::move(source);
 }
 
+void TfrmMain::SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser) {
+    listMenu_->SetSetChooser(std::move(chooser));
+}
+
 void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
     using quorvash::platform::kListFace;
     using quorvash::platform::kScriptFace;
+    using quorvash::ui::TNameLine;
     quorvash::platform::TNameList& list = *nameList_;
+    // Each line is marked as its name's, for the list menu.
+    quorvash::ui::TListMenu& marks = *listMenu_;
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
+    marks.MarkLine(TNameLine::Name);
     list.AddLine(QString::fromStdString(entry.NameText));
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
+        marks.MarkLine(TNameLine::Script);
         list.AddLine(QString::fromStdString(entry.ScriptText));
     }
 
     list.SetHeight(list.Height() - 15);
     list.SetFace(kListFace);
+    marks.MarkLine(TNameLine::Meaning);
     list.AddLine(QString::fromStdString(entry.MeaningText));
 
+    marks.MarkLine(TNameLine::Gap);
     list.AddLine(QString());
 }
 

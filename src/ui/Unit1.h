@@ -5,6 +5,7 @@
 #include "document/NameList.h"
 #include "generator/NameComposer.h"
 #include "output/Printing.h"
+#include "ui/ListMenu.h"
 #include "ui/SaveChooser.h"
 
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
     // Seams for tests: where Save asks for a file name and where Print sends its job.
     void SetSaveChooser(quorvash::platform::SaveChooser chooser);
     void SetPrinterSource(quorvash::platform::PrinterSource source);
+    // Where the list menu's Open Set File… asks for a file; an empty chooser is its dialog.
+    void SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +56,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<quorvash::platform::TNameList> nameList_;
+    std::unique_ptr<quorvash::ui::TListMenu> listMenu_;
     bool centred_ = false;
     QFileDialog* SaveDialog1 = nullptr; // made at the first Save
     quorvash::platform::SaveChooser saveChooser_;

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <string_view>
 
 namespace quorvash {
@@ -65,8 +66,49 @@ std::vector<std::string> WindowSetFolders() {
 
 void ChooseSetFromArguments(int argc, const char* const* argv) {
     if (const std::optional<std::string> set = SetArgument(argc, argv)) {
-        SetCurrentSet(OpenSet(*set, WindowSetFolders()));
+        ChooseWindowSet(*set);
     }
+}
+
+namespace {
+
+TWindowSet& WindowSetSlot() {
+    static TWindowSet set;
+    return set;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The tool's lookup of a NAME, or "" where it finds none.
+std::string ToolFileOf(const std::string& name) {
+    try {
+        return IsSetName(name) ? ResolveSet(name) : std::string();
+    } catch (const TSetError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+const TWindowSet& WindowSet() {
+    return WindowSetSlot();
+}
+
+void ChooseWindowSet(const std::string& fileOrName) {
+    const std::string path = ResolveSet(fileOrName, WindowSetFolders());
+    TElementSet set = LoadElementSet(path);
+    TWindowSet chosen{std::filesystem::absolute(path).lexically_normal().string(), path};
+    for (const std::string& name : {fileOrName, set.Name}) {
+        if (SameFile(ToolFileOf(name), path)) {
+            chosen.Argument = name;
+            break;
+        }
+    }
+    SetCurrentSet(std::move(set));
+    WindowSetSlot() = std::move(chosen);
 }
 
 } // namespace quorvash

@@ -22,4 +22,17 @@ std::vector<std::string> WindowSetFolders();
 // Reads the set --set names, if any, and makes it the current set. Throws TSetError.
 void ChooseSetFromArguments(int argc, const char* const* argv);
 
+// The set the window composes from. Argument is what `quorvash-names --set` takes to compose
+// from the same set (its NAME where the tool finds this file by it, else the file's absolute
+// path); both are empty for the built-in set.
+struct TWindowSet {
+    std::string Argument;
+    std::string Path;
+};
+const TWindowSet& WindowSet();
+
+// Opens a set NAME (looked up in WindowSetFolders()) or FILE and makes it the current set.
+// Throws TSetError, and the set in use stays.
+void ChooseWindowSet(const std::string& fileOrName);
+
 } // namespace quorvash

@@ -40,8 +40,10 @@ unset QT_QPA_PLATFORM
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/bus.log" &
 pids+=($!)
 # Qt turns its bridge on when a screen reader asks; here nobody asks, so it is told to.
-# Started in $tmp, where the save dialog opens.
-(cd "$tmp" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app") >"$tmp/app.log" 2>&1 &
+# Started in $tmp, where the save dialog opens; its name sets are the build tree's alone,
+# none of the user's or the system's.
+(cd "$tmp" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_DATA_HOME=$tmp/data XDG_DATA_DIRS=$tmp/none \
+    exec "$app") >"$tmp/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -63,6 +65,8 @@ read_window() { /usr/bin/python3 "$here/atspi_tree.py" Quorvash "$@" || failed=1
 failed=0
 press Quorvash alt+g
 read_window Quorvash
+# The list's menu, over the first name.
+/usr/bin/python3 "$here/atspi_menu.py" Quorvash "$main" 60 34 || failed=1
 # An error box over a long path (Ctrl+S, a file in a folder that is not there): the reader gets
 # the path whole, not cut up by the box's invisible break points (atspi_tree.py fails on those).
 long=missing/$(printf 'quorvash%.0s' {1..8}).rtf

@@ -199,6 +199,9 @@ private slots:
     void undoRedoWalksTheHistory_data();
     void undoRedoWalksTheHistory();
     void editAfterUndoDropsRedo();
+    void undoOverASelectionRestoresExactly_data();
+    void undoOverASelectionRestoresExactly();
+    void generateAfterUndoDropsRedo();
     void contextMenuUndoRedo();
     void historyKeepsTheLastHundred();
     void lineTextIsNotMarkup();
@@ -437,6 +440,69 @@ void TestMainWindow::editAfterUndoDropsRedo() {
     Redo(0);
     Redo(1);
     QCOMPARE(State(), edited);
+    Undo();
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
+}
+
+void TestMainWindow::undoOverASelectionRestoresExactly_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::addRow("triple-click on a name") << "triple";
+    QTest::addRow("Ctrl+A") << "all";
+    QTest::addRow("a few letters, selected backwards") << "backwards";
+}
+
+void TestMainWindow::undoOverASelectionRestoresExactly() {
+    QFETCH(QString, selection);
+    QVERIFY(FocusList());
+    Control<QCheckBox>("chkEspruar")->setChecked(true);
+    Generate();
+    const QTextBlock second = List()->document()->findBlockByNumber(4);
+    if (selection == QLatin1String("triple")) {
+        const QRect line = List()->cursorRect(QTextCursor(second));
+        const QPoint at = line.center() + QPoint(4, 0);
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+    } else if (selection == QLatin1String("all")) {
+        List()->setFocus(); // the click on Generate left it on the button
+        ListKey(Qt::Key_A, Qt::ControlModifier);
+    } else {
+        QTextCursor caret(second);
+        caret.movePosition(QTextCursor::EndOfBlock);
+        caret.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+        List()->setTextCursor(caret);
+    }
+    QVERIFY(List()->textCursor().hasSelection());
+    const std::vector<TLine> before = State();
+    const QTextCursor caret = List()->textCursor();
+
+    SetClock(kClock + 1);
+    Generate();
+    Undo();
+    // Every line in its own face and size, none in the insertion point's, and the selection
+    // as it was.
+    QCOMPARE(State(), before);
+    QCOMPARE(List()->textCursor().selectionStart(), caret.selectionStart());
+    QCOMPARE(List()->textCursor().selectionEnd(), caret.selectionEnd());
+    // Nothing was recorded as an edit of the old list either.
+    QVERIFY(!List()->document()->isUndoAvailable());
+    Redo(0);
+    QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock + 1, true, dpi_));
+}
+
+void TestMainWindow::generateAfterUndoDropsRedo() {
+    QVERIFY(FocusList());
+    Generate();
+    SetClock(kClock + 1);
+    Generate();
+    Undo();
+    SetClock(kClock + 2);
+    Generate();
+    const std::vector<TLine> newest = State();
+    // The list undone is gone: Redo has nothing to bring back, in the keys or the menu.
+    Redo(0);
+    Redo(1);
+    QCOMPARE(State(), newest);
+    // Back goes to the list the Undo showed, then no further than the one before it.
     Undo();
     QCOMPARE(Lines(*List()->document()), ExpectedLines(kClock, false, dpi_));
 }

@@ -1,0 +1,377 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "ui/ListMenu.h"
+
+#include "generator/ElementSet.h"
+#include "generator/SetFiles.h"
+#include "generator/SetParser.h"
+#include "platform/ErrorBox.h"
+#include "platform/Errors.h"
+#include "ui/WindowSets.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace quorvash::ui {
+
+namespace {
+
+// What a generated name's lines carry as their marks (TNameList::SetLineMark). Every line of a
+// name holds all of it; the gap line too, so a new name can take its place while it is still
+// empty.
+enum TMark : int {
+    kMarkName = QTextFormat::UserProperty + 1, // the name's own number
+    kMarkLine,                                 // TNameLine
+    kMarkSeed,        // the batch's clock value, absent for a name no command prints
+    kMarkSet,         // the --set argument of the batch's set, "" for the built-in set
+    kMarkStartHeight, // the height in pixels the name's lines started from
+    kMarkPattern,     // 1 .. 4
+    kMarkFirstName,   // the first element's spelling and meaning, which New Ending keeps
+    kMarkFirstMeaning,
+    kMarkText, // the line's text as it was made
+};
+
+QString TimeOfDay(std::uint32_t ms) {
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(ms / 3'600'000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60'000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// One word for a POSIX shell: as it is where that is safe, else in single quotes.
+QString ShellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:,+=@%-]+$"));
+    if (plain.match(word).hasMatch()) {
+        return word;
+    }
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// The set entry to tick: the window's set file; for the built-in set, the listed set of its
+// name when that holds exactly the built-in rows.
+bool IsCurrent(const TSetInfo& info) {
+    const TWindowSet& current = WindowSet();
+    if (!current.Path.empty()) {
+        return SameFile(info.Path, current.Path);
+    }
+    if (info.Name != BuiltInSet().Name || !info.Problem.empty()) {
+        return false;
+    }
+    try {
+        return FormatSetTsv(LoadElementSet(info.Path), false) == FormatSetTsv(BuiltInSet(), false);
+    } catch (const TSetError&) {
+        return false;
+    }
+}
+
+// A name as one line of the used-names file, as `quorvash-names --exclude` reads it back: a
+// tab would end its first field there and two spaces its name, and a line break pasted into
+// the name line would start another line.
+QByteArray UsedLine(const QString& name) {
+    return name.simplified().toUtf8() + '\n';
+}
+
+void AppendUsedName(const QString& name) {
+    const QString path = TListMenu::UsedNamesFile();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
+                                       QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+        throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
+                                       file.errorString());
+    }
+    QByteArray line = UsedLine(name);
+    // A last line without its line break (a file edited by hand) must not run into this one.
+    if (file.size() > 0) {
+        char last = '\n';
+        if (!file.seek(file.size() - 1) || !file.getChar(&last)) {
+            throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
+                                           file.errorString());
+        }
+        if (last != '\n') {
+            line.prepend('\n');
+        }
+    }
+    if (file.write(line) != line.size() || !file.flush()) {
+        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(path),
+                                       file.errorString());
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(path),
+                                       file.errorString());
+    }
+}
+
+// Open Set File…'s dialog: the set files' two kinds, or any file.
+QString ChooseSetFile(QWidget& window) {
+    QFileDialog dialog(&window);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setObjectName(QStringLiteral("OpenSetDialog"));
+    dialog.setWindowTitle(QStringLiteral("Open Set File"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Name Sets (*.tsv *.json)"), QStringLiteral("All Files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+// A line's own mark: the newest whose text the line still shows (an Undo of New Name Here
+// brings the old text and so the old mark back), else the newest.
+std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
+    const std::vector<QTextBlockFormat>* marks = platform::TNameList::LineMarks(line);
+    if (marks == nullptr || marks->empty()) {
+        return std::nullopt;
+    }
+    const auto shown = std::find_if(marks->rbegin(), marks->rend(), [&](const auto& mark) {
+        return mark.stringProperty(kMarkText) == line.text();
+    });
+    return shown != marks->rend() ? *shown : marks->back();
+}
+
+// The mark of the name line a block shows. A line split by the user keeps its mark on the
+// first part; when the text it was made with went on to the second (Enter at its start), the
+// mark goes with the text.
+std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
+    const auto movedOn = [](const QTextBlock& from, const std::optional<QTextBlockFormat>& mark) {
+        const QString made = mark->stringProperty(kMarkText);
+        const QTextBlock next = from.next();
+        return from.text() != made && !made.isEmpty() && next.isValid() &&
+               platform::TNameList::LineMarks(next) == nullptr && next.text() == made;
+    };
+    if (const auto own = OwnMark(block)) {
+        return movedOn(block, own) ? std::nullopt : own;
+    }
+    if (const QTextBlock previous = block.previous(); previous.isValid()) {
+        if (auto before = OwnMark(previous); before && movedOn(previous, before)) {
+            return before;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append)
+    : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
+    SetSetChooser({});
+    list_.SetMenuEntries([this](QMenu& menu, const QTextCursor& at) { AddEntries(menu, at); });
+}
+
+QString TListMenu::UsedNamesFile() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(base + QStringLiteral("/quorvash/used.txt"));
+}
+
+void TListMenu::SetSetChooser(SetChooser chooser) {
+    if (!chooser) {
+        chooser = [this] { return ChooseSetFile(window_); };
+    }
+    chooser_ = std::move(chooser);
+}
+
+void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed) {
+    MarkNew(entry, first, list_.Height(), seed);
+}
+
+void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
+                        std::optional<std::uint32_t> seed) {
+    name_ = entry;
+    mark_ = QTextBlockFormat();
+    mark_.setProperty(kMarkName, ++names_);
+    if (seed) {
+        mark_.setProperty(kMarkSeed, *seed);
+    }
+    mark_.setProperty(kMarkSet, QString::fromStdString(WindowSet().Argument));
+    mark_.setProperty(kMarkStartHeight, startHeight);
+    mark_.setProperty(kMarkPattern, entry.Pattern);
+    mark_.setProperty(kMarkFirstName,
+                      QString::fromStdString(entry.NameText.substr(0, first.NameEnd)));
+    mark_.setProperty(kMarkFirstMeaning,
+                      QString::fromStdString(entry.MeaningText.substr(0, first.MeaningEnd)));
+}
+
+void TListMenu::MarkLine(TNameLine line) {
+    QTextBlockFormat mark = mark_;
+    mark.setProperty(kMarkLine, static_cast<int>(line));
+    const std::string* text = line == TNameLine::Name      ? &name_.NameText
+                              : line == TNameLine::Script  ? &name_.ScriptText
+                              : line == TNameLine::Meaning ? &name_.MeaningText
+                                                           : nullptr;
+    mark.setProperty(kMarkText, text != nullptr ? QString::fromStdString(*text) : QString());
+    list_.SetLineMark(mark);
+}
+
+std::optional<TListMenu::TName> TListMenu::NameAt(const QTextCursor& at) const {
+    if (at.isNull() || at.document() != edit_.document()) {
+        return std::nullopt;
+    }
+    const QTextBlock here = at.block();
+    const std::optional<QTextBlockFormat> hereMark = MarkOf(here);
+    if (!hereMark) {
+        return std::nullopt;
+    }
+    const QVariant id = hereMark->property(kMarkName);
+    // Of each kind the name's own line is the one that still has the text it was made with,
+    // else the first that has text at all (the gap: the first still empty); other lines with
+    // the same mark are parts the user split off.
+    std::map<int, QTextBlock> lines;
+    std::map<int, QTextBlock> asMade;
+    for (QTextBlock block = edit_.document()->begin(); block.isValid(); block = block.next()) {
+        const std::optional<QTextBlockFormat> mark = MarkOf(block);
+        if (!mark || mark->property(kMarkName) != id) {
+            continue;
+        }
+        const int kind = mark->intProperty(kMarkLine);
+        const bool gap = kind == static_cast<int>(TNameLine::Gap);
+        if (block.text() == mark->stringProperty(kMarkText)) {
+            asMade.try_emplace(kind, block);
+        }
+        if (block.text().isEmpty() == gap) {
+            lines.try_emplace(kind, block);
+        }
+    }
+    for (const auto& [kind, block] : asMade) {
+        lines.insert_or_assign(kind, block);
+    }
+    const auto name = lines.find(static_cast<int>(TNameLine::Name));
+    const auto own = lines.find(hereMark->intProperty(kMarkLine));
+    if (name == lines.end() || own == lines.end() || own->second != here ||
+        own->first == static_cast<int>(TNameLine::Gap)) {
+        return std::nullopt;
+    }
+    TName found{{}, name->second, *MarkOf(name->second)};
+    for (const auto& [kind, block] : lines) {
+        found.lines.push_back(block);
+    }
+    std::sort(found.lines.begin(), found.lines.end(),
+              [](const QTextBlock& a, const QTextBlock& b) { return a.position() < b.position(); });
+    return found;
+}
+
+void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
+    AddSetMenu(menu);
+    const std::optional<TName> name = NameAt(at);
+    const QTextBlockFormat mark = name ? name->mark : QTextBlockFormat();
+    const auto add = [&](const QString& text, const char* id, auto act) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(QLatin1String(id));
+        action->setEnabled(name.has_value());
+        connect(action, &QAction::triggered, this,
+                [act, at] { platform::RunCommand([&] { act(at); }); });
+        return action;
+    };
+    add(QStringLiteral("New Name Here"), "new-name-here",
+        [this](const QTextCursor& on) { Reroll(on, false); });
+    add(QStringLiteral("New Ending"), "new-ending",
+        [this](const QTextCursor& on) { Reroll(on, true); });
+    add(QStringLiteral("Copy Name"), "copy-name", [this](const QTextCursor& on) {
+        if (const auto found = NameAt(on)) {
+            QApplication::clipboard()->setText(found->name.text());
+        }
+    });
+    QAction* replay =
+        add(QStringLiteral("Copy Replay Command"), "copy-replay-command",
+            [this](const QTextCursor& on) {
+                const auto found = NameAt(on);
+                if (!found) {
+                    return;
+                }
+                const QTextBlockFormat& format = found->mark;
+                QString command = QStringLiteral("quorvash-names --at ") +
+                                  TimeOfDay(format.property(kMarkSeed).toUInt());
+                if (const QString set = format.stringProperty(kMarkSet); !set.isEmpty()) {
+                    command += QStringLiteral(" --set ") + ShellWord(set);
+                }
+                QApplication::clipboard()->setText(command);
+            });
+    // A name New Name Here or New Ending made belongs to no batch a command prints.
+    replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));
+    add(QStringLiteral("Mark as Used"), "mark-as-used", [this](const QTextCursor& on) {
+        if (const auto found = NameAt(on)) {
+            AppendUsedName(found->name.text());
+        }
+    });
+}
+
+void TListMenu::AddSetMenu(QMenu& menu) {
+    QMenu* sets = menu.addMenu(QStringLiteral("Name Set"));
+    sets->menuAction()->setObjectName(QStringLiteral("name-set"));
+    auto* group = new QActionGroup(sets);
+    for (const TSetInfo& info : ListSets(WindowSetFolders())) {
+        QAction* action = sets->addAction(QString::fromStdString(info.Title));
+        action->setCheckable(true);
+        action->setChecked(IsCurrent(info));
+        action->setEnabled(info.Problem.empty());
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [path = info.Path] { platform::RunCommand([&] { ChooseWindowSet(path); }); });
+    }
+    sets->addSeparator();
+    QAction* open = sets->addAction(QStringLiteral("Open Set File…"));
+    open->setObjectName(QStringLiteral("open-set-file"));
+    connect(open, &QAction::triggered, this, [this] {
+        platform::RunCommand([&] {
+            if (const QString path = chooser_(); !path.isEmpty()) {
+                ChooseWindowSet(QFileInfo(path).absoluteFilePath().toStdString());
+            }
+        });
+    });
+}
+
+void TListMenu::Reroll(const QTextCursor& at, bool keepFirst) {
+    const std::optional<TName> name = NameAt(at);
+    if (!name) {
+        return;
+    }
+    const QTextBlockFormat& old = name->mark;
+    TNameEntry entry;
+    TFirstElement first;
+    if (keepFirst) {
+        const std::string firstName = old.stringProperty(kMarkFirstName).toStdString();
+        const std::string firstMeaning = old.stringProperty(kMarkFirstMeaning).toStdString();
+        ComposeNewEnding(RandomSource(), CurrentSet(), old.intProperty(kMarkPattern), firstName,
+                         firstMeaning, entry);
+        first = {firstName.size(), firstMeaning.size()};
+    } else {
+        ComposeName(RandomSource(), CurrentSet(), entry, first);
+    }
+    const int startHeight = old.intProperty(kMarkStartHeight);
+    MarkNew(entry, first, startHeight, std::nullopt);
+    list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });
+}
+
+} // namespace quorvash::ui

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include "document/NameList.h"
+#include "generator/NameComposer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTextBlockFormat>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class QTextCursor;
+class QTextEdit;
+class QWidget;
+
+namespace quorvash::ui {
+
+// The lines of a name as the marks tell them apart; the empty line after a name is its gap.
+enum class TNameLine { Name = 1, Script, Meaning, Gap };
+
+// The list's own entries in its context menu, after the edit's standard ones: the name set for
+// the next Generate, and what can be done with the generated name under the pointer (the
+// caret's, from the keyboard). The window marks each generated name's lines through MarkName
+// and MarkLine; the entries are greyed over lines without a mark.
+class TListMenu : public QObject {
+public:
+    // The window's way of laying a name out, line by line, with MarkLine before each line.
+    using Append = std::function<void(const TNameEntry&)>;
+    // Asks for a set file to open; an empty answer is a cancel.
+    using SetChooser = std::function<QString()>;
+
+    TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append);
+
+    // The name a Generate composes next: `seed` is the batch's clock value.
+    void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
+    // The line AppendNameEntry adds next.
+    void MarkLine(TNameLine line);
+
+    // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
+    void SetSetChooser(SetChooser chooser);
+
+    // The path Mark as Used appends to: $XDG_DATA_HOME/quorvash/used.txt, with
+    // ~/.local/share when XDG_DATA_HOME is unset or not absolute.
+    static QString UsedNamesFile();
+
+private:
+    // A generated name's lines, in document order, its name line and that line's mark.
+    struct TName {
+        std::vector<QTextBlock> lines;
+        QTextBlock name;
+        QTextBlockFormat mark;
+    };
+
+    void AddEntries(QMenu& menu, const QTextCursor& at);
+    void AddSetMenu(QMenu& menu);
+    [[nodiscard]] std::optional<TName> NameAt(const QTextCursor& at) const;
+    void Reroll(const QTextCursor& at, bool keepFirst);
+    void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
+                 std::optional<std::uint32_t> seed);
+
+    QWidget& window_;
+    QTextEdit& edit_;
+    platform::TNameList& list_;
+    Append append_;
+    SetChooser chooser_;
+    TNameEntry name_; // the name being laid out, and its mark
+    QTextBlockFormat mark_;
+    quint64 names_ = 0; // names marked so far: each name's mark is its own
+};
+
+} // namespace quorvash::ui

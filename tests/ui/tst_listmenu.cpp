@@ -1,0 +1,748 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "../common/RunProgram.h"
+#include "../common/TestFiles.h"
+#include "document/Fonts.h"
+#include "document/NameList.h"
+#include "document/RtfWriter.h"
+#include "generator/ElementSet.h"
+#include "generator/NameComposer.h"
+#include "generator/SetFiles.h"
+#include "platform/ErrorBox.h"
+#include "ui/Forms.h"
+#include "ui/ListMenu.h"
+#include "ui/Unit1.h"
+#include "ui/WindowSets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+#include <vector>
+
+using quorvash::platform::FormatPoints;
+
+namespace {
+
+constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
+
+QTextEdit* List() {
+    return frmMain->NameList();
+}
+
+void Generate(std::uint32_t clock) {
+    quorvash::RandomSource().SetClock([clock] { return clock; });
+    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+}
+
+QTextBlock Line(int number) {
+    return List()->document()->findBlockByNumber(number);
+}
+
+// Where a line is drawn, in the window's coordinates.
+QPoint PointOn(int line) {
+    const QRect caret = List()->cursorRect(QTextCursor(Line(line)));
+    return List()->viewport()->mapTo(frmMain, caret.center() + QPoint(3, 0));
+}
+
+enum class TWay { RightButton, ShiftF10, KeyboardRequest };
+
+// Opens the list's menu as a user does: the right button on `line` through the window
+// system's path, or from the keyboard with the caret on `line`.
+QMenu* OpenMenu(TWay way, int line) {
+    if (way == TWay::RightButton) {
+        QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, PointOn(line));
+    } else {
+        QTextCursor caret(Line(line));
+        if (!Line(line).text().isEmpty()) {
+            caret.movePosition(QTextCursor::Right);
+        }
+        List()->setTextCursor(caret);
+        List()->setFocus();
+        if (way == TWay::ShiftF10) {
+            QTest::keyClick(frmMain->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            // What the platform sends for the Menu key.
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                      List()->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(List(), &request);
+        }
+    }
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The entry called `id`, in the menu or its submenu.
+QAction* Entry(QMenu* menu, const char* id) {
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(id)) {
+            return action;
+        }
+        if (action->menu() != nullptr) {
+            if (QAction* inner = Entry(action->menu(), id)) {
+                return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Opens the menu on `line`, triggers the entry, closes the menu.
+void Use(const char* id, int line, TWay way = TWay::RightButton) {
+    QMenu* menu = OpenMenu(way, line);
+    QVERIFY(menu != nullptr);
+    QAction* action = Entry(menu, id);
+    QVERIFY(action != nullptr);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+}
+
+struct TLine {
+    QString text;
+    QString face;
+    int points = 0;
+    bool operator==(const TLine&) const = default;
+};
+
+std::vector<TLine> Lines() {
+    std::vector<TLine> lines;
+    for (QTextBlock b = List()->document()->begin(); b.isValid(); b = b.next()) {
+        const QTextCharFormat f =
+            b.begin().atEnd() ? b.charFormat() : b.begin().fragment().charFormat();
+        lines.push_back({b.text(), f.fontFamilies().toStringList().value(0), FormatPoints(f)});
+    }
+    return lines;
+}
+
+// The names `count` composes from the process-wide source as it stands, without using it.
+std::vector<quorvash::TNameEntry> NextNames(int count) {
+    quorvash::TRandomSource source = quorvash::RandomSource();
+    std::vector<quorvash::TNameEntry> names(static_cast<std::size_t>(count));
+    for (auto& entry : names) {
+        quorvash::ComposeName(source, quorvash::CurrentSet(), entry);
+    }
+    return names;
+}
+
+// quorvash-names' text output as (name, meaning) lines.
+QStringList ToolNames(const QString& output) {
+    QStringList names;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype gap = line.indexOf(QLatin1String("  "));
+        names << line.left(gap) + QLatin1Char('|') + line.mid(gap).trimmed();
+    }
+    return names;
+}
+
+// The list's names as (name, meaning), script lines left out.
+QStringList ListNames() {
+    QStringList names;
+    const QStringList lines = List()->toPlainText().split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 3) {
+        names << lines[i] + QLatin1Char('|') + lines[i + 1];
+    }
+    return names;
+}
+
+// An ODF package's files and their content: the zip's own time stamps differ from copy to copy.
+QString OdfFiles(const QByteArray& package) {
+    QTemporaryFile file;
+    if (!file.open() || file.write(package) != package.size() || !file.flush()) {
+        return QStringLiteral("<cannot write the package>");
+    }
+    return RunProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile\n"
+                        "z = zipfile.ZipFile(sys.argv[1])\n"
+                        "for n in z.namelist():\n"
+                        "    sys.stdout.write(n + '\\n' + z.read(n).decode() + '\\n')"),
+         file.fileName()});
+}
+
+// Every format the clipboard holds, ODF packages unpacked.
+QMap<QString, QString> Clipboard() {
+    QMap<QString, QString> formats;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    for (const QString& format : data->formats()) {
+        formats[format] = format.contains(QLatin1String("opendocument"))
+                              ? OdfFiles(data->data(format))
+                              : QString::fromLatin1(data->data(format).toBase64());
+    }
+    return formats;
+}
+
+// The command as a user pastes it into a shell, with this build's quorvash-names first on PATH.
+QString RunInShell(const QString& command) {
+    return RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const std::vector<TLine>& lines) {
+    QString all;
+    for (const TLine& l : lines) {
+        all += QStringLiteral("\n  [%1] %2 %3").arg(l.text, l.face).arg(l.points);
+    }
+    return qstrdup(all.toUtf8().constData());
+}
+} // namespace QTest
+
+class TestListMenu : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void entriesFollowTheEditsOwn();
+    void nameEntriesOnlyOnGeneratedNames_data();
+    void nameEntriesOnlyOnGeneratedNames();
+    void newNameHere_data();
+    void newNameHere();
+    void newEndingKeepsTheFirstElement();
+    void marksSurviveEditsAround();
+    void copyName_data();
+    void copyName();
+    void replayCommandPrintsTheBatch_data();
+    void replayCommandPrintsTheBatch();
+    void markAsUsedFeedsExclude();
+    void markAsUsedFailureIsShown_data();
+    void markAsUsedFailureIsShown();
+    void nameSetApplyFromTheNextGenerate();
+    void openSetFile();
+    void marksChangeNoOutput();
+    void failedReplaceLeavesTheList_data();
+    void failedReplaceLeavesTheList();
+
+private:
+    QTemporaryDir home_;
+    QStringList errors_;
+};
+
+void TestListMenu::initTestCase() {
+    QVERIFY(home_.isValid());
+    // The user's own sets and used names stay out of it: the build tree's sets are the ones.
+    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
+                        qgetenv("PATH"));
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    quorvash::platform::SetUpFonts();
+    quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
+    CreateForms();
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+}
+
+void TestListMenu::cleanupTestCase() {
+    DestroyForms();
+    quorvash::platform::SetErrorSink({});
+    quorvash::RandomSource().SetClock({});
+}
+
+void TestListMenu::init() {
+    errors_.clear();
+    // A closed menu may leave the window inactive on this platform: the keys go to the window.
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(false);
+    // The built-in set until a test chooses another; the same elvish set from its file after.
+    if (!quorvash::WindowSet().Path.empty()) {
+        quorvash::ChooseWindowSet("elvish");
+    }
+}
+
+void TestListMenu::cleanup() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(errors_, QStringList{});
+}
+
+void TestListMenu::entriesFollowTheEditsOwn() {
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.front()->objectName(), QStringLiteral("edit-undo"));
+    qsizetype last = actions.size() - 1;
+    while (last > 0 && !actions[last]->isSeparator()) {
+        --last;
+    }
+    QVERIFY(Entry(menu, "select-all") != nullptr);
+    QVERIFY(actions.indexOf(Entry(menu, "select-all")) < last);
+    QStringList ours;
+    for (qsizetype i = last + 1; i < actions.size(); ++i) {
+        ours << actions[i]->text();
+    }
+    QCOMPARE(ours, (QStringList{"Name Set", "New Name Here", "New Ending", "Copy Name",
+                                "Copy Replay Command", "Mark as Used"}));
+    // The submenu: the sets as --list-sets lists them, by title, then the file entry.
+    QStringList titles;
+    for (const quorvash::TSetInfo& info : quorvash::ListSets(quorvash::WindowSetFolders())) {
+        titles << QString::fromStdString(info.Title);
+    }
+    QCOMPARE(titles, (QStringList{"Dwarvish", "Elvish", "Orcish"}));
+    QStringList sets;
+    for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
+        if (!action->isSeparator()) {
+            sets << action->text() + (action->isCheckable() && action->isChecked() ? "*" : "");
+        }
+    }
+    QCOMPARE(sets, (QStringList{"Dwarvish", "Elvish*", "Orcish", "Open Set File…"}));
+}
+
+void TestListMenu::nameEntriesOnlyOnGeneratedNames_data() {
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("enabled");
+    for (const TWay way : {TWay::RightButton, TWay::ShiftF10, TWay::KeyboardRequest}) {
+        const char* how = way == TWay::RightButton ? "right button"
+                          : way == TWay::ShiftF10  ? "Shift+F10"
+                                                   : "Menu key";
+        QTest::addRow("%s, name line", how) << int(way) << false << 3 << true;
+        QTest::addRow("%s, meaning line", how) << int(way) << false << 4 << true;
+        QTest::addRow("%s, script line", how) << int(way) << true << 1 << true;
+        QTest::addRow("%s, empty line after a name", how) << int(way) << false << 2 << false;
+        QTest::addRow("%s, a line typed in", how) << int(way) << false << 15 << false;
+    }
+}
+
+void TestListMenu::nameEntriesOnlyOnGeneratedNames() {
+    QFETCH(int, way);
+    QFETCH(bool, script);
+    QFETCH(int, line);
+    QFETCH(bool, enabled);
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    Generate(kClock);
+    List()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(List(), QStringLiteral("a note"));
+    QMenu* menu = OpenMenu(TWay(way), line);
+    QVERIFY(menu != nullptr);
+    for (const char* id :
+         {"new-name-here", "new-ending", "copy-name", "copy-replay-command", "mark-as-used"}) {
+        QVERIFY2(Entry(menu, id)->isEnabled() == enabled, id);
+    }
+    QVERIFY(Entry(menu, "name-set")->isEnabled());
+    QVERIFY(menu->activeAction() != nullptr); // arrows and screen readers start on an entry
+}
+
+void TestListMenu::newNameHere_data() {
+    QTest::addColumn<bool>("script");
+    QTest::addColumn<int>("name");
+    QTest::addRow("first name") << false << 0;
+    QTest::addRow("third name, from its meaning line") << false << 2;
+    QTest::addRow("last name, script shown") << true << 4;
+}
+
+void TestListMenu::newNameHere() {
+    QFETCH(bool, script);
+    QFETCH(int, name);
+    const int per = script ? 4 : 3;
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    Generate(kClock);
+    const std::vector<TLine> before = Lines();
+    const auto at = static_cast<std::size_t>(name) * static_cast<std::size_t>(per);
+    // What a Generate would have shown with the new name in this place: the same batch laid
+    // out by the window, with the new name's texts in its lines.
+    const quorvash::TNameEntry next = NextNames(1).front();
+    std::vector<TLine> expected = before;
+    expected[at].text = QString::fromStdString(next.NameText);
+    if (script) {
+        expected[at + 1].text = QString::fromStdString(next.ScriptText);
+    }
+    expected[at + static_cast<std::size_t>(per) - 2].text =
+        QString::fromStdString(next.MeaningText);
+
+    Use("new-name-here", name * per + per - 2);
+    QCOMPARE(Lines(), expected);
+    // One step back, and forward again.
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Lines(), before);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Lines(), expected);
+    // The new name is a name of the list like the others.
+    const std::vector<TLine> rerolled = Lines();
+    Use("new-name-here", name * per);
+    QVERIFY(Lines()[at] != rerolled[at]);
+}
+
+void TestListMenu::newEndingKeepsTheFirstElement() {
+    // Over many seeds every pattern comes up; each new ending keeps the pattern and the first
+    // element, and is what the set composes from the next draws.
+    for (std::uint32_t clock = kClock; clock < kClock + 40; ++clock) {
+        Generate(clock);
+        quorvash::TRandomSource source;
+        source.SetState(clock);
+        quorvash::TNameEntry old;
+        quorvash::TFirstElement first;
+        quorvash::ComposeName(source, quorvash::CurrentSet(), old, first);
+        quorvash::TNameEntry expected;
+        quorvash::TRandomSource next = quorvash::RandomSource();
+        quorvash::ComposeNewEnding(next, quorvash::CurrentSet(), old.Pattern,
+                                   old.NameText.substr(0, first.NameEnd),
+                                   old.MeaningText.substr(0, first.MeaningEnd), expected);
+        Use("new-ending", 0);
+        QCOMPARE(Line(0).text(), QString::fromStdString(expected.NameText));
+        QCOMPARE(Line(1).text(), QString::fromStdString(expected.MeaningText));
+        QVERIFY(expected.NameText.starts_with(old.NameText.substr(0, first.NameEnd)));
+        QCOMPARE(expected.Pattern, old.Pattern);
+        // And again: the kept element stays the same one.
+        const QString kept = QString::fromStdString(old.NameText.substr(0, first.NameEnd));
+        Use("new-ending", 0);
+        QVERIFY(Line(0).text().startsWith(kept));
+    }
+}
+
+void TestListMenu::marksSurviveEditsAround() {
+    Generate(kClock);
+    // A note on a line of its own after the first meaning (Enter at its end), letters typed
+    // into the third name's line, and a line typed above the list.
+    QTextCursor caret(Line(1));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    List()->setTextCursor(caret);
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Return);
+    QTest::keyClicks(List(), QStringLiteral("for Mara"));
+    QTextCursor third(Line(7));
+    third.movePosition(QTextCursor::EndOfBlock);
+    List()->setTextCursor(third);
+    QTest::keyClicks(List(), QStringLiteral("x"));
+    List()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(List(), QStringLiteral("Names"));
+    QTest::keyClick(List(), Qt::Key_Return);
+    const QString edited = List()->toPlainText();
+    QVERIFY(edited.startsWith(QStringLiteral("Names\n")));
+    QCOMPARE(Line(3).text(), QStringLiteral("for Mara"));
+
+    // The note is the user's: no name entries there.
+    QMenu* menu = OpenMenu(TWay::RightButton, 3);
+    QVERIFY(menu != nullptr);
+    QVERIFY(!Entry(menu, "copy-name")->isEnabled());
+    menu->close();
+    // The edited name is still a name, by its edited text.
+    Use("copy-name", 8);
+    QVERIFY(QApplication::clipboard()->text().endsWith(QLatin1Char('x')));
+    // A new first name replaces its two lines and leaves the note and the rest as they were.
+    const QString oldFirst = Line(1).text();
+    Use("new-name-here", 1);
+    QVERIFY(Line(1).text() != oldFirst);
+    QStringList now = List()->toPlainText().split(QLatin1Char('\n'));
+    QStringList was = edited.split(QLatin1Char('\n'));
+    QCOMPARE(now.size(), was.size());
+    now.remove(1, 2);
+    was.remove(1, 2);
+    QCOMPARE(now, was);
+}
+
+void TestListMenu::copyName_data() {
+    QTest::addColumn<int>("way");
+    QTest::addRow("right button") << int(TWay::RightButton);
+    QTest::addRow("Shift+F10") << int(TWay::ShiftF10);
+    QTest::addRow("Menu key") << int(TWay::KeyboardRequest);
+}
+
+void TestListMenu::copyName() {
+    QFETCH(int, way);
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    Generate(kClock);
+    // From the second name's script line.
+    Use("copy-name", 5, TWay(way));
+    QCOMPARE(QApplication::clipboard()->text(), Line(4).text());
+}
+
+void TestListMenu::replayCommandPrintsTheBatch_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("option");
+    QTest::addRow("built-in set") << ""
+                                  << "";
+    QTest::addRow("a bundled set") << "orcish"
+                                   << " --set orcish";
+    QTest::addRow("a set file") << "file"
+                                << " --set ";
+}
+
+void TestListMenu::replayCommandPrintsTheBatch() {
+    QFETCH(QString, set);
+    QFETCH(QString, option);
+    QString file;
+    if (set == QLatin1String("file")) {
+        file = home_.filePath(QStringLiteral("my people.tsv"));
+        WriteFile(file, QByteArray("prefix\t0\tKor\t(Rock)\nprefix\t1\tVa\t(River)\n"
+                                   "suffix\t0\tdun\t(Hill)\nsuffix\t1\tmir ma\t(Sea)\n"));
+        quorvash::ChooseWindowSet(file.toStdString());
+        option += QStringLiteral("'%1'").arg(file);
+    } else if (!set.isEmpty()) {
+        // As start-up takes it from the command line.
+        const QByteArray name = set.toUtf8();
+        const char* argv[] = {"quorvash", "--set", name.constData()};
+        quorvash::ChooseSetFromArguments(3, argv);
+    }
+    Generate(kClock);
+    const QStringList batch = ListNames();
+    // A later batch with another set, walked past with Undo and Redo, changes nothing.
+    quorvash::ChooseWindowSet("dwarvish");
+    Generate(kClock + 1000);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ListNames(), batch);
+    Use("copy-replay-command", 7);
+    const QString command = QApplication::clipboard()->text();
+    QCOMPARE(command, QStringLiteral("quorvash-names --at 12:34:56.789") + option);
+    QCOMPARE(ToolNames(RunInShell(command)), batch);
+
+    // A name New Name Here made belongs to no batch a command prints.
+    Use("new-name-here", 0);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QVERIFY(!Entry(menu, "copy-replay-command")->isEnabled());
+    QVERIFY(Entry(menu, "copy-name")->isEnabled());
+}
+
+void TestListMenu::markAsUsedFeedsExclude() {
+    const QString used = home_.filePath(QStringLiteral("data/quorvash/used.txt"));
+    QFile::remove(used);
+    QDir(home_.filePath(QStringLiteral("data"))).removeRecursively();
+    QCOMPARE(quorvash::ui::TListMenu::UsedNamesFile(), used);
+    Generate(kClock);
+    const QStringList batch = ListNames();
+    Use("mark-as-used", 0);
+    Use("mark-as-used", 7);
+    QCOMPARE(ReadFile(used),
+             (batch[0].section('|', 0, 0) + '\n' + batch[2].section('|', 0, 0) + '\n').toUtf8());
+    // A file whose last line has no line break (edited by hand) gets one first.
+    WriteFile(used, ReadFile(used) + "Hand-written");
+    Use("mark-as-used", 9);
+    QVERIFY(ReadFile(used).endsWith(
+        ("\nHand-written\n" + batch[3].section('|', 0, 0) + '\n').toUtf8()));
+
+    // A name line edited with a tab and two spaces in it stays one name for --exclude.
+    QTextCursor fifth(Line(12));
+    fifth.movePosition(QTextCursor::EndOfBlock);
+    List()->setTextCursor(fifth);
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QTest::keyClicks(List(), QStringLiteral("of  the Vale"));
+    Use("mark-as-used", 12);
+    QVERIFY(ReadFile(used).endsWith(
+        (batch[4].section('|', 0, 0) + QStringLiteral(" of the Vale\n")).toUtf8()));
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+
+    // quorvash-names --exclude never prints them again; the other names of the batch stay.
+    const QStringList printed =
+        ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES),
+                             {"--at", "12:34:56.789", "--count", "5", "--exclude", used}));
+    QCOMPARE(printed.size(), 5);
+    for (const int i : {0, 2, 3}) {
+        QVERIFY(!printed.contains(batch[i]));
+    }
+    for (const int i : {1, 4}) {
+        QVERIFY(printed.contains(batch[i]));
+    }
+}
+
+void TestListMenu::markAsUsedFailureIsShown_data() {
+    QTest::addColumn<QString>("file");   // made where the folder or the file would be
+    QTest::addColumn<QString>("folder"); // made there, as a folder
+    QTest::addRow("the folder is a file") << "data/quorvash"
+                                          << "";
+    QTest::addRow("the file is a folder") << ""
+                                          << "data/quorvash/used.txt";
+}
+
+void TestListMenu::markAsUsedFailureIsShown() {
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QDir(home_.filePath(QStringLiteral("data"))).removeRecursively();
+    if (!file.isEmpty()) {
+        WriteFile(home_.filePath(file), "not a folder\n");
+    }
+    if (!folder.isEmpty()) {
+        QVERIFY(QDir().mkpath(home_.filePath(folder)));
+    }
+    Generate(kClock);
+    Use("mark-as-used", 0);
+    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot create file ") +
+                                  home_.filePath(QStringLiteral("data/quorvash/used.txt"))});
+    errors_.clear();
+    QDir(home_.filePath(QStringLiteral("data"))).removeRecursively();
+}
+
+void TestListMenu::nameSetApplyFromTheNextGenerate() {
+    Generate(kClock);
+    const QString shown = List()->toPlainText();
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QAction* dwarvish = nullptr;
+    for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
+        if (action->text() == QLatin1String("Dwarvish")) {
+            dwarvish = action;
+        }
+    }
+    QVERIFY(dwarvish != nullptr);
+    dwarvish->trigger();
+    menu->close();
+    QCOMPARE(List()->toPlainText(), shown); // the batch shown is not redrawn
+    QCOMPARE(quorvash::WindowSet().Argument, std::string("dwarvish"));
+    const std::vector<quorvash::TNameEntry> expected = [] {
+        quorvash::TRandomSource source;
+        source.SetState(kClock + 1);
+        std::vector<quorvash::TNameEntry> names(5);
+        for (auto& entry : names) {
+            quorvash::ComposeName(source, quorvash::OpenSet("dwarvish"), entry);
+        }
+        return names;
+    }();
+    Generate(kClock + 1);
+    QCOMPARE(Line(0).text(), QString::fromStdString(expected[0].NameText));
+    QCOMPARE(Line(13).text(), QString::fromStdString(expected[4].MeaningText));
+    menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QStringList ticked;
+    for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
+        if (action->isChecked()) {
+            ticked << action->text();
+        }
+    }
+    QCOMPARE(ticked, QStringList{"Dwarvish"});
+}
+
+void TestListMenu::openSetFile() {
+    const QString bad = home_.filePath(QStringLiteral("bad.tsv"));
+    WriteFile(bad, QByteArray("prefix\t0\tKor\t(Rock)\nsuffix\t0\t\t(Hill)\n"));
+    const QString good = home_.filePath(QStringLiteral("good.json"));
+    WriteFile(good, QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Zu\"],"
+                               "\"meaning\":\"(Ash)\"}\n"
+                               "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"ra\"],"
+                               "\"meaning\":\"(Fire)\"}\n"));
+    QString answer = bad;
+    frmMain->SetSetChooser([&answer] { return answer; });
+    Generate(kClock);
+    // The loader's own line in the error box; the set in use stays.
+    Use("open-set-file", 0);
+    QString expected;
+    try {
+        quorvash::LoadElementSet(bad.toStdString());
+    } catch (const quorvash::TSetError& e) {
+        expected = QString::fromStdString(e.what());
+    }
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(errors_, QStringList{expected});
+    errors_.clear();
+    QCOMPARE(quorvash::CurrentSet().Name, std::string("elvish"));
+    answer.clear(); // cancelled
+    Use("open-set-file", 0);
+    QCOMPARE(quorvash::CurrentSet().Name, std::string("elvish"));
+    answer = good;
+    Use("open-set-file", 0);
+    Generate(kClock + 1);
+    QVERIFY(Line(0).text().startsWith(QStringLiteral("Zura")) ||
+            Line(0).text().startsWith(QStringLiteral("ra'Zu")));
+    QCOMPARE(quorvash::WindowSet().Argument, good.toStdString());
+
+    // The dialog itself: both set file kinds, a choice of any file, and the file chosen used.
+    frmMain->SetSetChooser({});
+    QStringList filters;
+    // The file's whole path typed into its name box and Return, as a user does; again at every
+    // tick until the dialog is gone, as one typed while it is still being shown may be lost.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&filters, bad] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog != nullptr
+                         ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                         : nullptr;
+        if (name != nullptr) {
+            filters = dialog->nameFilters();
+            name->setText(bad);
+            QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}));
+        }
+    });
+    poll.start(50);
+    Use("open-set-file", 0);
+    poll.stop();
+    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json)", "All Files (*)"}));
+    QCOMPARE(errors_, QStringList{expected});
+    errors_.clear();
+}
+
+void TestListMenu::marksChangeNoOutput() {
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    Generate(kClock);
+    Use("new-name-here", 4);
+    const QTextDocument& marked = *List()->document();
+    // A clone has the same lines, faces and sizes, and none of the marks.
+    const std::unique_ptr<QTextDocument> plain(marked.clone());
+    QVERIFY(quorvash::platform::TNameList::LineMarks(marked.begin()) != nullptr);
+    QVERIFY(quorvash::platform::TNameList::LineMarks(plain->begin()) == nullptr);
+    QCOMPARE(quorvash::platform::ToRtf(marked), quorvash::platform::ToRtf(*plain));
+    // Copy: every format the clipboard gets, byte for byte.
+    QTextEdit other;
+    other.setDocument(plain.get());
+    List()->selectAll();
+    List()->copy();
+    const QMap<QString, QString> copied = Clipboard();
+    QVERIFY(copied.size() >= 3);
+    other.selectAll();
+    other.copy();
+    QCOMPARE(copied, Clipboard());
+    other.setDocument(nullptr);
+}
+
+void TestListMenu::failedReplaceLeavesTheList_data() {
+    QTest::addColumn<int>("linesBeforeTheFault");
+    QTest::addRow("at the first line") << 0;
+    QTest::addRow("after a line was placed") << 1;
+}
+
+void TestListMenu::failedReplaceLeavesTheList() {
+    QFETCH(int, linesBeforeTheFault);
+    QTextEdit edit;
+    quorvash::platform::TNameList list(edit);
+    list.Replace([&] {
+        list.AddLine(QStringLiteral("one"));
+        list.AddLine(QStringLiteral("two"));
+    });
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("typed"));
+    const QString before = edit.toHtml();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             list.ReplaceLines({edit.document()->begin()}, 16, [&] {
+                                 for (int i = 0; i < linesBeforeTheFault; ++i) {
+                                     list.AddLine(QStringLiteral("new"));
+                                 }
+                                 throw std::runtime_error("fault");
+                             }));
+    QCOMPARE(edit.toHtml(), before);
+    QVERIFY(!edit.document()->isRedoAvailable());
+    // The user's own step is still the one Undo takes back.
+    edit.undo();
+    QCOMPARE(edit.toPlainText(), QStringLiteral("one\ntwo\n"));
+}
+
+QTEST_MAIN(TestListMenu)
+#include "tst_listmenu.moc"
