@@ -26,9 +26,7 @@ using TNameBatch = std::array<TNameEntry, kBatchSize>;
 
 // Composes one name from the built-in tables into `entry`, reusing its string buffers.
 template <class Source, class Entry> void ComposeName(Source& source, Entry& entry) {
-    ComposeNameWith(
-        source, entry, [&](auto& name, auto& meaning) { table2(source, name, meaning); },
-        [&](auto& name, auto& meaning) { table3(source, name, meaning); });
+    ComposeNameFrom(source, TBuiltInRows{}, entry);
 }
 
 // Composes one name of the current set from the process-wide random source.

@@ -164,7 +164,8 @@ private slots:
         }
     }
 
-    // The elvish.tsv that comes with the program is the built-in set, title line and all.
+    // The built-in tables, written from the elvish.tsv that comes with the program at build
+    // time, give that file back byte for byte, title line and all.
     void shippedElvishIsBuiltIn() {
         const QString path = QStringLiteral(QUORVASH_SOURCE_SETS "/elvish.tsv");
         QCOMPARE(ReadFile(path), QByteArray::fromStdString(FormatSetTsv(BuiltInSet(), true)));
