@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,10 +56,14 @@ TElementSet ParseElementSet(std::string_view text, const std::string& displayNam
 // Reads (at most kMaxSetFileBytes) and parses the file at path. Throws TSetError.
 TElementSet LoadElementSet(const std::string& path);
 
+// Which rows a listing keeps, by their meaning; an empty filter keeps every row.
+using TMeaningFilter = std::function<bool(std::string_view meaning)>;
+
 // The set as `quorvash-names --elements --format tsv` / `--format json` print it, each
 // preceded by "# name: Title" when withTitle is set. Parsing the text gives the set back.
-std::string FormatSetTsv(const TElementSet& set, bool withTitle);
-std::string FormatSetJson(const TElementSet& set, bool withTitle);
+// With `keep`, only the rows it keeps, under their own row numbers.
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
 
 // The folders searched for a set NAME, in order: $XDG_DATA_HOME/quorvash/sets (default
 // ~/.local/share/quorvash/sets), each of $XDG_DATA_DIRS/quorvash/sets (default
