@@ -14,8 +14,10 @@
 #include <QTest>
 #include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quorvash;
@@ -594,6 +596,16 @@ private slots:
             (root + "/user/.local/share/quorvash/sets").toStdString(),
             "/usr/local/share/quorvash/sets", "/usr/share/quorvash/sets", tree};
         QCOMPARE(SetFolders(), defaults);
+
+        // An empty or unset HOME means the home the user database gives, not the root folder.
+        const passwd* account = ::getpwuid(::getuid());
+        QVERIFY(account != nullptr && account->pw_dir != nullptr);
+        const std::string own = std::string(account->pw_dir) + "/.local/share/quorvash/sets";
+        home.Unset();
+        user.Set(QString());
+        QCOMPARE(SetFolders().front(), own);
+        user.Unset();
+        QCOMPARE(SetFolders().front(), own);
     }
 };
 
