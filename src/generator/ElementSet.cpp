@@ -7,6 +7,7 @@
 
 #include "generator/ElementTables.h"
 #include "generator/JsonText.h"
+#include "generator/TerminalText.h"
 
 #include <algorithm>
 #include <array>
@@ -31,13 +32,6 @@ namespace quorvash {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quoted(std::string_view s) {
-    std::string q = "\"";
-    q += s;
-    q += '"';
-    return q;
-}
 
 std::string CodePoint(std::uint32_t c) {
     char buffer[16];
@@ -181,7 +175,7 @@ struct TRawRow {
 class TParser {
 public:
     TParser(std::string_view text, const std::string& displayName)
-        : text_(text), displayName_(displayName) {}
+        : text_(text), displayName_(displayName), shownName_(EscapedForTerminal(displayName)) {}
 
     TElementSet Parse() {
         static constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -237,11 +231,11 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& message) const {
-        throw TSetError(displayName_ + ":" + std::to_string(line_) + ": " + message);
+        throw TSetError(shownName_ + ":" + std::to_string(line_) + ": " + message);
     }
 
     [[noreturn]] void FailFile(const std::string& message) const {
-        throw TSetError(displayName_ + ": " + message);
+        throw TSetError(shownName_ + ": " + message);
     }
 
     static void ReadTitle(std::string_view line, TElementSet& set) {
@@ -266,14 +260,15 @@ private:
         if (table == "suffix") {
             return true;
         }
-        Fail("unknown table " + Quoted(table) + "; the tables are prefix and suffix");
+        Fail("unknown table " + QuotedForTerminal(table, '"') +
+             "; the tables are prefix and suffix");
     }
 
     [[nodiscard]] std::size_t RowNumberOf(std::string_view text) const {
         const bool digits =
             !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
         if (!digits) {
-            Fail("row " + Quoted(text) + " is not a number");
+            Fail("row " + QuotedForTerminal(text, '"') + " is not a number");
         }
         std::size_t row = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), row);
@@ -407,7 +402,7 @@ private:
                 json.Expect(':');
                 const auto once = [&](bool seen) {
                     if (seen) {
-                        json.Bad("key " + Quoted(key) + " given twice");
+                        json.Bad("key " + QuotedForTerminal(key, '"') + " given twice");
                     }
                 };
                 if (key == "table") {
@@ -415,7 +410,8 @@ private:
                     table = json.String();
                 } else if (key == "row") {
                     once(rowText.has_value());
-                    rowText = json.AtString() ? "\"" + json.String() + "\"" : json.Number();
+                    rowText =
+                        json.AtString() ? QuotedForTerminal(json.String(), '"') : json.Number();
                 } else if (key == "meaning") {
                     once(meaning.has_value());
                     meaning = json.String();
@@ -430,7 +426,7 @@ private:
                         json.Expect(']');
                     }
                 } else {
-                    json.Bad("unknown key " + Quoted(key) +
+                    json.Bad("unknown key " + QuotedForTerminal(key, '"') +
                              "; the keys are table, row, spellings and meaning");
                 }
             } while (json.Take(','));
@@ -488,7 +484,7 @@ private:
                 Fail(what() + " has " + c->second + " (" + CodePoint(c->first) + ") in a spelling");
             }
             if (spelling.find(' ') != std::string::npos) {
-                Fail(what() + " has a space in the spelling " + Quoted(spelling));
+                Fail(what() + " has a space in the spelling " + QuotedForTerminal(spelling, '"'));
             }
         }
         if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
@@ -536,6 +532,7 @@ private:
 
     std::string_view text_;
     const std::string& displayName_;
+    std::string shownName_; // displayName_ as a message shows it
     std::size_t line_ = 0;
     TRawRow row_; // the row being read
     // By row number: the rows, and the line each was read on (0: not read yet).
@@ -637,7 +634,9 @@ TElementSet ParseElementSet(std::string_view text, const std::string& displayNam
 }
 
 TElementSet LoadElementSet(const std::string& path) {
-    const auto fail = [&](const std::string& message) { throw TSetError(path + ": " + message); };
+    const auto fail = [&](const std::string& message) {
+        throw TSetError(EscapedForTerminal(path) + ": " + message);
+    };
     const auto failErrno = [&](int error) {
         fail(std::string("cannot read: ") + std::strerror(error));
     };
@@ -834,17 +833,17 @@ std::string ResolveSet(const std::string& fileOrName, const std::vector<std::str
         }
     }
     const auto files = SetFiles(folders);
-    std::string message = "no set named " + Quoted(fileOrName);
+    std::string message = "no set named " + QuotedForTerminal(fileOrName, '"');
     if (files.empty()) {
         message += "; there are no sets in ";
         for (std::size_t i = 0; i < folders.size(); ++i) {
-            message += (i > 0 ? ", " : "") + folders[i];
+            message += (i > 0 ? ", " : "") + EscapedForTerminal(folders[i]);
         }
     } else {
         message += "; the sets are ";
         bool first = true;
         for (const auto& [name, path] : files) {
-            message += (first ? "" : ", ") + name;
+            message += (first ? "" : ", ") + EscapedForTerminal(name);
             first = false;
         }
     }

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "generator/JsonText.h"
 
+#include "generator/TerminalText.h"
+
 #include <charconv>
 
 namespace quorvash {
@@ -148,8 +150,13 @@ std::string ReadJsonString(std::string_view text, std::size_t& at, std::string& 
             AppendUtf8(value, high);
             break;
         }
-        default:
-            return std::string("unknown escape \\") + e;
+        default: {
+            // The whole character after the backslash, shown as a message may show it.
+            std::uint32_t character = 0;
+            const std::size_t end = Utf8SequenceEnd(text, at - 1, character);
+            const std::size_t length = end == std::string_view::npos ? 1 : end - (at - 1);
+            return "unknown escape \\" + EscapedForTerminal(text.substr(at - 1, length));
+        }
         }
     }
 }

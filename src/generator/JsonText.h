@@ -11,11 +11,24 @@ namespace quorvash {
 
 // Writes `s` as a JSON string, quotes included. `put` takes a char and a std::string_view (the
 // tool's output buffer, or a lambda around std::string), so one escaping serves every writer.
+// DEL and the C1 controls (U+0080 to U+009F) are escaped as well as the C0 ones JSON requires:
+// the output often goes to a terminal, which may take them for controls. No character grows
+// past six bytes.
 template <class Put> void PutJsonString(Put&& put, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const auto escape = [&](unsigned char u) {
+        put(std::string_view("\\u00"));
+        put(kHex[u >> 4]);
+        put(kHex[u & 15]);
+    };
     put('"');
-    for (const char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
         const auto u = static_cast<unsigned char>(c);
+        if (u - 0x20u < 0x5Fu && c != '"' && c != '\\') { // printable ASCII, nearly all of it
+            put(c);
+            continue;
+        }
         if (c == '"' || c == '\\') {
             put('\\');
             put(c);
@@ -25,10 +38,11 @@ template <class Put> void PutJsonString(Put&& put, std::string_view s) {
             put(std::string_view("\\t"));
         } else if (c == '\r') {
             put(std::string_view("\\r"));
-        } else if (u < 0x20) {
-            put(std::string_view("\\u00"));
-            put(kHex[u >> 4]);
-            put(kHex[u & 15]);
+        } else if (u < 0x20 || u == 0x7F) {
+            escape(u);
+        } else if (u == 0xC2 && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xE0u) == 0x80u) {
+            escape(static_cast<unsigned char>(s[++i]));
         } else {
             put(c);
         }

@@ -3,6 +3,7 @@
 #include "tools/NameSet.h"
 
 #include "generator/JsonText.h"
+#include "generator/TerminalText.h"
 #include "tools/NamesOptions.h"
 
 #include <cerrno>
@@ -141,7 +142,8 @@ std::string FirstField(std::string_view line) {
 
 void ReadNameFile(const std::string& path, TNameSet& names) {
     const auto fail = [&](const std::string& why) {
-        throw TUsageError("quorvash-names: --exclude " + Quoted(path) + ": " + why);
+        throw TUsageError("quorvash-names: --exclude " + QuotedForTerminal(path, '\'') + ": " +
+                          why);
     };
     // A list of names a person could want left out is far below this; /dev/zero is not.
     constexpr std::size_t kMaxBytes = std::size_t{100} * 1024 * 1024;

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NamesOptions.h"
 
-#include "generator/JsonText.h"
 #include "generator/RandomSource.h"
+#include "generator/TerminalText.h"
 #include "tools/FastTables.h"
 
 #include <algorithm>
@@ -55,8 +55,8 @@ struct TOptionUse {
     std::string_view Form;
 
     [[noreturn]] void Invalid(std::string_view what) const {
-        Fail(std::string(Name) + " " + Quoted(Value) + ": " + std::string(what) + "; write " +
-             std::string(Form));
+        Fail(std::string(Name) + " " + QuotedForTerminal(Value, '\'') + ": " + std::string(what) +
+             "; write " + std::string(Form));
     }
 };
 
@@ -187,46 +187,10 @@ std::string OptionList() {
 }
 
 [[noreturn]] void FailUnknown(std::string_view name) {
-    Fail("unknown option " + Quoted(name) + "; options are " + OptionList());
+    Fail("unknown option " + QuotedForTerminal(name, '\'') + "; options are " + OptionList());
 }
 
 } // namespace
-
-// The user's text in quotes, control characters (C0, DEL and the C1 range U+0080 to U+009F)
-// and bytes that are not UTF-8 written as \xNN: the message must stay one line and must not
-// drive the terminal, and a terminal may take a stray byte 80-9F for a C1 control as well.
-std::string Quoted(std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted;
-    quoted.reserve(s.size() + 2);
-    quoted.append(1, '\'');
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto hex = [&](unsigned char u) {
-        quoted.append("\\x").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
-    };
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char u = byte(i);
-        std::uint32_t value = 0;
-        const std::size_t end = Utf8SequenceEnd(s, i, value);
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        const std::size_t length = end == std::string_view::npos ? 0 : end - i;
-        const bool control = value < 0x20 || value == 0x7f || (value >= 0x80 && value <= 0x9f);
-        if (length == 0) {
-            hex(u);
-            ++i;
-        } else if (control) {
-            for (std::size_t k = 0; k < length; ++k) {
-                hex(byte(i + k));
-            }
-            i += length;
-        } else {
-            quoted.append(s.substr(i, length));
-            i += length;
-        }
-    }
-    quoted.append(1, '\'');
-    return quoted;
-}
 
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text) {
     if (text.size() != 8 && text.size() != 12) {
@@ -263,7 +227,8 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             } else if (!arg.empty() && arg[0] == '-') {
                 FailUnknown(arg);
             } else {
-                Fail("unexpected argument " + Quoted(arg) + "; all input is given by options");
+                Fail("unexpected argument " + QuotedForTerminal(arg, '\'') +
+                     "; all input is given by options");
             }
         }
         std::string_view name = arg;
@@ -325,7 +290,7 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
 void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables) {
     if (options.Meaning &&
         (options.Meaning->empty() || !tables.AnyMeaningContains(*options.Meaning))) {
-        Fail("no element's meaning contains " + Quoted(options.MeaningAsGiven) +
+        Fail("no element's meaning contains " + QuotedForTerminal(options.MeaningAsGiven, '\'') +
              ", so no name can match; write --meaning WORD with a word from "
              "'quorvash-names --elements'");
     }

@@ -46,9 +46,6 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args);
 // TUsageError.
 void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables);
 
-// `s` in single quotes, control characters and bytes that are not UTF-8 as \xNN.
-std::string Quoted(std::string_view s);
-
 // "HH:MM:SS" or "HH:MM:SS.mmm" to milliseconds since midnight; none if malformed or out of range.
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);
 

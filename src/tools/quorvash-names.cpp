@@ -5,6 +5,7 @@
 #include "Version.h"
 #include "generator/ElementSet.h"
 #include "generator/JsonText.h"
+#include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
 #include "tools/FastTables.h"
 #include "tools/NameSet.h"
@@ -254,39 +255,51 @@ void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElem
     }
 }
 
-// The installed sets: NAME, title, rows of each table and the file, one set a line.
+// The installed sets: NAME, title, rows of each table and the file, one set a line. Names,
+// titles and paths come from other people's files: text and tsv show them escaped, so each
+// set stays on its one line and nothing in them drives the terminal; json gives them exactly,
+// every control character escaped.
 void WriteSets(TOutputBuffer& out, TFormat format) {
     const std::vector<TSetInfo> sets = ListSets();
+    struct TShown {
+        std::string Name, Title, Path;
+    };
+    std::vector<TShown> shown;
+    shown.reserve(sets.size());
     std::size_t nameColumn = 0;
     std::size_t titleColumn = 0;
     for (const TSetInfo& set : sets) {
-        nameColumn = std::max(nameColumn, CharacterCount(set.Name));
-        titleColumn = std::max(titleColumn, CharacterCount(set.Title));
+        shown.push_back({EscapedForTerminal(set.Name), EscapedForTerminal(set.Title),
+                         EscapedForTerminal(set.Path)});
+        nameColumn = std::max(nameColumn, CharacterCount(shown.back().Name));
+        titleColumn = std::max(titleColumn, CharacterCount(shown.back().Title));
     }
     TSink<true> put{out};
-    for (const TSetInfo& set : sets) {
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const TSetInfo& set = sets[i];
+        const TShown& text = shown[i];
         const std::string prefixes = std::to_string(set.Prefixes);
         const std::string suffixes = std::to_string(set.Suffixes);
         switch (format) {
         case TFormat::Text:
-            put(set.Name);
-            AppendPadding(put, CharacterCount(set.Name), nameColumn + 2);
-            put(set.Title);
-            AppendPadding(put, CharacterCount(set.Title), titleColumn + 2);
+            put(text.Name);
+            AppendPadding(put, CharacterCount(text.Name), nameColumn + 2);
+            put(text.Title);
+            AppendPadding(put, CharacterCount(text.Title), titleColumn + 2);
             put(prefixes);
             put(set.Prefixes == 1 ? " prefix, " : " prefixes, ");
             put(suffixes);
             put(set.Suffixes == 1 ? " suffix  " : " suffixes  ");
-            put(set.Path);
+            put(text.Path);
             break;
         case TFormat::Tsv:
             for (const std::string_view field :
-                 {std::string_view(set.Name), std::string_view(set.Title),
+                 {std::string_view(text.Name), std::string_view(text.Title),
                   std::string_view(prefixes), std::string_view(suffixes)}) {
                 put(field);
                 put('\t');
             }
-            put(set.Path);
+            put(text.Path);
             break;
         case TFormat::Json:
             put("{\"name\":");

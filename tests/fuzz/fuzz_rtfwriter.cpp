@@ -2,16 +2,23 @@
 // Copyright (c) 2026 The Quorvash developers
 
 // libFuzzer target for the RTF writer: arbitrary UTF-16 text (lone surrogates and control
-// characters included) in lines of assorted faces and sizes must always give a well-formed,
-// pure-ASCII document that reads back to the same text.
+// characters included) in lines of assorted faces, sizes, bold, italics, underline, strike-out
+// and colours, with pictures the document holds and ones it lacks, must always give a
+// well-formed, pure-ASCII document that reads back to the same text in the same looks, with
+// every picture there is.
 #include "../io/RtfReader.h"
 #include "platform/RtfWriter.h"
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +63,69 @@ void CheckStructure(const QByteArray& rtf) {
 const char* const kFaces[] = {"Comic Sans MS", "Espruar", "Odd;Face", "{Brace} \\ Face",
                               "Ünïcödé 字体"};
 
+// Colour 0 is none: the reader's own.
+const QColor kColours[] = {QColor(), QColor(0xc0, 0x30, 0x20), QColor(0x12, 0x80, 0xc0),
+                           QColor(0, 0, 0)};
+
+const QUrl kPicture(QStringLiteral("leaf"));
+const QUrl kMissingPicture(QStringLiteral("gone"));
+
+QImage Picture() {
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x90, 0x40));
+    image.setPixelColor(1, 1, Qt::white);
+    return image;
+}
+
+// How the reader should see a character of `format`.
+quorvash::test::TRtfRun LookOf(const QTextCharFormat& format) {
+    quorvash::test::TRtfRun look;
+    look.face = format.fontFamilies().toStringList().value(0).remove(u';');
+    look.halfPoints = static_cast<int>(format.fontPointSize() * 2);
+    look.bold = format.fontWeight() >= QFont::DemiBold;
+    look.italic = format.fontItalic();
+    look.underline = format.fontUnderline();
+    look.strike = format.fontStrikeOut();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        look.colour = format.foreground().color().name();
+    }
+    return look;
+}
+
+// The paragraph as the reader should give it: one run per character. Frame markers are layout,
+// not text, and are left out on purpose; so is a picture the document cannot supply.
+QList<quorvash::test::TRtfRun> Expected(const QTextBlock& block) {
+    QList<quorvash::test::TRtfRun> units;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat() && format.toImageFormat().name() != kPicture.toString()) {
+            continue;
+        }
+        quorvash::test::TRtfRun look = LookOf(format);
+        for (const QChar c : fragment.text()) {
+            if (c != QChar(0xFDD0) && c != QChar(0xFDD1)) {
+                look.text = c;
+                units.append(look);
+            }
+        }
+    }
+    return units;
+}
+
+// The reader's runs, one per character.
+QList<quorvash::test::TRtfRun> Units(const quorvash::test::TRtfParagraph& paragraph) {
+    QList<quorvash::test::TRtfRun> units;
+    for (const quorvash::test::TRtfRun& run : paragraph.runs) {
+        quorvash::test::TRtfRun look = run;
+        for (const QChar c : run.text) {
+            look.text = c;
+            units.append(look);
+        }
+    }
+    return units;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -66,13 +136,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QTextDocument doc;
+    doc.addResource(QTextDocument::ImageResource, kPicture, Picture());
     QTextCursor cursor(&doc);
     std::size_t i = 0;
-    // Each line: a byte choosing face and size, a length byte, then that many UTF-16 units.
-    while (i + 2 <= size) {
+    int pictures = 0;
+    QList<int> pictureWidths; // as the list shows them, in pixels
+    // Each line: a byte choosing face and size, a byte choosing the look (bold, italics,
+    // underline, strike-out, colour, a picture before the text and whether the document holds
+    // it), a length byte, then that many UTF-16 units.
+    while (i + 3 <= size) {
         const std::uint8_t style = data[i];
-        const std::size_t units = data[i + 1];
-        i += 2;
+        const std::uint8_t look = data[i + 1];
+        const std::size_t units = data[i + 2];
+        i += 3;
         QString text;
         for (std::size_t u = 0; u < units && i + 2 <= size; ++u, i += 2) {
             text += QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
@@ -80,7 +156,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QTextCharFormat format;
         format.setFontFamilies({QString::fromUtf8(kFaces[style % std::size(kFaces)])});
         format.setFontPointSize(1 + (style >> 3));
+        format.setFontWeight((look & 1) != 0 ? QFont::Bold : QFont::Normal);
+        format.setFontItalic((look & 2) != 0);
+        format.setFontUnderline((look & 4) != 0);
+        format.setFontStrikeOut((look & 8) != 0);
+        if (const QColor& colour = kColours[(look >> 4) & 3]; colour.isValid()) {
+            format.setForeground(colour);
+        }
         cursor.setBlockCharFormat(format);
+        if ((look & 0x40) != 0) {
+            QTextImageFormat picture;
+            picture.merge(format);
+            const bool held = (look & 0x80) == 0;
+            picture.setName((held ? kPicture : kMissingPicture).toString());
+            const int width = (style & 3) * 5; // 0: the picture's own
+            if (width > 0) {
+                picture.setWidth(width);
+            }
+            cursor.insertImage(picture);
+            if (held) {
+                ++pictures;
+                pictureWidths.append(width > 0 ? width : Picture().width());
+            }
+        }
         cursor.insertText(text, format);
         if (style & 4) {
             cursor.insertBlock(QTextBlockFormat(), format);
@@ -102,11 +200,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     qsizetype p = 0;
     for (QTextBlock block = doc.begin(); p < lines; block = block.next(), ++p) {
-        QString expected = block.text();
-        // Frame markers are layout, not text, and are left out on purpose.
-        expected.remove(QChar(0xFDD0)).remove(QChar(0xFDD1));
-        if (read.paragraphs[p].Text() != expected) {
+        const QList<quorvash::test::TRtfRun> expected = Expected(block);
+        const QList<quorvash::test::TRtfRun> got = Units(read.paragraphs[p]);
+        if (got.size() != expected.size()) {
             Fail("text does not read back", rtf);
+        }
+        for (qsizetype u = 0; u < got.size(); ++u) {
+            if (got[u].text != expected[u].text) {
+                Fail("text does not read back", rtf);
+            }
+            if (!got[u].SameLook(expected[u])) {
+                Fail("a character's face, size, bold, italics, underline, strike-out or colour "
+                     "does not read back",
+                     rtf);
+            }
+        }
+    }
+    if (read.pictures.size() != pictures) {
+        Fail("a picture is lost or one is made up", rtf);
+    }
+    for (qsizetype n = 0; n < read.pictures.size(); ++n) {
+        const quorvash::test::TRtfPicture& picture = read.pictures[n];
+        if (picture.format != "pngblip" ||
+            QImage::fromData(picture.data).convertToFormat(QImage::Format_RGB32) != Picture() ||
+            picture.goalWidthTwips != pictureWidths[n] * 15) {
+            Fail("a picture does not read back", rtf);
         }
     }
     return 0;

@@ -4,6 +4,7 @@
 // Name sets: the built-in set written out and read back composes the same names, the draws
 // over sets of other sizes, every kind of unusable file with its message, Unicode text, and
 // where a set NAME is looked for.
+#include "OneLine.h"
 #include "ScriptedSource.h"
 #include "TestFiles.h"
 #include "generator/ElementSet.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -44,6 +47,18 @@ bool Sayable(std::string_view spelling) {
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
+}
+
+std::string S(const QByteArray& bytes) {
+    return bytes.toStdString();
+}
+
+// Writes `content` to `path`, any bytes in its name, making its folder first.
+void WriteBytes(const std::string& path, const QByteArray& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(content.constData(), content.size());
+    QVERIFY2(file.good(), path.c_str());
 }
 
 const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
@@ -107,6 +122,92 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// The rows of hostileTextStaysOnOneLine, out here where moc, which stumbles over a quote inside
+// a raw string, does not read them.
+void AddHostileRows() {
+    QTest::addColumn<QByteArray>("arg");    // %1 is the test's folder
+    QTest::addColumn<QByteArray>("text");   // written to arg first, unless null
+    QTest::addColumn<QByteArray>("folder"); // the one sets folder, under %1
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray none;
+    QTest::addRow("terminal title and bell in a NAME")
+        << QByteArray("a\x1b]0;T\x07"
+                      "b")
+        << none << QByteArray("sets")
+        << QByteArray(R"(no set named "a\x1b]0;T\x07b"; the sets are alpha, red\x1b[31m\x0aline)");
+    QTest::addRow("line break and override in a NAME")
+        << QByteArray("gn\nome\xe2\x80\xaesh") << none << QByteArray("sets")
+        << QByteArray(R"(no set named "gn\x0aome\xe2\x80\xaesh"; the sets are alpha, )"
+                      R"(red\x1b[31m\x0aline)");
+    QTest::addRow("a folder without sets named in the message")
+        << QByteArray("gnomish") << none << QByteArray("none\n\x1b[2J")
+        << QByteArray(R"(no set named "gnomish"; there are no sets in %1/none\x0a\x1b[2J)");
+    QTest::addRow("control characters in a missing file's path")
+        << QByteArray("%1/gone\x1b[2J\n.tsv") << none << QByteArray("sets")
+        << QByteArray(R"(%1/gone\x1b[2J\x0a.tsv: cannot read: No such file or directory)");
+    QTest::addRow("a path that is not UTF-8, in a parse message")
+        << QByteArray("%1/caf\xe9\x9b.tsv") << QByteArray("prefix\t0\tAel\n") << QByteArray("sets")
+        << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4, separated by tabs: )"
+                      "table, row, spellings, meaning");
+    QTest::addRow("escape sequence in the table column")
+        << QByteArray("%1/t.tsv") << QByteArray("pre\x1b[2Jfix\t0\tA\t(A)\n") << QByteArray("sets")
+        << QByteArray(R"(%1/t.tsv:1: unknown table "pre\x1b[2Jfix"; the tables are prefix )"
+                      "and suffix");
+    QTest::addRow("C1 control in the table column")
+        << QByteArray("%1/t.tsv")
+        << QByteArray("\xc2\x9b"
+                      "31mprefix\t0\tA\t(A)\n")
+        << QByteArray("sets")
+        << QByteArray(R"(%1/t.tsv:1: unknown table "\xc2\x9b31mprefix"; the tables are )"
+                      "prefix and suffix");
+    QTest::addRow("carriage return in the row column")
+        << QByteArray("%1/r.tsv") << QByteArray("prefix\t1\r2\tA\t(A)\n") << QByteArray("sets")
+        << QByteArray(R"(%1/r.tsv:1: row "1\x0d2" is not a number)");
+    QTest::addRow("override in the row column")
+        << QByteArray("%1/r.tsv")
+        << QByteArray("prefix\t\xe2\x80\xae"
+                      "01\tA\t(A)\n")
+        << QByteArray("sets") << QByteArray(R"(%1/r.tsv:1: row "\xe2\x80\xae01" is not a number)");
+    QTest::addRow("escape sequence in a JSON key")
+        << QByteArray("%1/k.json") << QByteArray(R"({"\u001b[2J":1})") << QByteArray("sets")
+        << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b[2J"; the keys are )"
+                      "table, row, spellings and meaning");
+    QTest::addRow("line break in a JSON key")
+        << QByteArray("%1/k.json") << QByteArray(R"({"ta\nble":"prefix"})") << QByteArray("sets")
+        << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "ta\x0able"; the keys are )"
+                      "table, row, spellings and meaning");
+    QTest::addRow("raw control characters in a JSON key")
+        << QByteArray("%1/k.json")
+        << QByteArray("{\"\x1b]0;T\x07\":1}\n{\"table\":\"prefix\",\"table\":\"x\"}")
+        << QByteArray("sets")
+        << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b]0;T\x07"; the keys )"
+                      "are table, row, spellings and meaning");
+    QTest::addRow("JSON row as a string of controls")
+        << QByteArray("%1/n.json")
+        << QByteArray(R"({"table":"prefix","row":"\u009b2J","spellings":["A"],)"
+                      R"("meaning":""})")
+        << QByteArray("sets") << QByteArray(R"(%1/n.json:1: row "\xc2\x9b2J" is not a number)");
+    QTest::addRow("JSON table turned right to left")
+        << QByteArray("%1/n.json")
+        << QByteArray(R"({"table":"\u202eprefix","row":0,"spellings":["A"],"meaning":""})")
+        << QByteArray("sets")
+        << QByteArray(R"(%1/n.json:1: unknown table "\xe2\x80\xaeprefix"; the tables are )"
+                      "prefix and suffix");
+    QTest::addRow("unknown JSON escape of a control character")
+        << QByteArray("%1/e.json") << QByteArray("{\"table\":\"\\\x1b[2J\"}") << QByteArray("sets")
+        << QByteArray(R"(%1/e.json:1: not a JSON row: unknown escape \\x1b)");
+    QTest::addRow("unknown JSON escape of a letter, whole")
+        << QByteArray("%1/e.json") << QByteArray("{\"table\":\"\\\xc3\xa9\"}") << QByteArray("sets")
+        << QByteArray("%1/e.json:1: not a JSON row: unknown escape \\\xc3\xa9");
+    QTest::addRow("tag character in a quoted spelling")
+        << QByteArray("%1/s.json")
+        << QByteArray(R"({"table":"prefix","row":0,"spellings":["A )"
+                      R"(l\udb40\udc01"],"meaning":""})")
+        << QByteArray("sets")
+        << QByteArray(R"(%1/s.json:1: prefix row 0 has a space in the spelling "A )"
+                      R"(l\xf3\xa0\x80\x81")");
+}
 
 } // namespace
 
@@ -525,6 +626,53 @@ private slots:
         } catch (const TSetError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message.replace(QStringLiteral("%1"), dir));
         }
+    }
+
+    // Outside text in a message: the set's NAME, the file's path, and the table, row and key
+    // columns (JSON keys after decoding) are shown escaped, so every message is exactly one
+    // line and nothing in it drives the terminal or turns the line's direction.
+    void hostileTextStaysOnOneLine_data() { AddHostileRows(); }
+    void hostileTextStaysOnOneLine() {
+        QFETCH(QByteArray, arg);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, message);
+        const QByteArray dir = QFile::encodeName(kFixtures + QStringLiteral("/hostile"));
+        const QByteArray sets = dir + "/sets";
+        WriteBytes(S(sets + "/alpha.tsv"), "prefix\t0\tAel\t(A)\nsuffix\t0\t-a\t(B)\n");
+        WriteBytes(S(sets + "/red\x1b[31m\nline.tsv"), "prefix\t0\n");
+        arg.replace("%1", dir);
+        if (!text.isNull()) {
+            WriteBytes(S(arg), text);
+        }
+        try {
+            const TElementSet set = OpenSet(S(arg), {S(dir + "/" + folder)});
+            QFAIL(qPrintable(QStringLiteral("read a set of %1 prefixes").arg(set.Prefixes.size())));
+        } catch (const TSetError& e) {
+            const QByteArray what(e.what());
+            QVERIFY2(LineFault(what).isEmpty(), qPrintable(LineFault(what)));
+            QCOMPARE(what, message.replace("%1", dir));
+        }
+    }
+
+    // A set listed but unusable says why in one line too; its name, title and path are the
+    // file's own, for the programs to show.
+    void listedProblemStaysOnOneLine() {
+        const std::string folder = S(QFile::encodeName(kFixtures + QStringLiteral("/listed")));
+        const std::string name = "bell\x07\xe2\x80\xae";
+        WriteBytes(folder + "/" + name + ".tsv", "# name: T\x1b]0;x\x07\nprefix\t0\n");
+        WriteBytes(folder + "/fine.tsv",
+                   "# name: Ti\x1b[2J\xc2\x9btle\nprefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n");
+        const std::vector<TSetInfo> list = ListSets({folder});
+        QCOMPARE(list.size(), std::size_t{2});
+        QCOMPARE(list[0].Name, name);
+        QCOMPARE(list[0].Path, folder + "/" + name + ".tsv");
+        const QByteArray problem = QByteArray::fromStdString(list[0].Problem);
+        QVERIFY2(LineFault(problem).isEmpty(), qPrintable(LineFault(problem)));
+        QCOMPARE(problem, QByteArray::fromStdString(folder) +
+                              R"(/bell\x07\xe2\x80\xae.tsv:2: 2 columns; a row has 4, separated )"
+                              "by tabs: table, row, spellings, meaning");
+        QCOMPARE(list[1].Title, std::string("Ti\x1b[2J\xc2\x9btle"));
     }
 
     // $XDG_DATA_HOME first, then each of $XDG_DATA_DIRS (relative entries skipped), then the

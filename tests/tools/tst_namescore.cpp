@@ -4,6 +4,7 @@
 // quorvash_names_core on its own: the option parser, message quoting, the tool's tables and
 // composer against the generator's, the name set and the exclude-file reader.
 #include "generator/NameComposer.h"
+#include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
 #include "tools/FastTables.h"
 #include "tools/NameSet.h"
@@ -186,12 +187,33 @@ void TestNamesCore::quoted_data() {
                                                  "b")
                                    << QByteArray("'a\\x9bb'");
     QTest::addRow("cut sequence") << QByteArray("a\xc2") << QByteArray("'a\\xc2'");
+    QTest::addRow("overlong slash and encoded surrogate")
+        << QByteArray("\xc0\xaf\xed\xa0\x80") << QByteArray(R"('\xc0\xaf\xed\xa0\x80')");
+    // Invisible characters that reorder or hide part of the line.
+    QTest::addRow("right-to-left override") << QByteArray("txt.\xe2\x80\xae"
+                                                          "exe")
+                                            << QByteArray(R"('txt.\xe2\x80\xaeexe')");
+    QTest::addRow("isolates and marks")
+        << QByteArray("\xe2\x81\xa7"
+                      "a\xe2\x80\x8f\xd8\x9c\xe2\x81\xa9")
+        << QByteArray(R"('\xe2\x81\xa7a\xe2\x80\x8f\xd8\x9c\xe2\x81\xa9')");
+    QTest::addRow("zero-width space, word joiner, soft hyphen, BOM")
+        << QByteArray("a\xe2\x80\x8b\xe2\x81\xa0\xc2\xad\xef\xbb\xbf")
+        << QByteArray(R"('a\xe2\x80\x8b\xe2\x81\xa0\xc2\xad\xef\xbb\xbf')");
+    QTest::addRow("line and paragraph separators")
+        << QByteArray("a\xe2\x80\xa8\xe2\x80\xa9") << QByteArray(R"('a\xe2\x80\xa8\xe2\x80\xa9')");
+    QTest::addRow("tag characters") << QByteArray("a\xf3\xa0\x80\x81\xf3\xa0\x81\xbf")
+                                    << QByteArray(R"('a\xf3\xa0\x80\x81\xf3\xa0\x81\xbf')");
+    QTest::addRow("joiners and emoji kept")
+        << QByteArray("\xe0\xa4\x95\xe2\x80\x8d\xf0\x9f\x8c\x9f\xe2\x80\x8c")
+        << QByteArray("'\xe0\xa4\x95\xe2\x80\x8d\xf0\x9f\x8c\x9f\xe2\x80\x8c'");
 }
 
 void TestNamesCore::quoted() {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
-    const std::string q = Quoted(std::string_view(in.constData(), std::size_t(in.size())));
+    const std::string q =
+        QuotedForTerminal(std::string_view(in.constData(), std::size_t(in.size())), '\'');
     QCOMPARE(QByteArray(q.data(), qsizetype(q.size())), out);
 }
 

@@ -3,6 +3,7 @@
 //
 // quorvash-names run as a process: its output against the library's own composition, its
 // formats, reproducibility, bad input, write errors and a closed pipe.
+#include "OneLine.h"
 #include "Version.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
@@ -160,6 +161,9 @@ private slots:
     void listSets();
     void badSet_data();
     void badSet();
+    void hostileSetText_data();
+    void hostileSetText();
+    void hostileSetListing();
     void uniqueNearTheLimit_data();
     void uniqueNearTheLimit();
 };
@@ -1021,6 +1025,122 @@ void TestQuorvashNames::badSet() {
     QCOMPARE(run.ExitCode, 2);
     QCOMPARE(run.Out, QByteArray());
     QCOMPARE(QString::fromUtf8(run.Err), QString(error).replace("%1", path) + "\n");
+}
+
+void TestQuorvashNames::hostileSetText_data() {
+    QTest::addColumn<QString>("file"); // written with `content` under the test's folder, unless ""
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args"); // %1 is the test's folder
+    QTest::addColumn<QByteArray>("error"); // the whole line
+    QTest::addRow("terminal title and bell in a NAME")
+        << "" << QByteArray() << QStringList{"--set", "a\x1b]0;T\ab"}
+        << QByteArray(R"(quorvash-names: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, )"
+                      "elvish, orcish");
+    QTest::addRow("line break and override in a NAME")
+        << "" << QByteArray() << QStringList{QString::fromUtf8("--set=gn\nome\u202Esh")}
+        << QByteArray(R"(quorvash-names: no set named "gn\x0aome\xe2\x80\xaesh"; the sets are )"
+                      "dwarvish, elvish, orcish");
+    QTest::addRow("control characters in a file's path")
+        << "" << QByteArray() << QStringList{"--set", "%1/gone\x1b[2J\n.tsv"}
+        << QByteArray(R"(quorvash-names: %1/gone\x1b[2J\x0a.tsv: cannot read: No such file or )"
+                      "directory");
+    QTest::addRow("C1 control in the table column")
+        << "t.tsv"
+        << QByteArray("prefix\t0\tA\t(A)\n\xc2\x9b"
+                      "2Jsuffix\t0\t-a\t(B)\n")
+        << QStringList{"--set", "%1/t.tsv"}
+        << QByteArray(R"(quorvash-names: %1/t.tsv:2: unknown table "\xc2\x9b2Jsuffix"; the tables )"
+                      "are prefix and suffix");
+    QTest::addRow("escape sequence in a JSON key")
+        << "k.json" << QByteArray("{\"\\u001b]0;T\\u0007\\n\":0}\n")
+        << QStringList{"--elements", "--set", "%1/k.json"}
+        << QByteArray("quorvash-names: %1/k.json:1: not a JSON row: unknown key "
+                      R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings and meaning)");
+    QTest::addRow("override in an excluded file's path")
+        << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
+        << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"
+                      "exe': No such file or directory");
+}
+
+// Outside text in a message of the real tool: exactly one line, nothing in it raw.
+void TestQuorvashNames::hostileSetText() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (!file.isEmpty()) {
+        WriteFile(dir.filePath(file), content);
+    }
+    args.replaceInStrings("%1", dir.path());
+    const TRun run = RunTool(args, {}, SetsEnvironment(dir.filePath("h"), dir.filePath("s")));
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QByteArray());
+    QVERIFY(run.Err.endsWith('\n'));
+    const QByteArray line = run.Err.chopped(1);
+    const QString fault = LineFault(line);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(line, error.replace("%1", dir.path().toUtf8()));
+}
+
+// Set names, titles and paths from other people's files: the text and tsv listings show them
+// escaped, one set a line; json gives them exactly, its escapes covering C1 and DEL too.
+void TestQuorvashNames::hostileSetListing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sets = dir.filePath("home/quorvash/sets");
+    QVERIFY(QDir().mkpath(sets));
+    const QByteArray title = "T\x1b]0;owned\x07\xc2\x9b\xe2\x80\xae\tend";
+    const QString name = QStringLiteral("red\x1b[31m\nline");
+    WriteFile(sets + "/" + name + ".tsv",
+              "# name: " + title + "\nprefix\t0\tZa\t(Z)\nsuffix\t0\t-z\t(Y)\n");
+    WriteFile(sets + "/bell\a.tsv", "prefix\t0\n");
+    const QProcessEnvironment env = SetsEnvironment(dir.filePath("home"), dir.filePath("none"));
+    const QByteArray shownName = R"(red\x1b[31m\x0aline)";
+    const QByteArray shownTitle = R"(T\x1b]0;owned\x07\xc2\x9b\xe2\x80\xae\x09end)";
+    const QByteArray shownFolder = sets.toUtf8();
+
+    const TRun text = RunTool({"--list-sets"}, {}, env);
+    QCOMPARE(text.ExitCode, 0);
+    QList<QByteArray> lines = Lines(text.Out);
+    QCOMPARE(lines.size(), 5); // the build tree's three and ours
+    for (const QByteArray& line : lines) {
+        QVERIFY2(LineFault(line).isEmpty(), qPrintable(LineFault(line)));
+    }
+    QVERIFY2(lines[0].startsWith(R"(bell\x07             (cannot be used: )" + shownFolder +
+                                 R"(/bell\x07.tsv:1: 2 columns;)"),
+             lines[0].constData());
+    QCOMPARE(lines[4], shownName.leftJustified(21) +
+                           shownTitle.leftJustified(lines[4].indexOf("1 prefix") - 21) +
+                           "1 prefix, 1 suffix  " + shownFolder + "/" + shownName + ".tsv");
+    QVERIFY(lines[4].indexOf("1 prefix") >= 21 + shownTitle.size() + 2);
+
+    const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
+    QCOMPARE(tsv.ExitCode, 0);
+    lines = Lines(tsv.Out);
+    QCOMPARE(lines.size(), 5);
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.size(), 5);
+        for (const QByteArray& field : fields) {
+            QVERIFY2(LineFault(field).isEmpty(), qPrintable(LineFault(field)));
+        }
+    }
+    QCOMPARE(lines[4],
+             shownName + "\t" + shownTitle + "\t1\t1\t" + shownFolder + "/" + shownName + ".tsv");
+
+    const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
+    QCOMPARE(json.ExitCode, 0);
+    lines = Lines(json.Out);
+    QCOMPARE(lines.size(), 5);
+    // Exact, and still no control character raw: C1 and DEL are escaped as C0 is.
+    QVERIFY2(lines[4].contains(R"(\u009b)") && !lines[4].contains("\xc2\x9b"),
+             lines[4].constData());
+    const QJsonObject set = QJsonDocument::fromJson(lines[4]).object();
+    QCOMPARE(set["name"].toString(), name);
+    QCOMPARE(set["title"].toString(), QString::fromUtf8(title));
+    QCOMPARE(set["path"].toString(), sets + "/" + name + ".tsv");
 }
 
 void TestQuorvashNames::uniqueNearTheLimit_data() {

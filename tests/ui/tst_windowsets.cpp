@@ -4,6 +4,7 @@
 // `quorvash --set`: a set that cannot be used stops the real program with one line before any
 // window or display; a chosen set, Unicode text and all, is what Generate shows and what Save
 // writes (read back by LibreOffice Writer). tst_setfolders checks where both programs look.
+#include "OneLine.h"
 #include "TestFiles.h"
 #include "WindowSets.h"
 #include "generator/ElementSet.h"
@@ -56,6 +57,25 @@ private:
     std::vector<const char*> pointers_;
 };
 
+// Outside text is shown escaped: the message stays one line and drives no terminal. Rows out
+// here, where moc, which stumbles over a quote inside a raw string, does not read them.
+void AddHostileRows() {
+    QTest::newRow("terminal title and bell in a NAME")
+        << QStringList{"--set", "a\x1b]0;T\ab"}
+        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, elvish, )"
+           "mine, orcish";
+    QTest::newRow("line break and override in a path")
+        << QStringList{QString::fromUtf8("--set=") + kFixtures +
+                       QString::fromUtf8("/gone\n\u202E.tsv")}
+        << "quorvash: " + kFixtures +
+               R"(/gone\x0a\xe2\x80\xae.tsv: cannot read: No such file or directory)";
+    QTest::newRow("escape sequence in a column")
+        << QStringList{"--set", kFixtures + "/column.tsv"}
+        << "quorvash: " + kFixtures +
+               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix and )"
+               "suffix";
+}
+
 } // namespace
 
 class TestWindowSets : public QObject {
@@ -67,6 +87,7 @@ private slots:
         WriteFile(kFixtures + "/home/quorvash/sets/mine.tsv",
                   "prefix\t0\tMo\t(Mine)\nsuffix\t0\t-na\t(Own)\n");
         WriteFile(kFixtures + "/unicode.tsv", kUnicodeSet);
+        WriteFile(kFixtures + "/column.tsv", "\x1b[2Jprefix\t0\tA\t(A)\n");
         WriteFile(kFixtures + "/my.tsv",
                   QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n") + QByteArray(9, '\n') +
                       "suffix\t7\t-a -b -c -d -e -f -g -h -i -j -k -l -m -n -o -p -q\t(C)\n");
@@ -101,6 +122,7 @@ private slots:
                                      "--set dwarvish";
         QTest::newRow("twice") << QStringList{"--set", "elvish", "--set", "mine"}
                                << "quorvash: --set is given twice; the window uses one set";
+        AddHostileRows();
     }
     void badSetStopsTheProgram() {
         QFETCH(QStringList, args);
@@ -114,7 +136,11 @@ private slots:
         program.start(QStringLiteral(QUORVASH_PROGRAM), args);
         QVERIFY(program.waitForFinished(20'000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(QString::fromUtf8(program.readAllStandardError()), line + "\n");
+        const QByteArray error = program.readAllStandardError();
+        QVERIFY(error.endsWith('\n'));
+        const QString fault = LineFault(error.chopped(1));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(QString::fromUtf8(error), line + "\n");
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
         QCOMPARE(program.exitCode(), 2);
     }
