@@ -28,13 +28,13 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
-# file-flag tools the save tests set files up with, a window manager, and a face with Han
-# letters (the script line must not borrow them).
+# file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
+# and a face with Han letters (the script line must not borrow them).
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
-	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword
+	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs
 
 .PHONY: all deps-build deps-bench deps-test configure build run test check test-asan release \
 	bench package tidy format format-check clean

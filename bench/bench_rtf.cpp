@@ -5,8 +5,9 @@
 // character from 10 KB to 10 MB (flat when the writer is linear), a whole save of the batch to
 // disk, and a whole save of a 10 MB pasted list (RTF built and written, fsync included) as a
 // new file, replacing a file and written in place, with the longest the event loop waited
-// meanwhile. Baselines from the same run: Qt's own HTML writer over the same document, and a
-// plain unsynced write of the same bytes for the save. Medians.
+// meanwhile, and the batch written into a 3 GiB sparse hard-linked file. Baselines from the same
+// run: Qt's own HTML writer over the same document, a plain unsynced write of the same bytes for
+// the save, and the batch over a small file for the 3 GiB one. Medians.
 #include "platform/RtfWriter.h"
 #include "platform/SaveFile.h"
 
@@ -248,5 +249,30 @@ int main(int argc, char** argv) {
                     way.name, median * 1e3, static_cast<double>(bigBytes) / median / 1e6,
                     longestWait * 1e3);
     }
+
+    // The batch written into a 3 GiB sparse hard-linked file: only the old bytes it overwrites
+    // are kept for the rollback, so this should cost about what the batch over a small file of
+    // its own does, not a read of the old file. Baseline from the same run: that small file.
+    const QString huge = dir.filePath("huge.rtf");
+    const QString hugeTwin = dir.filePath("huge-other-name.rtf");
+    std::vector<double> overHuge;
+    for (int run = 0; run < 21; ++run) {
+        QFile file(huge);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.resize(qint64{3} << 30);
+        file.close();
+        if (!QFile::exists(hugeTwin)) {
+            ::link(QFile::encodeName(huge).constData(), QFile::encodeName(hugeTwin).constData());
+        }
+        const auto t0 = Clock::now();
+        quorvash::platform::SaveRtfBytes(bytes, huge);
+        overHuge.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    const double overSmall = Time(21, [&] { quorvash::platform::SaveRtfBytes(bytes, path); });
+    std::printf("\nThe batch (%lld B) over a 3 GiB sparse hard-linked file, in place, 21 runs\n",
+                static_cast<long long>(bytes.size()));
+    std::printf("%-34s %10.3f ms  (over a small file of its own: %.3f ms, %.2fx)\n",
+                "SaveRtfBytes in place", Median(overHuge) * 1e3, overSmall * 1e3,
+                Median(overHuge) / overSmall);
     return 0;
 }

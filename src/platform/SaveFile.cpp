@@ -18,13 +18,17 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -39,6 +43,9 @@ constexpr int kMaxLinkDepth = 40;
 // Bytes written between two looks at the window: a slice takes a few milliseconds.
 constexpr qsizetype kSlice = 1 << 20;
 
+// How long an in-place write waits for another save of the same file to finish.
+constexpr auto kLockWait = std::chrono::seconds(2);
+
 std::atomic<long long> stallLimitMs{10000};
 std::atomic<bool> abandoned{false};
 
@@ -50,11 +57,16 @@ QString Reason(int error) {
     throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath), Reason(error));
 }
 
-[[noreturn]] void FailedToSave(int error) {
+// `loss`, when given, says that the file was changed and its old content could not be put
+// back, so that the reason never lets the user believe the old file is whole.
+[[noreturn]] void FailedToSave(int error, const QString& loss = {}) {
     QString reason = Reason(error);
     if (error == ETIMEDOUT) {
         reason = QStringLiteral("Nothing could be written for %1 seconds.")
                      .arg(static_cast<double>(stallLimitMs.load()) / 1000.0);
+    }
+    if (!loss.isEmpty()) {
+        reason += ". " + loss;
     }
     throw TQuorvashError(QStringLiteral("Failed to Save Stream"), reason);
 }
@@ -156,13 +168,20 @@ private:
 
 // Writes all of `bytes` from the descriptor's position. A descriptor that would block (a full
 // pipe) is waited for with poll, the window repainting meanwhile, until it takes nothing for
-// the stall limit. Returns 0 or the errno.
-int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
+// the stall limit. Returns 0 or the errno; `written`, when given, gets how many bytes went out.
+int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable,
+             qsizetype* written = nullptr) {
     qsizetype done = 0;
+    auto finish = [&](int error) {
+        if (written != nullptr) {
+            *written = done;
+        }
+        return error;
+    };
     auto progress = std::chrono::steady_clock::now();
     while (done < size) {
         if (abandonable && Stopped()) {
-            return ECANCELED;
+            return finish(ECANCELED);
         }
         const auto chunk = static_cast<size_t>(std::min(kSlice, size - done));
         const ssize_t n = ::write(fd, bytes + done, chunk);
@@ -184,7 +203,7 @@ int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (std::chrono::steady_clock::now() - progress >=
                 std::chrono::milliseconds(stallLimitMs.load())) {
-                return ETIMEDOUT;
+                return finish(ETIMEDOUT);
             }
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 50);
@@ -193,9 +212,9 @@ int WriteAll(int fd, const char* bytes, qsizetype size, bool abandonable) {
             }
             continue;
         }
-        return n < 0 ? errno : EIO;
+        return finish(n < 0 ? errno : EIO);
     }
-    return 0;
+    return finish(0);
 }
 
 // While it lives, a write to a pipe whose reader has gone fails with EPIPE instead of ending
@@ -236,28 +255,93 @@ QByteArray NameOf(const QByteArray& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-// The file a save really writes: symbolic links are followed to their last target, which need
-// not exist yet. Returns 0 or ELOOP.
-int ResolveLinks(QByteArray& path) {
-    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return 0;
-        }
-        std::vector<char> target(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 2);
-        const ssize_t len = ::readlink(path.constData(), target.data(), target.size() - 1);
-        if (len < 0) {
-            return 0;
-        }
-        const QByteArray next(target.data(), len);
-        path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+// Whether the one saving may follow `link`, found in `folder`: the kernel's rule for shared
+// folders. In a sticky folder that anyone may write to, only a link of the saver's own or of the
+// folder's owner is followed; one that another user planted there could send the save to any
+// file the saver may write. Checked here whatever fs.protected_symlinks says, because this code
+// reads the links itself and the kernel never sees them followed.
+bool MayFollow(const struct stat& link, const QByteArray& folder) {
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) != 0) {
+        return false;
     }
-    return ELOOP;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
 }
 
-// Gives `fd` what the old file has beyond its content: mode, group, ACL, extended attributes.
-// False when any of it cannot be carried over.
-bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
+// The file a save really writes: every symbolic link on the way, folders included, is followed
+// to a path with no link left in it, whose last part need not exist yet. Returns 0, ELOOP for a
+// loop, EACCES for a link MayFollow refuses, or the errno of a link that cannot be read.
+int ResolveLinks(QByteArray& path) {
+    // The parts still to walk, the next one last.
+    QByteArrayList rest = path.split('/');
+    std::reverse(rest.begin(), rest.end());
+    QByteArray walked; // link-free; empty for the root folder
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray part = rest.takeLast();
+        if (part.isEmpty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            walked.truncate(std::max<qsizetype>(walked.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = walked + '/' + part;
+        struct stat st {};
+        const bool found = ::lstat(next.constData(), &st) == 0;
+        if (found && S_ISDIR(st.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (!found || !S_ISLNK(st.st_mode)) {
+            // Nothing more to follow: the system judges the rest when the file is opened.
+            walked = next;
+            while (!rest.isEmpty()) {
+                walked += '/' + rest.takeLast();
+            }
+            break;
+        }
+        if (++links > kMaxLinkDepth) {
+            return ELOOP;
+        }
+        if (!MayFollow(st, walked.isEmpty() ? QByteArray("/") : walked)) {
+            return EACCES;
+        }
+        std::vector<char> target(static_cast<size_t>(std::max<off_t>(st.st_size, 255)) + 2);
+        const ssize_t len = ::readlink(next.constData(), target.data(), target.size() - 1);
+        if (len < 0) {
+            return errno;
+        }
+        const QByteArray text(target.data(), len);
+        if (text.startsWith('/')) {
+            walked.clear();
+        }
+        const QByteArrayList parts = text.split('/');
+        std::copy(parts.rbegin(), parts.rend(), std::back_inserter(rest));
+    }
+    path = walked.isEmpty() ? QByteArray("/") : walked;
+    return 0;
+}
+
+// The folder of a path that ResolveLinks left without links, opened so that no link is followed
+// on the way to it, not even one put there since the walk: the save then works relative to it.
+// Opened as a path only, which needs no permission to read the folder.
+int OpenFolder(const QByteArray& folder) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, folder.constData(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) {
+        return static_cast<int>(fd);
+    }
+    // Kernels before 5.6 have no openat2: the walk's own check must do.
+    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// Gives `fd` what the old file (open as `oldFd`) has beyond its content: mode, group, ACL,
+// extended attributes. False when any of it cannot be carried over.
+bool CarryOver(int fd, int oldFd, const struct stat& old) {
     // The new file's group is ours, or the folder's in a set-group-ID folder.
     struct stat fresh {};
     if (::fstat(fd, &fresh) != 0 ||
@@ -267,24 +351,24 @@ bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
     if (::fchmod(fd, old.st_mode & 07777) != 0) {
         return false;
     }
-    const ssize_t listSize = ::listxattr(oldPath.constData(), nullptr, 0);
+    const ssize_t listSize = ::flistxattr(oldFd, nullptr, 0);
     if (listSize < 0) {
         return errno == ENOTSUP;
     }
     std::vector<char> names(static_cast<size_t>(listSize) + 1);
-    const ssize_t got = ::listxattr(oldPath.constData(), names.data(), names.size());
+    const ssize_t got = ::flistxattr(oldFd, names.data(), names.size());
     if (got < 0) {
         return false;
     }
     for (ssize_t at = 0; at < got;) {
         const char* name = names.data() + at;
         at += static_cast<ssize_t>(std::strlen(name)) + 1;
-        const ssize_t valueSize = ::getxattr(oldPath.constData(), name, nullptr, 0);
+        const ssize_t valueSize = ::fgetxattr(oldFd, name, nullptr, 0);
         if (valueSize < 0) {
             return false;
         }
         std::vector<char> value(static_cast<size_t>(valueSize) + 1);
-        const ssize_t read = ::getxattr(oldPath.constData(), name, value.data(), value.size());
+        const ssize_t read = ::fgetxattr(oldFd, name, value.data(), value.size());
         if (read < 0) {
             return false;
         }
@@ -301,12 +385,83 @@ bool CarryOver(int fd, const QByteArray& oldPath, const struct stat& old) {
     return true;
 }
 
-// The temporary file's name while it has one: short, so that any name the folder takes has
-// room beside it.
-QByteArray ShortTempName() {
-    constexpr quint64 kEightBase36Digits = 2821109907456ULL; // 36^8
-    const quint64 random = QRandomGenerator::global()->generate64() % kEightBase36Digits;
-    return ".qv" + QByteArray::number(random, 36).rightJustified(8, '0') + ".tmp";
+// A named temporary file is ".qv<uid>-<host>-<pid>-<start>-<random>.tmp": whose it is, on which
+// machine, and which process wrote it (its start time tells a reused pid apart), so that a later
+// save in the folder can remove the ones a killed save of ours left behind without touching one
+// that is still being written. Short, so that any name the folder takes has room beside it.
+QByteArray Base36(quint64 value) {
+    return QByteArray::number(value, 36);
+}
+
+// The process's start time in clock ticks since boot, or empty when there is no such process
+// (or no /proc to ask).
+QByteArray StartTimeOf(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which may hold anything but ends at the last ')':
+    // the start time is the 22nd field of the line, the 20th of these.
+    const QByteArrayList fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    bool ok = false;
+    const quint64 ticks = fields.value(19).toULongLong(&ok);
+    return ok ? Base36(ticks) : QByteArray();
+}
+
+// ".qv<uid>-<host>-": the part of the name that is the same for all of this user's on this host.
+QByteArray TempNameStem() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    quint32 hash = 2166136261U; // FNV-1a: a short, stable tag for the host name
+    for (const char* c = host; *c != '\0'; ++c) {
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619U;
+    }
+    return ".qv" + Base36(::geteuid()) + '-' + Base36(hash % 1679616U) + '-'; // 36^4 tags
+}
+
+QByteArray TempName() {
+    constexpr quint64 kSixBase36Digits = 2176782336ULL; // 36^6
+    const quint64 random = QRandomGenerator::global()->generate64() % kSixBase36Digits;
+    return TempNameStem() + Base36(static_cast<quint64>(::getpid())) + '-' +
+           StartTimeOf(::getpid()) + '-' + Base36(random).rightJustified(6, '0') + ".tmp";
+}
+
+// Removes the named temporary files in the folder that a save of this user's on this host left
+// when its process was killed: their writer is gone, so nothing else will ever remove them.
+void RemoveStaleTemps(int dirFd) {
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (listing == nullptr) {
+        if (listFd >= 0) {
+            ::close(listFd);
+        }
+        return;
+    }
+    const QByteArray stem = TempNameStem();
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(stem) || !name.endsWith(".tmp")) {
+            continue;
+        }
+        // <pid>-<start>-<random>
+        const QByteArrayList fields =
+            name.mid(stem.size(), name.size() - stem.size() - 4).split('-');
+        bool ok = false;
+        const auto pid = static_cast<pid_t>(fields.value(0).toLongLong(&ok, 36));
+        if (fields.size() != 3 || !ok || pid <= 0) {
+            continue;
+        }
+        const QByteArray start = StartTimeOf(pid);
+        const bool gone =
+            start.isEmpty() ? ::kill(pid, 0) != 0 && errno == ESRCH : start != fields.value(1);
+        struct stat st {};
+        if (gone && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
 // Unlinks a named temporary file unless released.
@@ -328,29 +483,43 @@ private:
     QByteArray name_;
 };
 
+// Gives the named temporary file `temp` the new name `name`, which must still be free: a file
+// that another program made there meanwhile is never replaced (EEXIST). Leaves no `temp`.
+int LinkInNew(int dirFd, const QByteArray& temp, const QByteArray& name) {
+    if (::renameat2(dirFd, temp.constData(), dirFd, name.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    // Where renaming takes no flags (FUSE before version 3, some network file systems), a second
+    // link fails as well when the name is taken.
+    if (::linkat(dirFd, temp.constData(), dirFd, name.constData(), 0) != 0) {
+        return errno;
+    }
+    ::unlinkat(dirFd, temp.constData(), 0);
+    return 0;
+}
+
 enum class TOutcome { Saved, NotThisWay };
 
-// The atomic way: a temporary file in the target's folder, written, flushed and linked in over
-// the target (`old` null: a new file). NotThisWay, with nothing changed, when this way cannot
-// give the file writing in place would; `error` then says why.
-TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, const struct stat* old,
-                           int& error) {
-    const QByteArray name = NameOf(target);
-    TFd dir(::open(FolderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.Valid()) {
-        error = errno;
-        return TOutcome::NotThisWay;
-    }
+// The atomic way: a temporary file in the folder `dirFd`, written, flushed and linked in over
+// `name` (`old` null: a new file; else `old` is the open file `oldFd`'s status). NotThisWay,
+// with nothing changed, when this way cannot give the file writing in place would; `error` then
+// says why.
+TOutcome ReplaceAtomically(const QByteArray& rtf, int dirFd, const QByteArray& name, int oldFd,
+                           const struct stat* old, int& error) {
     // 0666 lets the umask decide a new file's permissions, as for any newly created file.
-    TFd file(::openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    TFd file(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     std::unique_ptr<TTempName> named;
     if (!file.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        RemoveStaleTemps(dirFd);
         for (int attempt = 0; attempt < 100 && !file.Valid(); ++attempt) {
-            const QByteArray tempName = ShortTempName();
-            file.Reset(::openat(dir.Get(), tempName.constData(),
+            const QByteArray tempName = TempName();
+            file.Reset(::openat(dirFd, tempName.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (file.Valid()) {
-                named = std::make_unique<TTempName>(dir.Get(), tempName);
+                named = std::make_unique<TTempName>(dirFd, tempName);
             } else if (errno != EEXIST) {
                 break;
             }
@@ -360,7 +529,7 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         error = errno;
         return TOutcome::NotThisWay;
     }
-    if (old != nullptr && !CarryOver(file.Get(), target, *old)) {
+    if (old != nullptr && !CarryOver(file.Get(), oldFd, *old)) {
         error = EPERM;
         return TOutcome::NotThisWay;
     }
@@ -380,8 +549,8 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         // Linked in through /proc, which needs no privilege (AT_EMPTY_PATH does).
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Get());
         auto link = [&](const QByteArray& as) {
-            return ::linkat(AT_FDCWD, self.constData(), dir.Get(), as.constData(),
-                            AT_SYMLINK_FOLLOW) == 0;
+            return ::linkat(AT_FDCWD, self.constData(), dirFd, as.constData(), AT_SYMLINK_FOLLOW) ==
+                   0;
         };
         if (old == nullptr) {
             // A new file appears complete or not at all, and never over one made meanwhile.
@@ -391,10 +560,11 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
             }
         } else {
             // Over an existing file: linked under a short name first, then renamed over it.
+            RemoveStaleTemps(dirFd);
             QByteArray tempName;
             bool linked = false;
             for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-                tempName = ShortTempName();
+                tempName = TempName();
                 linked = link(tempName);
                 if (!linked && errno != EEXIST) {
                     break;
@@ -404,12 +574,15 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
                 error = errno;
                 return TOutcome::NotThisWay;
             }
-            named = std::make_unique<TTempName>(dir.Get(), tempName);
+            named = std::make_unique<TTempName>(dirFd, tempName);
         }
     }
     if (named != nullptr) {
-        if (::renameat(dir.Get(), named->Name().constData(), dir.Get(), name.constData()) != 0) {
-            error = errno;
+        error = old == nullptr ? LinkInNew(dirFd, named->Name(), name)
+                : ::renameat(dirFd, named->Name().constData(), dirFd, name.constData()) == 0
+                    ? 0
+                    : errno;
+        if (error != 0) {
             return TOutcome::NotThisWay;
         }
         named->Release();
@@ -419,17 +592,80 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, const QByteArray& target, cons
         FailedToSave(closed);
     }
     // The new name itself reaches the disk once the folder is synced.
-    ::fsync(dir.Get());
+    if (const TFd folder(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folder.Valid()) {
+        ::fsync(folder.Get());
+    }
     return TOutcome::Saved;
 }
 
-// Writes into the open regular file, reading its old content first and putting it back if
-// the write fails.
-void WriteInPlace(const QByteArray& rtf, int fd, bool readable) {
-    QByteArray before;
+// Two saves writing one file in place would interleave their bytes and both report success:
+// each takes a lock on the file for its write (advisory, so only programs that ask wait for it).
+// A second save waits a little for the first, then says so. False when the file stays locked.
+bool LockForWriting(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const auto end = std::chrono::steady_clock::now() + kLockWait;
+    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+            return true; // no locks on this file system: written as before
+        }
+        if (Stopped()) {
+            FailedToSave(ECANCELED);
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        ::poll(nullptr, 0, 20);
+        KeepWindowAlive();
+    }
+    return true;
+}
+
+bool NoRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Makes room for the new content before its first byte is written, so that a full disk is found
+// while the old content is still whole. Returns 0 when the room is there, a NoRoom errno when it
+// is not (the file as it was), or another errno when this file system cannot tell beforehand.
+int Reserve(int fd, off_t oldSize, off_t newSize) {
+    if (newSize == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (NoRoom(error) || newSize <= oldSize) {
+        return error;
+    }
+    // Without blocks held for the file's current size (FUSE, some network file systems) the
+    // part beyond the old end can still be given blocks; a rollback cuts it off again.
+    const int grown = ::posix_fallocate(fd, oldSize, newSize - oldSize);
+    if (grown != 0) {
+        static_cast<void>(::ftruncate(fd, oldSize));
+    }
+    return grown;
+}
+
+// Writes into the open regular file. Only the old bytes the new content overwrites are kept,
+// the old tail stays in the file until the new content is complete and is cut off last, so a
+// failed write puts the old file back as it was at the cost of no more memory than the new
+// content. A file that may be written but not read has no such copy: room is reserved first so
+// that at least a full disk never leaves it half overwritten.
+void WriteInPlace(const QByteArray& rtf, int fd, bool readable, const QString& shownPath) {
+    if (!LockForWriting(fd)) {
+        throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath),
+                             QStringLiteral("Another program is writing the file."));
+    }
     struct stat st {};
-    if (readable && ::fstat(fd, &st) == 0) {
-        before.resize(static_cast<qsizetype>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        FailedToSave(errno);
+    }
+    const off_t oldSize = st.st_size;
+    const auto newSize = static_cast<off_t>(rtf.size());
+    QByteArray before;
+    if (readable) {
+        before.resize(static_cast<qsizetype>(std::min(oldSize, newSize)));
         qsizetype got = 0;
         while (got < before.size()) {
             const ssize_t n =
@@ -444,31 +680,54 @@ void WriteInPlace(const QByteArray& rtf, int fd, bool readable) {
             got += n;
         }
     }
+    if (const int error = Reserve(fd, oldSize, newSize); NoRoom(error)) {
+        FailedToSave(error);
+    }
     KeepWindowAlive();
-    int error = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
+    qsizetype written = 0;
+    int error = ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno;
     if (error == 0) {
-        error = WriteAll(fd, rtf.constData(), rtf.size(), true);
+        error = WriteAll(fd, rtf.constData(), rtf.size(), true, &written);
     }
     KeepWindowAlive();
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;
     }
+    // Up to here the old tail is in the file still, so the old file can be put back whole.
+    if (error == 0 && newSize < oldSize && ::ftruncate(fd, newSize) != 0) {
+        error = errno;
+    }
     if (error != 0) {
-        if (readable && ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 &&
-            WriteAll(fd, before.constData(), before.size(), false) == 0) {
-            ::fsync(fd);
+        const bool putBack = readable && ::lseek(fd, 0, SEEK_SET) == 0 &&
+                             WriteAll(fd, before.constData(), before.size(), false) == 0;
+        if (newSize > oldSize) {
+            static_cast<void>(::ftruncate(fd, oldSize));
+        }
+        ::fsync(fd);
+        if (written > 0 && !putBack) {
+            FailedToSave(error, readable ? QStringLiteral("Its old content could not be put "
+                                                          "back: it is lost.")
+                                         : QStringLiteral("The file may be written but not read, "
+                                                          "so no copy of its old content could "
+                                                          "be kept: it is lost."));
         }
         FailedToSave(error);
+    }
+    if (newSize < oldSize && ::fsync(fd) != 0) {
+        // The new content is in place and complete; its new end may not be on disk.
+        FailedToSave(errno);
     }
 }
 
 // Devices and pipes take the document as a stream.
-void WriteStream(const QByteArray& rtf, const QString& shownPath, const QByteArray& target) {
+void WriteStream(const QByteArray& rtf, const QString& shownPath, int dirFd,
+                 const QByteArray& name) {
     const TNoPipeSignal noPipeSignal;
     // Without O_NONBLOCK, opening a pipe nobody reads would hang the window for good; this way
     // it fails at once. The writes stay non-blocking so that a reader who stops reading ends
     // the save after the stall limit instead of holding the window.
-    TFd fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    TFd fd(::openat(dirFd, name.constData(),
+                    O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd.Valid()) {
         CannotCreate(shownPath, errno);
     }
@@ -529,19 +788,25 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
         FailedToSave(ECANCELED);
     }
 
+    // No link is left in `target`: one appearing there now is not followed either.
+    const QByteArray name = NameOf(target);
+    const TFd dir(OpenFolder(FolderOf(target)));
+    if (!dir.Valid()) {
+        CannotCreate(shownPath, errno);
+    }
     struct stat old {};
-    if (::stat(target.constData(), &old) != 0) {
+    if (::fstatat(dir.Get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
             CannotCreate(shownPath, errno);
         }
         int error = 0;
-        if (ReplaceAtomically(rtf, target, nullptr, error) == TOutcome::Saved) {
+        if (ReplaceAtomically(rtf, dir.Get(), name, -1, nullptr, error) == TOutcome::Saved) {
             return;
         }
         // No unnamed temporary file here, or it could not be linked in: create the file
         // itself, and take it away again if the write fails.
-        TFd fd(
-            ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+        TFd fd(::openat(dir.Get(), name.constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
         if (!fd.Valid()) {
             CannotCreate(shownPath, errno);
         }
@@ -553,7 +818,7 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
             error = closed;
         }
         if (error != 0) {
-            ::unlink(target.constData());
+            ::unlinkat(dir.Get(), name.constData(), 0);
             FailedToSave(error);
         }
         return;
@@ -562,26 +827,27 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path) {
         CannotCreate(shownPath, EISDIR);
     }
     if (!S_ISREG(old.st_mode)) {
-        WriteStream(rtf, shownPath, target);
+        WriteStream(rtf, shownPath, dir.Get(), name);
         return;
     }
 
     // Opened first: whether the file may be written at all, whichever way it then is.
     bool readable = true;
-    TFd fd(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    TFd fd(::openat(dir.Get(), name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (!fd.Valid() && errno == EACCES) {
         readable = false;
-        fd.Reset(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        fd.Reset(
+            ::openat(dir.Get(), name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     }
     if (!fd.Valid()) {
         CannotCreate(shownPath, errno);
     }
     int error = 0;
     if (old.st_nlink == 1 && old.st_uid == ::geteuid() &&
-        ReplaceAtomically(rtf, target, &old, error) == TOutcome::Saved) {
+        ReplaceAtomically(rtf, dir.Get(), name, fd.Get(), &old, error) == TOutcome::Saved) {
         return;
     }
-    WriteInPlace(rtf, fd.Get(), readable);
+    WriteInPlace(rtf, fd.Get(), readable, shownPath);
     if (const int closed = fd.Close(); closed != 0) {
         FailedToSave(closed);
     }

@@ -15,13 +15,19 @@ namespace quorvash::platform {
 //
 // The whole RTF is built in memory first. A new file, or a regular file of ours with one link,
 // is replaced atomically: the document goes to an unnamed temporary file in the same folder
-// (a short hidden name where the file system has no unnamed ones) that takes over the old
-// file's permissions, group, ACL and extended attributes, is flushed to disk and only then
-// linked in. Where that could not give the same file (another name links to it, it belongs to
-// someone else, the folder is closed to us, an attribute cannot be carried over) the content
-// is written in place instead: the old content is read first and put back if the write fails,
-// so a failed save leaves the old file byte for byte. A symbolic link keeps pointing where it
-// did and its target gets the content; devices and pipes are written in place.
+// (a short hidden name where the file system has no unnamed ones, telling whose it is, so that
+// a later save removes one a killed save left) that takes over the old file's permissions,
+// group, ACL and extended attributes, is flushed to disk and only then linked in; a new file
+// never replaces one another program made meanwhile. Where that could not give the same file
+// (another name links to it, it belongs to someone else, the folder is closed to us, an
+// attribute cannot be carried over) the content is written in place instead, under a lock that
+// a second such save waits for briefly: room for it is reserved first, the old bytes it
+// overwrites are kept and put back if the write fails, and the old tail is cut off last, so a
+// failed save leaves the old file byte for byte (a file we may not read has no copy: where it
+// is changed all the same, the reason says its old content is lost). A symbolic link keeps
+// pointing where it did and its target gets the content, but one in a sticky folder that
+// anyone may write to is followed only if it is ours or the folder owner's (the kernel's
+// protected_symlinks rule, whatever that setting is); devices and pipes are written in place.
 //
 // While the save runs the windows go on repainting and may be closed (clicks and keys meant for
 // them are dropped); closing them stops the save, as a pipe or device that takes nothing for

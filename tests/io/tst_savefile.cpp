@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,18 +74,23 @@ public:
         mounted_ =
             ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) == 0;
     }
-    // Mounted by the mount command with these arguments (a loop-mounted image, say).
-    TScratchMount(QString folder, const QStringList& mountArguments) : folder_(std::move(folder)) {
+    // Mounted by a mount program with these arguments (mount with a loop-mounted image, say,
+    // or bindfs).
+    TScratchMount(QString folder, const QString& program, const QStringList& mountArguments)
+        : folder_(std::move(folder)) {
         QProcess mount;
-        mount.start(QStringLiteral("mount"), mountArguments);
+        mount.start(program, mountArguments);
         mounted_ = mount.waitForFinished(60000) && mount.exitStatus() == QProcess::NormalExit &&
                    mount.exitCode() == 0;
     }
     TScratchMount(const TScratchMount&) = delete;
     TScratchMount& operator=(const TScratchMount&) = delete;
     ~TScratchMount() {
-        if (mounted_) {
-            ::umount(QFile::encodeName(folder_).constData());
+        const QByteArray folder = QFile::encodeName(folder_);
+        // A FUSE daemon over this mount may still be on its way out: then detached at once and
+        // gone when it has.
+        if (mounted_ && ::umount(folder.constData()) != 0 && errno == EBUSY) {
+            ::umount2(folder.constData(), MNT_DETACH);
         }
     }
     [[nodiscard]] bool Mounted() const { return mounted_; }
@@ -218,6 +224,10 @@ struct TScratch {
     [[nodiscard]] QString Path(const QString& name) const { return folder + '/' + name; }
 };
 
+// What a case needs beyond a plain user. Each kind runs as a CTest entry of its own, which shows
+// as skipped where the machine cannot give it.
+enum class TNeeds { Nothing, Root, Fuse };
+
 // One situation a save meets. setUp makes the files and fills in the rest; it returns an
 // empty string, or why the case cannot be built on this machine.
 struct TFileCase {
@@ -228,6 +238,8 @@ struct TFileCase {
     QStringList watched; // names whose state is compared before and after
     QString sharesContentWith; // another name of the same file: it must show the new list
     std::function<QString(TScratch&, TFileCase&)> setUp;
+    TNeeds needs = TNeeds::Nothing;
+    qint64 peakGrowthLimit = 0; // when set: how much the save may raise this process's peak memory
 };
 
 bool SetOwner(const QString& path, uid_t uid, gid_t gid) {
@@ -262,8 +274,8 @@ QString WithFileFlags(TScratch& s) {
     if (!Run(QStringLiteral("mkfs.ext4"), {"-q", "-F", image})) {
         return "this file system keeps no file flags and mkfs.ext4 (e2fsprogs) failed";
     }
-    s.mounts->push_back(
-        std::make_unique<TScratchMount>(s.folder, QStringList{"-o", "loop", image, s.folder}));
+    s.mounts->push_back(std::make_unique<TScratchMount>(
+        s.folder, QStringLiteral("mount"), QStringList{"-o", "loop", image, s.folder}));
     return s.mounts->back()->Mounted() && SetMode(s.folder, 0755)
                ? QString()
                : "this file system keeps no file flags and an ext4 image cannot be mounted here";
@@ -290,6 +302,60 @@ void FillDisk(const QString& folder) {
     }
 }
 
+// Makes a symbolic link as the other user, as a stranger sharing a folder would.
+QString PlantLink(const QString& target, const QString& link) {
+    QByteArray output;
+    return Run(QStringLiteral("setpriv"),
+               {"--reuid=" + kOtherUser, "--regid=" + QString::number(OtherUid()), "--clear-groups",
+                "--", "ln", "-s", target, link},
+               &output)
+               ? QString()
+               : "the other user cannot make a link here: " + QString::fromLocal8Bit(output);
+}
+
+// A folder anyone may write to, sticky as /tmp is, owned by `owner`, and in it a folder of the
+// saver's own that nobody else may enter, with the saver's file "private/secret.rtf" in it.
+QString SharedFolder(TScratch& s, uid_t owner) {
+    const gid_t group = owner == ::geteuid() ? ::getegid() : owner;
+    if (!SetOwner(s.folder, owner, group) || !SetMode(s.folder, 01777) ||
+        !QDir(s.folder).mkdir("private") || !SetMode(s.Path("private"), 0700)) {
+        return "cannot make a shared sticky folder";
+    }
+    WriteFile(s.Path("private/secret.rtf"), kOldList);
+    return SetMode(s.Path("private/secret.rtf"), 0600) ? QString() : "cannot close the file";
+}
+
+// Puts a FUSE file system (bindfs, which has no unnamed temporary files) over the case's folder.
+QString OnFuse(TScratch& s) {
+    const QString source = s.folder + ".source";
+    if (!QDir().mkpath(source) || !SetMode(source, 0755)) {
+        return "cannot make the folder bindfs mirrors";
+    }
+    s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, QStringLiteral("bindfs"),
+                                                        QStringList{source, s.folder}));
+    return s.mounts->back()->Mounted() ? QString() : "bindfs cannot mount a FUSE file system here";
+}
+
+// This process's peak memory (VmHWM) in bytes, or -1.
+qint64 PeakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+
+// Lets the peak start again from the memory in use now.
+bool ResetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 QList<std::pair<const char*, TFileCase>> FileCases() {
     const QByteArray old = kOldList + QByteArray(20000, '.');
     auto existing = [old](const QString& name, mode_t mode, uid_t owner) {
@@ -307,6 +373,14 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
     };
     QList<std::pair<const char*, TFileCase>> cases;
     auto add = [&](const char* row, TFileCase c) { cases.append({row, std::move(c)}); };
+    auto addAsRoot = [&](const char* row, TFileCase c) {
+        c.needs = TNeeds::Root;
+        add(row, std::move(c));
+    };
+    auto addOnFuse = [&](const char* row, TFileCase c) {
+        c.needs = TNeeds::Fuse;
+        add(row, std::move(c));
+    };
 
     add("new file",
         {{}, {}, 0, "new.rtf", {}, {}, [](TScratch&, TFileCase&) { return QString(); }});
@@ -324,13 +398,14 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              c.watched = {"own.rtf"};
              return {};
          }});
-    add("own file in a set-group-ID folder of another group keeps its group",
-        {{}, {}, 0, "grouped.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
-             if (::geteuid() != 0 || !SetOwner(s.folder, 0, 100) || !SetMode(s.folder, 02775)) {
-                 return "giving a folder another group needs root";
-             }
-             return existing("grouped.rtf", 0644, 0)(s, c);
-         }});
+    addAsRoot("own file in a set-group-ID folder of another group keeps its group",
+              {{}, {}, 0, "grouped.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+                   if (::geteuid() != 0 || !SetOwner(s.folder, 0, 100) ||
+                       !SetMode(s.folder, 02775)) {
+                       return "giving a folder another group needs root";
+                   }
+                   return existing("grouped.rtf", 0644, 0)(s, c);
+               }});
     add("hard link: both names show the new list",
         {{}, {}, 0, "a.rtf", {}, "b.rtf", [old](TScratch& s, TFileCase& c) -> QString {
              WriteFile(s.Path("a.rtf"), old);
@@ -340,47 +415,50 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              c.watched = {"a.rtf", "b.rtf"};
              return {};
          }});
-    add("another user's writable file in a sticky folder stays theirs",
-        {{}, {}, 0, "theirs.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
-             if (!SetMode(s.folder, 01777)) {
-                 return "cannot make the folder sticky";
-             }
-             return existing("theirs.rtf", 0666, OtherUid())(s, c);
-         }});
-    add("as another user: a world-writable file in a sticky folder",
+    addAsRoot("another user's writable file in a sticky folder stays theirs",
+              {{}, {}, 0, "theirs.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+                   if (!SetMode(s.folder, 01777)) {
+                       return "cannot make the folder sticky";
+                   }
+                   return existing("theirs.rtf", 0666, OtherUid())(s, c);
+               }});
+    addAsRoot(
+        "as another user: a world-writable file in a sticky folder",
         {kOtherUser, {}, 0, "shared.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
              if (!SetMode(s.folder, 01777)) {
                  return "cannot make the folder sticky";
              }
              return existing("shared.rtf", 0666, 0)(s, c);
          }});
-    add("as another user: own file in a folder closed to writing",
+    addAsRoot(
+        "as another user: own file in a folder closed to writing",
         {kOtherUser, {}, 0, "mine.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
              const QString made = existing("mine.rtf", 0644, OtherUid())(s, c);
              return !made.isEmpty() || SetMode(s.folder, 0555) ? made : "cannot close the folder";
          }});
-    add("as another user: write granted by an ACL",
-        {kOtherUser,
-         {},
-         0,
-         "granted.rtf",
-         {},
-         {},
-         [existing](TScratch& s, TFileCase& c) -> QString {
-             const QString made = existing("granted.rtf", 0644, 0)(s, c);
-             return !made.isEmpty() || GrantOtherUserWrite(s.Path("granted.rtf")) ? made
-                                                                                  : "no ACLs here";
-         }});
-    add("folder made immutable, file writable",
-        {{}, {}, 0, "kept.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
-             if (QString why = WithFileFlags(s); !why.isEmpty()) {
-                 return why;
-             }
-             const QString made = existing("kept.rtf", 0644, 0)(s, c);
-             return !made.isEmpty() || Chattr("+i", s.folder)
-                        ? made
-                        : "chattr +i needs root and a file system with file flags";
-         }});
+    addAsRoot("as another user: write granted by an ACL",
+              {kOtherUser,
+               {},
+               0,
+               "granted.rtf",
+               {},
+               {},
+               [existing](TScratch& s, TFileCase& c) -> QString {
+                   const QString made = existing("granted.rtf", 0644, 0)(s, c);
+                   return !made.isEmpty() || GrantOtherUserWrite(s.Path("granted.rtf"))
+                              ? made
+                              : "no ACLs here";
+               }});
+    addAsRoot("folder made immutable, file writable",
+              {{}, {}, 0, "kept.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+                   if (QString why = WithFileFlags(s); !why.isEmpty()) {
+                       return why;
+                   }
+                   const QString made = existing("kept.rtf", 0644, 0)(s, c);
+                   return !made.isEmpty() || Chattr("+i", s.folder)
+                              ? made
+                              : "chattr +i needs root and a file system with file flags";
+               }});
     add("existing file with a 255-byte name", {{},
                                                {},
                                                0,
@@ -402,17 +480,17 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
          }});
     add("new file with a 255-byte name",
         {{}, {}, 0, QString(255, 'l'), {}, {}, [](TScratch&, TFileCase&) { return QString(); }});
-    add("full disk, the new list fits where the old one was",
-        {{}, {}, 0, "roomy.rtf", {}, {}, [](TScratch& s, TFileCase& c) -> QString {
-             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
-             if (!s.mounts->back()->Mounted()) {
-                 return "mounting a tmpfs needs root";
-             }
-             WriteFile(s.Path("roomy.rtf"), s.rtf + QByteArray(16384, ' '));
-             FillDisk(s.folder);
-             c.watched = {"roomy.rtf"};
-             return {};
-         }});
+    addAsRoot("full disk, the new list fits where the old one was",
+              {{}, {}, 0, "roomy.rtf", {}, {}, [](TScratch& s, TFileCase& c) -> QString {
+                   s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+                   if (!s.mounts->back()->Mounted()) {
+                       return "mounting a tmpfs needs root";
+                   }
+                   WriteFile(s.Path("roomy.rtf"), s.rtf + QByteArray(16384, ' '));
+                   FillDisk(s.folder);
+                   c.watched = {"roomy.rtf"};
+                   return {};
+               }});
 
     // Refused: the message, the reason, and every watched file as it was.
     add("symbolic-link loop",
@@ -422,48 +500,48 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              c.watched = {"a.rtf", "b.rtf"};
              return QString();
          }});
-    add("as another user: a read-only file of their own", {kOtherUser,
-                                                           "Cannot create file %1",
-                                                           EACCES,
-                                                           "locked.rtf",
-                                                           {},
-                                                           {},
-                                                           [existing](TScratch& s, TFileCase& c) {
-                                                               return existing("locked.rtf", 0444,
-                                                                               OtherUid())(s, c);
-                                                           }});
-    add("immutable file",
-        {{},
-         "Cannot create file %1",
-         EPERM,
-         "fixed.rtf",
-         {},
-         {},
-         [existing](TScratch& s, TFileCase& c) -> QString {
-             if (QString why = WithFileFlags(s); !why.isEmpty()) {
-                 return why;
-             }
-             const QString made = existing("fixed.rtf", 0644, 0)(s, c);
-             return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
-                        ? made
-                        : "chattr +i needs root and a file system with file flags";
-         }});
-    add("append-only file",
-        {{},
-         "Cannot create file %1",
-         EPERM,
-         "log.rtf",
-         {},
-         {},
-         [existing](TScratch& s, TFileCase& c) -> QString {
-             if (QString why = WithFileFlags(s); !why.isEmpty()) {
-                 return why;
-             }
-             const QString made = existing("log.rtf", 0644, 0)(s, c);
-             return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
-                        ? made
-                        : "chattr +a needs root and a file system with file flags";
-         }});
+    addAsRoot("as another user: a read-only file of their own",
+              {kOtherUser,
+               "Cannot create file %1",
+               EACCES,
+               "locked.rtf",
+               {},
+               {},
+               [existing](TScratch& s, TFileCase& c) {
+                   return existing("locked.rtf", 0444, OtherUid())(s, c);
+               }});
+    addAsRoot("immutable file",
+              {{},
+               "Cannot create file %1",
+               EPERM,
+               "fixed.rtf",
+               {},
+               {},
+               [existing](TScratch& s, TFileCase& c) -> QString {
+                   if (QString why = WithFileFlags(s); !why.isEmpty()) {
+                       return why;
+                   }
+                   const QString made = existing("fixed.rtf", 0644, 0)(s, c);
+                   return !made.isEmpty() || Chattr("+i", s.Path("fixed.rtf"))
+                              ? made
+                              : "chattr +i needs root and a file system with file flags";
+               }});
+    addAsRoot("append-only file",
+              {{},
+               "Cannot create file %1",
+               EPERM,
+               "log.rtf",
+               {},
+               {},
+               [existing](TScratch& s, TFileCase& c) -> QString {
+                   if (QString why = WithFileFlags(s); !why.isEmpty()) {
+                       return why;
+                   }
+                   const QString made = existing("log.rtf", 0644, 0)(s, c);
+                   return !made.isEmpty() || Chattr("+a", s.Path("log.rtf"))
+                              ? made
+                              : "chattr +a needs root and a file system with file flags";
+               }});
     add("missing folder", {{},
                            "Cannot create file %1",
                            ENOENT,
@@ -478,49 +556,162 @@ QList<std::pair<const char*, TFileCase>> FileCases() {
              c.watched = {"folder.rtf", "folder.rtf/inside.rtf"};
              return QString();
          }});
-    add("read-only file system",
-        {{},
-         "Cannot create file %1",
-         EROFS,
-         "names.rtf",
-         {},
-         {},
-         [old](TScratch& s, TFileCase& c) -> QString {
-             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
-             if (!s.mounts->back()->Mounted()) {
-                 return "mounting a tmpfs needs root";
-             }
-             WriteFile(s.Path("names.rtf"), old);
-             c.watched = {"names.rtf"};
-             return s.mounts->back()->MakeReadOnly() ? QString() : "cannot remount read-only";
+    addAsRoot("read-only file system",
+              {{},
+               "Cannot create file %1",
+               EROFS,
+               "names.rtf",
+               {},
+               {},
+               [old](TScratch& s, TFileCase& c) -> QString {
+                   s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+                   if (!s.mounts->back()->Mounted()) {
+                       return "mounting a tmpfs needs root";
+                   }
+                   WriteFile(s.Path("names.rtf"), old);
+                   c.watched = {"names.rtf"};
+                   return s.mounts->back()->MakeReadOnly() ? QString() : "cannot remount read-only";
+               }});
+    addAsRoot("full disk, a hard-linked file too small for the new list",
+              {{},
+               "Failed to Save Stream",
+               ENOSPC,
+               "small.rtf",
+               {},
+               {},
+               [](TScratch& s, TFileCase& c) -> QString {
+                   s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+                   if (!s.mounts->back()->Mounted()) {
+                       return "mounting a tmpfs needs root";
+                   }
+                   WriteFile(s.Path("small.rtf"), kOldList);
+                   if (!HardLink(s.Path("small.rtf"), s.Path("other.rtf"))) {
+                       return "no hard links here";
+                   }
+                   FillDisk(s.folder);
+                   c.watched = {"small.rtf", "other.rtf"};
+                   return {};
+               }});
+
+    // Links in a shared sticky folder: followed only when the saver or the folder's owner made
+    // them, as the kernel's protected_symlinks rule has it, whatever the machine's setting.
+    addAsRoot("link another user planted in a sticky folder, to the saver's file",
+              {{},
+               "Cannot create file %1",
+               EACCES,
+               "names.rtf",
+               {},
+               {},
+               [](TScratch& s, TFileCase& c) -> QString {
+                   c.watched = {"names.rtf", "private/secret.rtf"};
+                   const QString why = SharedFolder(s, ::geteuid());
+                   return why.isEmpty() ? PlantLink(s.Path("private/secret.rtf"), s.Path(c.name))
+                                        : why;
+               }});
+    addAsRoot("dangling link another user planted in a sticky folder",
+              {{},
+               "Cannot create file %1",
+               EACCES,
+               "names.rtf",
+               {},
+               {},
+               [](TScratch& s, TFileCase& c) -> QString {
+                   c.watched = {"names.rtf", "private/made.rtf"};
+                   const QString why = SharedFolder(s, ::geteuid());
+                   return why.isEmpty() ? PlantLink("private/made.rtf", s.Path(c.name)) : why;
+               }});
+    addAsRoot("link to a folder another user planted in a sticky folder",
+              {{},
+               "Cannot create file %1",
+               EACCES,
+               "docs/names.rtf",
+               {},
+               {},
+               [](TScratch& s, TFileCase& c) -> QString {
+                   c.watched = {"docs", "private/names.rtf"};
+                   const QString why = SharedFolder(s, ::geteuid());
+                   return why.isEmpty() ? PlantLink(s.Path("private"), s.Path("docs")) : why;
+               }});
+    addAsRoot("link the sticky folder's owner made is followed",
+              {{},
+               {},
+               0,
+               "theirs.rtf",
+               {},
+               "private/secret.rtf",
+               [](TScratch& s, TFileCase& c) -> QString {
+                   c.watched = {"private/secret.rtf"};
+                   const QString why = SharedFolder(s, OtherUid());
+                   return why.isEmpty() ? PlantLink("private/secret.rtf", s.Path(c.name)) : why;
+               }});
+    add("own link in a sticky folder is followed",
+        {{}, {}, 0, "mine.rtf", {}, "private/secret.rtf", [](TScratch& s, TFileCase& c) -> QString {
+             c.watched = {"private/secret.rtf"};
+             const QString why = SharedFolder(s, ::geteuid());
+             return why.isEmpty() && !QFile::link("private/secret.rtf", s.Path(c.name))
+                        ? "cannot make a link"
+                        : why;
          }});
-    add("full disk, a hard-linked file too small for the new list",
-        {{},
-         "Failed to Save Stream",
-         ENOSPC,
-         "small.rtf",
-         {},
-         {},
-         [](TScratch& s, TFileCase& c) -> QString {
-             s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
-             if (!s.mounts->back()->Mounted()) {
-                 return "mounting a tmpfs needs root";
-             }
-             WriteFile(s.Path("small.rtf"), kOldList);
-             if (!HardLink(s.Path("small.rtf"), s.Path("other.rtf"))) {
-                 return "no hard links here";
-             }
-             FillDisk(s.folder);
-             c.watched = {"small.rtf", "other.rtf"};
-             return {};
-         }});
+
+    // A file the saver may write but not read has no copy to put back: a full disk is found
+    // before its first byte changes.
+    addAsRoot("as another user: a write-only file on a full disk",
+              {kOtherUser,
+               "Failed to Save Stream",
+               ENOSPC,
+               "drop.rtf",
+               {},
+               {},
+               [](TScratch& s, TFileCase& c) -> QString {
+                   s.mounts->push_back(std::make_unique<TScratchMount>(s.folder, "size=256k"));
+                   if (!s.mounts->back()->Mounted()) {
+                       return "mounting a tmpfs needs root";
+                   }
+                   WriteFile(s.Path(c.name), kOldList);
+                   FillDisk(s.folder);
+                   c.watched = {c.name};
+                   return SetMode(s.Path(c.name), 0622) ? QString() : "cannot set the mode";
+               }});
+    addAsRoot("as another user: a write-only file",
+              {kOtherUser, {}, 0, "drop.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) {
+                   return existing(c.name, 0622, 0)(s, c);
+               }});
+
+    // Written in place with a rollback of only the bytes the new list covers.
+    TFileCase huge{{}, {}, 0, "huge.rtf", {}, "twin.rtf", [](TScratch& s, TFileCase&) -> QString {
+                       QFile file(s.Path("huge.rtf"));
+                       if (!file.open(QIODevice::WriteOnly) ||
+                           file.write(kOldList) != kOldList.size() ||
+                           !file.resize(qint64{3} << 30)) {
+                           return "no room for a 3 GiB sparse file here";
+                       }
+                       file.close();
+                       return HardLink(s.Path("huge.rtf"), s.Path("twin.rtf"))
+                                  ? QString()
+                                  : "no hard links here";
+                   }};
+    huge.peakGrowthLimit = qint64{256} << 20;
+    add("3 GiB sparse hard-linked file, in bounded memory", huge);
+
+    // No unnamed temporary files: a named one, never left behind, never replacing a new file.
+    addOnFuse("FUSE: over an existing file",
+              {{}, {}, 0, "names.rtf", {}, {}, [existing](TScratch& s, TFileCase& c) -> QString {
+                   const QString why = OnFuse(s);
+                   return why.isEmpty() ? existing(c.name, 0640, 0)(s, c) : why;
+               }});
+    addOnFuse("FUSE: a new file",
+              {{}, {}, 0, "new.rtf", {}, {}, [](TScratch& s, TFileCase&) { return OnFuse(s); }});
     return cases;
 }
 
 } // namespace
 
-class TestSaveFile : public QObject {
+// The table of file situations, the cases of one kind (TNeeds) at a time.
+class TFileSituations : public QObject {
     Q_OBJECT
+
+public:
+    explicit TFileSituations(TNeeds needs) : needs_(needs) {}
 
 private slots:
     void initTestCase();
@@ -528,9 +719,33 @@ private slots:
     void cleanup();
     void fileSituations_data();
     void fileSituations();
+
+protected:
+    // Runs this program's save mode as `user` (empty: in this process).
+    TOutcome SaveAs(const QString& user, const QByteArray& rtf, const QString& path);
+    QProcess* StartHelper(const QStringList& arguments);
+
+    TNeeds needs_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QTextDocument batch_;
+    QByteArray rtf_;
+    // A copy of this program where any user can run it, for saves as another user.
+    QTemporaryDir helper_;
+    QString helperProgram_;
+    std::vector<std::unique_ptr<TScratchMount>> mounts_;
+};
+
+class TestSaveFile : public TFileSituations {
+    Q_OBJECT
+
+public:
+    TestSaveFile() : TFileSituations(TNeeds::Nothing) {}
+
+private slots:
     void killDuringALargeSaveLeavesNothing();
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
+    void concurrentInPlaceSavesTakeTurns();
     void stalledPipeEndsTheSaveWhileTheWindowRepaints();
     void closingTheWindowStopsAStalledSave();
     void writesTheDocumentAsRtf_data();
@@ -542,22 +757,22 @@ private slots:
     void readOnlyFolderKeepsTheOldFile();
     void deviceThatRefusesWrites();
     void pipeIsWrittenInPlaceOrRefusedWithoutAReader();
-
-private:
-    // Runs this program's save mode as `user` (empty: in this process).
-    TOutcome SaveAs(const QString& user, const QByteArray& rtf, const QString& path);
-    QProcess* StartHelper(const QStringList& arguments);
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    QTextDocument batch_;
-    QByteArray rtf_;
-    // A copy of this program where any user can run it, for saves as another user.
-    QTemporaryDir helper_;
-    QString helperProgram_;
-    std::vector<std::unique_ptr<TScratchMount>> mounts_;
 };
 
-void TestSaveFile::initTestCase() {
+// Where the file system has no unnamed temporary files (a FUSE mount by bindfs).
+class TestSaveFileOnFuse : public TFileSituations {
+    Q_OBJECT
+
+public:
+    TestSaveFileOnFuse() : TFileSituations(TNeeds::Fuse) {}
+
+private slots:
+    void killedSaveLeavesNothingAfterTheNextSave();
+    void newFileMadeMeanwhileIsKept();
+    void unreadableFileWithoutReservedRoomSaysItsContentIsLost();
+};
+
+void TFileSituations::initTestCase() {
     QVERIFY(helper_.isValid());
     QVERIFY(SetMode(helper_.path(), 0755));
     helperProgram_ = helper_.filePath("save-helper");
@@ -572,7 +787,7 @@ void TestSaveFile::initTestCase() {
     rtf_ = platform::ToRtf(big);
 }
 
-void TestSaveFile::cleanup() {
+void TFileSituations::cleanup() {
     mounts_.clear();
     if (dir_ != nullptr) {
         Run(QStringLiteral("chattr"), {"-R", "-i", "-a", dir_->path()});
@@ -581,7 +796,7 @@ void TestSaveFile::cleanup() {
     dir_.reset();
 }
 
-TOutcome TestSaveFile::SaveAs(const QString& user, const QByteArray& rtf, const QString& path) {
+TOutcome TFileSituations::SaveAs(const QString& user, const QByteArray& rtf, const QString& path) {
     if (user.isEmpty()) {
         return SaveHere(rtf, path);
     }
@@ -603,25 +818,27 @@ TOutcome TestSaveFile::SaveAs(const QString& user, const QByteArray& rtf, const 
     return {lines.value(0), lines.value(1)};
 }
 
-QProcess* TestSaveFile::StartHelper(const QStringList& arguments) {
+QProcess* TFileSituations::StartHelper(const QStringList& arguments) {
     auto* process = new QProcess(this);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(helperProgram_, arguments);
     return process;
 }
 
-void TestSaveFile::fileSituations_data() {
+void TFileSituations::fileSituations_data() {
     QTest::addColumn<int>("index");
     const auto cases = FileCases();
     for (int i = 0; i < cases.size(); ++i) {
-        QTest::addRow("%s", cases[i].first) << i;
+        if (cases[i].second.needs == needs_) {
+            QTest::addRow("%s", cases[i].first) << i;
+        }
     }
 }
 
 // Every situation: saved where writing the file's content would succeed, with nothing about
 // the file changed but its content; otherwise the exact message with the system's reason, and
 // every file exactly as it was. Never a temporary file left over.
-void TestSaveFile::fileSituations() {
+void TFileSituations::fileSituations() {
     QFETCH(int, index);
     TFileCase c = FileCases()[index].second;
     if (!c.user.isEmpty() &&
@@ -641,12 +858,27 @@ void TestSaveFile::fileSituations() {
         before.insert(name, StateOf(scratch.Path(name)));
     }
     const QStringList entriesBefore = Entries(scratch.folder);
+    qint64 peakBefore = 0;
+    if (c.peakGrowthLimit > 0) {
+        QVERIFY(c.user.isEmpty());
+        QVERIFY(ResetPeakMemory());
+        peakBefore = PeakMemory();
+        QVERIFY(peakBefore > 0);
+    }
 
     const TOutcome got = SaveAs(c.user, rtf_, path);
 
+    if (c.peakGrowthLimit > 0) {
+        const qint64 growth = PeakMemory() - peakBefore;
+        QVERIFY2(growth < c.peakGrowthLimit,
+                 qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(growth >> 20)));
+    }
     if (c.expected.isEmpty()) {
         QVERIFY2(got.message.isEmpty(), qPrintable(got.message + " / " + got.detail));
         QCOMPARE(Contents(path), rtf_);
+        if (!c.sharesContentWith.isEmpty()) {
+            QCOMPARE(Contents(scratch.Path(c.sharesContentWith)), rtf_);
+        }
         for (const QString& name : c.watched) {
             TFileState want = before.value(name);
             if (name == c.name || name == c.sharesContentWith) {
@@ -670,35 +902,98 @@ void TestSaveFile::fileSituations() {
     }
 }
 
+namespace {
+
+// Sends `signal` to the saving child as soon as it has content on its way into a file in
+// `folder` other than `path`, while the save is still writing or flushing. False when the save
+// ended before it could be caught.
+bool SignalWhileWritingATemporaryFile(QProcess& child, const QString& folder, const QString& path,
+                                      int signal) {
+    if (!child.waitForStarted()) {
+        return false;
+    }
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(child.processId());
+    for (int i = 0; i < 20000 && child.state() == QProcess::Running; ++i) {
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
+            const QString target = QFile::symLinkTarget(fds + '/' + fd);
+            struct stat st {};
+            if (target.startsWith(folder) && target != path &&
+                ::stat(QFile::encodeName(fds + '/' + fd).constData(), &st) == 0 && st.st_size > 0) {
+                return ::kill(static_cast<pid_t>(child.processId()), signal) == 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool KillWhileWritingATemporaryFile(QProcess& child, const QString& folder, const QString& path) {
+    return SignalWhileWritingATemporaryFile(child, folder, path, SIGKILL) &&
+           child.waitForFinished(60000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+QStringList TemporaryFiles(const QString& folder) {
+    return Entries(folder).filter(QRegularExpression(QStringLiteral(R"(^\.qv.*\.tmp$)")));
+}
+
+} // namespace
+
 void TestSaveFile::killDuringALargeSaveLeavesNothing() {
     const QString folder = dir_->filePath("big");
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/big.rtf";
     WriteFile(path, kOldList);
     QProcess* child = StartHelper({"--save-large", path, "256"});
-    QVERIFY(child->waitForStarted());
-    const QString fds = QStringLiteral("/proc/%1/fd").arg(child->processId());
-    bool killed = false;
-    // Killed as soon as the content is on its way, while the save is still writing or flushing.
-    for (int i = 0; i < 20000 && !killed && child->state() == QProcess::Running; ++i) {
-        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
-            const QString target = QFile::symLinkTarget(fds + '/' + fd);
-            struct stat st {};
-            if (target.startsWith(folder) && target != path &&
-                ::stat(QFile::encodeName(fds + '/' + fd).constData(), &st) == 0 && st.st_size > 0) {
-                killed = ::kill(static_cast<pid_t>(child->processId()), SIGKILL) == 0;
-                break;
-            }
-        }
-        if (!killed) {
+    QVERIFY2(KillWhileWritingATemporaryFile(*child, folder, path),
+             "the save ended before it could be caught writing");
+    QCOMPARE(Entries(folder), QStringList{"big.rtf"});
+    QCOMPARE(Contents(path), kOldList);
+}
+
+// Two saves writing one file in place at once: the second waits a moment, then says another
+// program is writing the file; the first goes on, and the file holds its content whole.
+void TestSaveFile::concurrentInPlaceSavesTakeTurns() {
+    const QString folder = dir_->filePath("both");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/names.rtf";
+    WriteFile(path, kOldList);
+    // Hard-linked, so that both saves write into the file itself.
+    QVERIFY(HardLink(path, folder + "/other.rtf"));
+    constexpr int kFirstMegabytes = 128;
+    QProcess* first = StartHelper({"--save-large", path, QString::number(kFirstMegabytes)});
+    QVERIFY(first->waitForStarted());
+    const auto firstPid = static_cast<pid_t>(first->processId());
+    // The first is stopped while it holds the file, so the second surely comes in its middle.
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(probe >= 0);
+    auto locked = [probe] {
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    };
+    bool stopped = false;
+    for (int i = 0; i < 20000 && !stopped && first->state() == QProcess::Running; ++i) {
+        stopped = locked() && ::kill(firstPid, SIGSTOP) == 0;
+        if (!stopped) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    QVERIFY(child->waitForFinished(60000));
-    QVERIFY2(killed, "the save ended before it could be caught writing");
-    QCOMPARE(child->exitStatus(), QProcess::CrashExit);
-    QCOMPARE(Entries(folder), QStringList{"big.rtf"});
-    QCOMPARE(Contents(path), kOldList);
+    ::close(probe);
+    QVERIFY2(stopped, "the first save ended before it could be caught writing");
+
+    const TOutcome second = SaveHere(rtf_, path);
+    ::kill(firstPid, SIGCONT);
+    QVERIFY(first->waitForFinished(60000));
+    QCOMPARE(second.message, "Cannot create file " + path);
+    QCOMPARE(second.detail, QStringLiteral("Another program is writing the file."));
+    QCOMPARE(QString::fromLocal8Bit(first->readAll()).split('\n').value(0),
+             QStringLiteral("saved"));
+    QVERIFY(Contents(path) == QByteArray(qsizetype{kFirstMegabytes} << 20, 'x'));
+
+    // Once the first is done the file is free again.
+    QCOMPARE(SaveHere(rtf_, path).message, QString());
+    QCOMPARE(Contents(folder + "/other.rtf"), rtf_);
 }
 
 void TestSaveFile::abandonedSaveLeavesTheOldFile_data() {
@@ -764,7 +1059,7 @@ void TestSaveFile::stalledPipeEndsTheSaveWhileTheWindowRepaints() {
     QVERIFY2(window.paints - paintsBefore >= 2, "the window did not repaint during the save");
 }
 
-void TestSaveFile::init() {
+void TFileSituations::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     batch_.clear();
@@ -1000,6 +1295,111 @@ void TestSaveFile::closingTheWindowStopsAStalledSave() {
     QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ECANCELED)));
 }
 
+// A save killed where there are no unnamed temporary files leaves its named one behind; the next
+// save in that folder removes it, but never one whose writer still runs or that is another
+// user's.
+void TestSaveFileOnFuse::killedSaveLeavesNothingAfterTheNextSave() {
+    TScratch scratch{dir_->filePath("case"), rtf_, &mounts_};
+    QVERIFY(QDir().mkpath(scratch.folder));
+    const QString why = OnFuse(scratch);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = scratch.Path("big.rtf");
+    WriteFile(path, kOldList);
+
+    // A save still under way (stopped while it writes) and one killed.
+    QProcess* running = StartHelper({"--save-large", path, "64"});
+    QVERIFY2(SignalWhileWritingATemporaryFile(*running, scratch.folder, path, SIGSTOP),
+             "the save ended before it could be caught writing");
+    const QStringList runningTemp = TemporaryFiles(scratch.folder);
+    QCOMPARE(runningTemp.size(), 1);
+    QProcess* killed = StartHelper({"--save-large", path, "64"});
+    QVERIFY2(KillWhileWritingATemporaryFile(*killed, scratch.folder, path),
+             "the save ended before it could be caught writing");
+    QStringList left = TemporaryFiles(scratch.folder);
+    QCOMPARE(left.size(), 2);
+    left.removeAll(runningTemp.value(0));
+    const QString killedTemp = scratch.Path(left.value(0));
+
+    // The killed save's file, given to another user, is theirs to remove.
+    QVERIFY(SetOwner(killedTemp, OtherUid(), OtherUid()));
+    QCOMPARE(SaveHere(rtf_, path).message, QString());
+    QStringList both = runningTemp + left;
+    both.sort();
+    QCOMPARE(TemporaryFiles(scratch.folder), both);
+
+    // Ours again, with the other writer gone too: the next save leaves none.
+    QVERIFY(SetOwner(killedTemp, ::geteuid(), ::getegid()));
+    ::kill(static_cast<pid_t>(running->processId()), SIGKILL);
+    QVERIFY(running->waitForFinished(60000));
+    QCOMPARE(SaveHere(rtf_, path).message, QString());
+    QCOMPARE(Entries(scratch.folder), QStringList{"big.rtf"});
+    QCOMPARE(Contents(path), rtf_);
+}
+
+// A file another program makes at the name while a new file is being saved there is kept, and
+// the save says the name is taken, as it does where there are unnamed temporary files.
+void TestSaveFileOnFuse::newFileMadeMeanwhileIsKept() {
+    TScratch scratch{dir_->filePath("case"), rtf_, &mounts_};
+    QVERIFY(QDir().mkpath(scratch.folder));
+    const QString why = OnFuse(scratch);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString path = scratch.Path("new.rtf");
+    const QByteArray theirs = "made by another program during the save";
+    // Runs at the save's first look at the event loop, with its content on the way.
+    QTimer::singleShot(0, [&] { WriteFile(path, theirs); });
+    const TOutcome got = SaveHere(QByteArray(qsizetype{64} << 20, 'x'), path);
+    QCOMPARE(got.message, "Cannot create file " + path);
+    QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(EEXIST)));
+    QCOMPARE(Contents(path), theirs);
+    QCOMPARE(Entries(scratch.folder), QStringList{"new.rtf"});
+}
+
+// A file that may be written but not read, on a file system where room cannot be reserved
+// beforehand (bindfs over a small tmpfs), when the disk fills during the write: there is no copy
+// to put back, and the box says the old content is lost instead of promising the old file.
+void TestSaveFileOnFuse::unreadableFileWithoutReservedRoomSaysItsContentIsLost() {
+    QVERIFY(SetMode(dir_->path(), 0755));
+    const QString source = dir_->filePath("disk");
+    const QString folder = dir_->filePath("case");
+    const TScratchMount disk(source, "size=256k");
+    QVERIFY(disk.Mounted());
+    QVERIFY(QDir().mkpath(folder));
+    const TScratchMount fuse(folder, QStringLiteral("bindfs"), {source, folder});
+    QVERIFY(fuse.Mounted());
+    // The old list, then holes that the new one must fill where no room is left.
+    const QString path = folder + "/drop.rtf";
+    WriteFile(path, kOldList);
+    QVERIFY(QFile::resize(path, qint64{1} << 20));
+    QVERIFY(SetMode(path, 0622));
+    FillDisk(folder);
+    QVERIFY(rtf_.size() > qsizetype{3} * 4096);
+
+    const TOutcome got = SaveAs(kOtherUser, rtf_, path);
+    QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                             ". The file may be written but not read, so no copy of its old "
+                             "content could be kept: it is lost.");
+    QCOMPARE(QFileInfo(path).size(), qint64{1} << 20);
+    QCOMPARE(TemporaryFiles(folder), QStringList());
+}
+
+namespace {
+
+// Whether bindfs can put a FUSE file system over a folder here (tried once, and taken down).
+bool FuseMounts() {
+    QTemporaryDir source;
+    QTemporaryDir mountPoint;
+    if (!source.isValid() || !mountPoint.isValid() ||
+        QStandardPaths::findExecutable("bindfs").isEmpty()) {
+        return false;
+    }
+    const TScratchMount mount(mountPoint.path(), QStringLiteral("bindfs"),
+                              QStringList{source.path(), mountPoint.path()});
+    return mount.Mounted();
+}
+
+} // namespace
+
 // Besides the tests, the program saves in a process of its own for the cases that need one:
 //   --save INPUT PATH          saves INPUT's bytes to PATH and prints "saved" or the error
 //   --save-large PATH MB       saves MB megabytes to PATH
@@ -1040,9 +1440,44 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(got.detail));
         return 0;
     }
-    QApplication app(argc, argv);
-    TestSaveFile test;
+    // The cases that need root, and those on FUSE, run as CTest entries of their own:
+    //   --cases-needing-root   another user, mounts, file flags, set-group-ID folders
+    //   --cases-on-fuse        a bindfs mount, which has no unnamed temporary files
+    // Each exits with 77 (skipped) where this machine cannot give what its cases need.
+    std::vector<char*> arguments(argv, argv + argc);
+    TNeeds needs = TNeeds::Nothing;
+    if (argc > 1 && std::strcmp(argv[1], "--cases-needing-root") == 0) {
+        needs = TNeeds::Root;
+    } else if (argc > 1 && std::strcmp(argv[1], "--cases-on-fuse") == 0) {
+        needs = TNeeds::Fuse;
+    }
+    if (needs != TNeeds::Nothing) {
+        arguments.erase(arguments.begin() + 1);
+        const char* missing = nullptr;
+        if (::geteuid() != 0) {
+            missing = "these cases need root";
+        } else if (QStandardPaths::findExecutable("setpriv").isEmpty()) {
+            missing = "these cases need setpriv (util-linux)";
+        } else if (needs == TNeeds::Fuse && !FuseMounts()) {
+            missing = "no FUSE here: bindfs (Debian's bindfs) cannot mount";
+        }
+        if (missing != nullptr) {
+            std::printf("SKIP: %s\n", missing);
+            return 77;
+        }
+    }
+    int count = static_cast<int>(arguments.size());
+    QApplication app(count, arguments.data());
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    if (needs == TNeeds::Root) {
+        TFileSituations test(TNeeds::Root);
+        return QTest::qExec(&test, count, arguments.data());
+    }
+    if (needs == TNeeds::Fuse) {
+        TestSaveFileOnFuse test;
+        return QTest::qExec(&test, count, arguments.data());
+    }
+    TestSaveFile test;
+    return QTest::qExec(&test, count, arguments.data());
 }
 #include "tst_savefile.moc"

@@ -26,20 +26,24 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace quorvash;
 
@@ -142,29 +146,17 @@ TModalScript::Step Inspect(const std::function<void(QFileDialog&)>& look) {
 
 } // namespace
 
-class TestWindowIo : public QObject {
+// A main window of its own for each test, in a fresh working folder, with the error box's
+// messages collected.
+class TWindowFixture : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void saveDialogIsSetUp();
-    void bareNameGetsRtfAndIsFilledInNextTime();
-    void goneWorkingFolderOpensAtHome();
-    void txtNameStillHoldsRtf();
-    void replacingAFileAsksFirst();
-    void cancelWritesNothing();
-    void dialogSitsOnTheWindowsMonitor_data();
-    void dialogSitsOnTheWindowsMonitor();
-    void saveFailuresGoToTheErrorBox();
-    void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
-    void saveWritesTheListAsItIsNow();
-    void printFailuresGoToTheErrorBox();
-    void copyPutsTheSelectionOnTheClipboard();
-    void copyWithoutSelectionKeepsTheClipboard();
 
-private:
+protected:
     void Generate(bool script);
     void ClickSave(std::deque<TModalScript::Step> steps);
 
@@ -175,7 +167,38 @@ private:
     QStringList details_; // the reason each error box gives below its message
 };
 
-void TestWindowIo::initTestCase() {
+class TestWindowIo : public TWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void saveDialogIsSetUp();
+    void bareNameGetsRtfAndIsFilledInNextTime();
+    void goneWorkingFolderOpensAtHome();
+    void txtNameStillHoldsRtf();
+    void replacingAFileAsksFirst();
+    void cancelWritesNothing();
+    void dialogSitsOnTheWindowsMonitor_data();
+    void dialogSitsOnTheWindowsMonitor();
+    void saveFailuresGoToTheErrorBox();
+    void saveWhileAnotherWritesTheFileSaysSo();
+    void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
+    void saveWritesTheListAsItIsNow();
+    void printFailuresGoToTheErrorBox();
+    void copyPutsTheSelectionOnTheClipboard();
+    void copyWithoutSelectionKeepsTheClipboard();
+};
+
+// Links another user planted in a shared sticky folder, met through the save dialog (as root,
+// the other user being nobody).
+class TestPlantedLinks : public TWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void plantedLinkIsRefused_data();
+    void plantedLinkIsRefused();
+};
+
+void TWindowFixture::initTestCase() {
     startFolder_ = QDir::currentPath();
     platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_.append(message);
@@ -183,7 +206,7 @@ void TestWindowIo::initTestCase() {
     });
 }
 
-void TestWindowIo::init() {
+void TWindowFixture::init() {
     errors_.clear();
     details_.clear();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -195,18 +218,18 @@ void TestWindowIo::init() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
-void TestWindowIo::cleanup() {
+void TWindowFixture::cleanup() {
     window_.reset();
     QDir::setCurrent(startFolder_);
 }
 
-void TestWindowIo::Generate(bool script) {
+void TWindowFixture::Generate(bool script) {
     window_->findChild<QCheckBox*>("chkEspruar")->setChecked(script);
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
     QVERIFY(window_->NameList()->document()->blockCount() > 10);
 }
 
-void TestWindowIo::ClickSave(std::deque<TModalScript::Step> steps) {
+void TWindowFixture::ClickSave(std::deque<TModalScript::Step> steps) {
     TModalScript script(std::move(steps));
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QVERIFY2(script.Finished(), "the dialog did not go as scripted");
@@ -380,6 +403,39 @@ void TestWindowIo::saveFailuresGoToTheErrorBox() {
     QCOMPARE(window_->NameList()->document()->toHtml(), before);
 }
 
+// A file that another save is writing into: this save waits a moment, then the box says so, and
+// the file is left to the other; once that is done, the save goes through.
+void TestWindowIo::saveWhileAnotherWritesTheFileSaysSo() {
+    Generate(false);
+    QString path = dir_->filePath("names.rtf");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier list");
+    }
+    // Hard-linked, so that the save writes into the file itself.
+    QCOMPARE(::link(QFile::encodeName(path).constData(),
+                    QFile::encodeName(dir_->filePath("other.rtf")).constData()),
+             0);
+    const int other = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    window_->SetSaveChooser([&] { return path; });
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(errors_, QStringList{"Cannot create file " + path});
+    QCOMPARE(details_, QStringList{"Another program is writing the file."});
+    QCOMPARE(Contents(path), QByteArray("the earlier list"));
+
+    ::close(other);
+    QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(Contents(dir_->filePath("other.rtf")),
+             platform::ToRtf(*window_->NameList()->document()));
+}
+
 // A pipe whose reader never reads: the save ends after the bounded wait with the message and
 // the reason, and the window went on repainting meanwhile.
 void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
@@ -510,5 +566,70 @@ void TestWindowIo::copyWithoutSelectionKeepsTheClipboard() {
     QCOMPARE(errors_, QStringList());
 }
 
-QTEST_MAIN(TestWindowIo)
+void TestPlantedLinks::plantedLinkIsRefused_data() {
+    QTest::addColumn<bool>("dangling");
+    QTest::addRow("to the saver's file") << false;
+    QTest::addRow("to no file yet") << true;
+}
+
+// The user saves to "names.rtf" in a shared sticky folder where another user has put a link of
+// that name (answering Yes when asked to replace it): the box says the file cannot be created,
+// and nothing is written where the link points.
+void TestPlantedLinks::plantedLinkIsRefused() {
+    QFETCH(bool, dangling);
+    Generate(false);
+    const QString shared = dir_->filePath("shared");
+    const QString secret = dir_->filePath("private/secret.rtf");
+    QVERIFY(QDir(dir_->path()).mkdir("shared") && QDir(dir_->path()).mkdir("private"));
+    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir_->filePath("private")).constData(), 0700), 0);
+    if (!dangling) {
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the saver's own secret");
+    }
+    const QString link = shared + "/names.rtf";
+    QProcess plant;
+    plant.start(QStringLiteral("setpriv"), {"--reuid=nobody", "--regid=65534", "--clear-groups",
+                                            "--", "ln", "-s", secret, link});
+    QVERIFY(plant.waitForFinished(60000) && plant.exitCode() == 0);
+
+    QVERIFY(QDir::setCurrent(shared));
+    QString question;
+    std::deque<TModalScript::Step> steps{TypeName("names")};
+    if (!dangling) {
+        steps.push_back(AnswerOverwrite(QMessageBox::Yes, &question));
+    }
+    ClickSave(std::move(steps));
+    QCOMPARE(errors_, QStringList{"Cannot create file " + link});
+    QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(EACCES))});
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(Contents(secret), dangling ? QByteArray() : QByteArray("the saver's own secret"));
+    QCOMPARE(QFileInfo::exists(secret), !dangling);
+}
+
+// With --cases-needing-root, the cases that need root and another user (a CTest entry of their
+// own, exit code 77 where they cannot run); the rest without it.
+int main(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    const bool asRoot = argc > 1 && std::strcmp(argv[1], "--cases-needing-root") == 0;
+    if (asRoot) {
+        arguments.erase(arguments.begin() + 1);
+        if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty()) {
+            std::printf("SKIP: these cases need root and setpriv (util-linux)\n");
+            return 77;
+        }
+    }
+    int count = static_cast<int>(arguments.size());
+    QApplication app(count, arguments.data());
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (asRoot) {
+        TestPlantedLinks test;
+        return QTest::qExec(&test, count, arguments.data());
+    }
+    TestWindowIo test;
+    return QTest::qExec(&test, count, arguments.data());
+}
 #include "tst_windowio.moc"
