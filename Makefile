@@ -3,7 +3,8 @@
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test through CTest
 # Also: make check, make bench, make package, make test-asan, make tidy, make format,
-# make format-check.
+# make format-check, make web (the offline page in build-web/site/) and make serve-web (it on
+# 127.0.0.1).
 # Every configuration is a preset in CMakePresets.json (default, release, bench, asan, tidy); the
 # folders below are the presets' build folders.
 
@@ -12,6 +13,8 @@ ASAN_DIR  := build-asan
 RELEASE_DIR := build-release
 BENCH_DIR := build-bench
 TIDY_DIR  := build-tidy
+WEB_DIR   := build-web
+WEB_PORT  ?= 8000
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Extra -D options for every configure step.
@@ -29,15 +32,20 @@ BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
-# and a face with Han letters (the script line must not borrow them).
+# a face with Han letters (the script line must not borrow them), and bash's completion helpers.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
-	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs
+	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs \
+	bash-completion chromium python3-websocket
+# What the offline page needs beyond the build packages (make web, and the page the package
+# ships): the WebAssembly compiler and the brotli module for the WOFF2 font. The tests drive
+# Debian's Chromium over the DevTools protocol (above).
+WEB_PACKAGES := emscripten python3-brotli
 
 .PHONY: all deps-build deps-bench deps-test configure build run test check test-asan release \
-	bench package tidy format format-check clean
+	bench package tidy format format-check clean deps-web web serve-web
 
 all: build
 
@@ -71,6 +79,9 @@ deps-bench: deps-build
 deps-test: deps-bench
 	$(call install_missing,$(TEST_PACKAGES))
 
+deps-web: deps-build
+	$(call install_missing,$(WEB_PACKAGES))
+
 configure: deps-bench
 	cmake --preset default $(CMAKE_FLAGS)
 
@@ -80,7 +91,7 @@ build: configure
 run: build
 	@scripts/run-program.sh $(BUILD_DIR)
 
-test: deps-test build
+test: deps-test deps-web build
 	ctest --preset default -j $(JOBS)
 
 # The edit-test loop: the generator, the tool and the windows on the offscreen platform only
@@ -90,12 +101,12 @@ check: deps-test build
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizers'
 # options are in the asan test preset).
-test-asan: deps-test
+test-asan: deps-test deps-web
 	cmake --preset asan $(CMAKE_FLAGS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-release: deps-build
+release: deps-build deps-web
 	cmake --preset release $(CMAKE_FLAGS)
 	cmake --build --preset release -j $(JOBS)
 
@@ -106,6 +117,16 @@ bench: deps-test
 
 package: release
 	cpack --preset release
+
+# The offline page on its own: build-web/site/ and the single file build-web/quorvash.html.
+web: deps-web
+	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
+	cmake --build $(WEB_DIR) -j $(JOBS)
+
+# Only on this machine's loopback, where a service worker may run without HTTPS.
+serve-web: web
+	@echo "Serving $(WEB_DIR)/site/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops)"
+	/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIR)/site $(WEB_PORT)
 
 # Every source through clang-tidy (.clang-tidy's checks) while it builds; a warning fails the build.
 tidy: deps-test
@@ -120,4 +141,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR) $(WEB_DIR)

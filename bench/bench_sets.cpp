@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,37 @@ void BM_ParseLargestSet(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseLargestSet)->Unit(benchmark::kMillisecond);
+
+// The same rows as a spreadsheet saves them with "quote all text cells": a first row naming the
+// columns, and the table, spellings and meaning of every row in double quotes.
+std::string QuotedLargestSetText() {
+    std::string text = "\"table\"\t\"row\"\t\"spellings\"\t\"meaning\"\n";
+    const std::string plain = LargestSetText();
+    for (std::size_t at = plain.find('\n') + 1; at < plain.size();) {
+        const std::size_t end = plain.find('\n', at);
+        const std::string_view line(plain.data() + at, end - at);
+        const std::size_t t1 = line.find('\t');
+        const std::size_t t2 = line.find('\t', t1 + 1);
+        const std::size_t t3 = line.find('\t', t2 + 1);
+        text += "\"" + std::string(line.substr(0, t1)) + "\"\t" +
+                std::string(line.substr(t1 + 1, t2 - t1 - 1)) + "\t\"" +
+                std::string(line.substr(t2 + 1, t3 - t2 - 1)) + "\"\t\"" +
+                std::string(line.substr(t3 + 1)) + "\"\n";
+        at = end + 1;
+    }
+    return text;
+}
+
+void BM_ParseLargestSetQuoted(benchmark::State& state) {
+    const std::string text = QuotedLargestSetText();
+    for (auto _ : state) {
+        TElementSet set = ParseElementSet(text, "largest.tsv");
+        benchmark::DoNotOptimize(set);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel("every text cell quoted, header row");
+}
+BENCHMARK(BM_ParseLargestSetQuoted)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeBuiltInTables(benchmark::State& state) {
     TRandomSource source;

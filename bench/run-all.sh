@@ -10,6 +10,8 @@ here=$(dirname "$0")
 "$here/names-throughput.sh" "$build"
 # Name sets: the largest set file read and checked (target under 10 ms), composing over a set.
 "$build/bench/bench_sets" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# The window's command line beside only copying its arguments.
+"$build/bench/bench_commandline" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # Main window: Generate presses beside a plain QTextEdit (offscreen), and start-up beside two bare
 # Qt windows, with and without pictures, on a private X server with no window manager.
@@ -29,3 +31,9 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_script_font" 31
 # writer, a whole save, and a batch spooled to a private CUPS PDF queue (root only).
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_rtf"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_print"
+
+# The offline page (when the build has it): sizes, a Generate tap at 4x CPU throttling beside the
+# same repaint without WebAssembly, names per second in headless Chromium beside the native tool.
+if [ -d "$build/web/site" ]; then
+    /usr/bin/python3 "$here/web_bench.py" "$build"
+fi

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "CommandLine.h"
 #include "Version.h"
 #include "WindowSets.h"
 #include "generator/ElementSet.h"
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -55,9 +58,36 @@ void EndOnQuitSignals(QObject& owner) {
     }
 }
 
+// --help and --version answer on standard output, a bad argument in one line on standard error;
+// all before any display is opened. Returns the exit status when the program ends here.
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
+    const quorvash::TCommandLine line = quorvash::ReadCommandLine(argc, argv);
+    switch (line.Action) {
+    case quorvash::TStartAction::Run:
+        return std::nullopt;
+    case quorvash::TStartAction::Refuse:
+        std::fprintf(stderr, "quorvash: %s; see 'quorvash --help'\n", line.Problem.c_str());
+        return 2;
+    case quorvash::TStartAction::Help:
+        std::fputs(quorvash::UsageText().c_str(), stdout);
+        break;
+    case quorvash::TStartAction::Version:
+        std::printf("quorvash %s\n", quorvash::kVersion);
+        break;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "quorvash: cannot write the answer: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = AnswerCommandLine(argc, argv)) {
+        return *status;
+    }
     // A set that cannot be used ends the run here, as one line, before any window or display.
     try {
         quorvash::ChooseSetFromArguments(argc, argv);

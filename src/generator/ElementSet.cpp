@@ -185,6 +185,7 @@ public:
         TElementSet set;
         set.Name = NameFromPath(displayName_);
         bool seenContent = false;
+        bool seenRow = false;
         std::size_t at = 0;
         while (at < text_.size()) {
             std::size_t end = text_.find('\n', at);
@@ -217,10 +218,17 @@ public:
             if (json) {
                 JsonRow(line.substr(first), row_);
             } else {
-                TsvRow(line, row_);
+                const std::size_t count = SplitTsv(line);
+                if (!seenRow && IsHeader(count)) {
+                    seenRow = true;
+                    continue;
+                }
+                TsvRow(count, row_);
             }
-            // JSON escapes may spell out characters the line scan cannot see.
-            Store(row_, json || scan.Control, json || scan.NonAscii);
+            seenRow = true;
+            // JSON escapes may spell out characters the line scan cannot see, and a quoted
+            // field may hold a tab.
+            Store(row_, json || scan.Control || quoted_, json || scan.NonAscii);
         }
         if (set.Title.empty()) {
             set.Title = set.Name;
@@ -280,21 +288,81 @@ private:
         return row;
     }
 
-    // Fills `row`, reusing its buffers.
-    void TsvRow(std::string_view line, TRawRow& row) const {
-        std::array<std::string_view, 4> columns;
+    // Splits a tab-separated line into columns_ (the first four) and returns how many there
+    // are. A field in double quotes, as spreadsheets write text cells, is unquoted: "" inside
+    // is one quote and a tab inside is text; quoted_ tells whether the line had one.
+    std::size_t SplitTsv(std::string_view line) {
+        quoted_ = false;
         std::size_t count = 0;
         for (std::size_t at = 0;;) {
-            const std::size_t tab = line.find('\t', at);
-            if (count < columns.size()) {
-                columns[count] = line.substr(at, tab == std::string_view::npos ? tab : tab - at);
+            std::size_t end = 0; // the field's tab, or the end of the line
+            std::string_view field;
+            if (at < line.size() && line[at] == '"') {
+                quoted_ = true;
+                std::string& text = unquoted_[std::min(count, unquoted_.size() - 1)];
+                text.clear();
+                for (std::size_t from = at + 1;;) {
+                    const std::size_t quote = line.find('"', from);
+                    if (quote == std::string_view::npos) {
+                        Fail("column " + std::to_string(count + 1) +
+                             " opens a double quote that is not closed");
+                    }
+                    text.append(line.substr(from, quote - from));
+                    if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                        text += '"';
+                        from = quote + 2;
+                        continue;
+                    }
+                    end = quote + 1;
+                    break;
+                }
+                if (end < line.size() && line[end] != '\t') {
+                    Fail("column " + std::to_string(count + 1) +
+                         " has text after its closing double quote");
+                }
+                field = text;
+            } else {
+                end = std::min(line.find('\t', at), line.size());
+                field = line.substr(at, end - at);
+            }
+            if (count < columns_.size()) {
+                columns_[count] = field;
             }
             ++count;
-            if (tab == std::string_view::npos) {
+            if (end >= line.size()) {
                 break;
             }
-            at = tab + 1;
+            at = end + 1;
         }
+        return count;
+    }
+
+    // Whether the columns are the columns' names, as a spreadsheet's first row may hold them
+    // (in any case, with spaces around).
+    [[nodiscard]] bool IsHeader(std::size_t count) const {
+        static constexpr std::array<std::string_view, 4> kNames{"table", "row", "spellings",
+                                                                "meaning"};
+        if (count != kNames.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            std::string_view column = columns_[i];
+            column.remove_prefix(std::min(column.find_first_not_of(' '), column.size()));
+            column.remove_suffix(column.size() - (column.find_last_not_of(' ') + 1));
+            const auto same = [](char given, char name) {
+                return given == name || given == name - 'a' + 'A';
+            };
+            if (!std::equal(column.begin(), column.end(), kNames[i].begin(), kNames[i].end(),
+                            same)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Fills `row` from the `count` columns SplitTsv found, reusing its buffers.
+    void TsvRow(std::size_t count, TRawRow& row) const {
+        const std::array<std::string_view, 4>& columns = columns_;
         if (count != 4) {
             Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
                  "; a row has 4, separated by tabs: table, row, spellings, meaning");
@@ -490,6 +558,13 @@ private:
         if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
             Fail(what() + " has a control character (" + CodePoint(*c) + ") in its meaning");
         }
+        // A name's meanings are shown one after another: without brackets of its own, "Star"
+        // and "Shine" would read "StarShine".
+        if (!row.Meaning.empty() &&
+            (row.Meaning.size() < 2 || row.Meaning.front() != '(' || row.Meaning.back() != ')')) {
+            row.Meaning.insert(row.Meaning.begin(), '(');
+            row.Meaning += ')';
+        }
         auto& lines = row.Suffix ? suffixLines_ : prefixLines_;
         if (lines.size() <= row.Row) {
             lines.resize(row.Row + 1);
@@ -535,6 +610,11 @@ private:
     std::string shownName_; // displayName_ as a message shows it
     std::size_t line_ = 0;
     TRawRow row_; // the row being read
+    // The tab-separated columns of the line being read, and the unquoted text of quoted ones
+    // (the last slot for columns past the fourth).
+    std::array<std::string_view, 4> columns_;
+    std::array<std::string, 5> unquoted_;
+    bool quoted_ = false;
     // By row number: the rows, and the line each was read on (0: not read yet).
     std::vector<TSetPrefix> prefixes_;
     std::vector<TSetSuffix> suffixes_;
@@ -640,7 +720,7 @@ TElementSet LoadElementSet(const std::string& path) {
     const auto failErrno = [&](int error) {
         fail(std::string("cannot read: ") + std::strerror(error));
     };
-    const std::string tooLarge = "larger than 10 MB; a set file is at most 10 MB";
+    const std::string tooLarge(kSetFileTooLarge);
     // Not blocking in open: a FIFO nobody writes to reads as empty (and fails as a set)
     // instead of hanging; reads block again afterwards, so a pipe from a command is read whole.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

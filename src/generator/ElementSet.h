@@ -38,6 +38,9 @@ struct TElementSet {
 inline constexpr std::size_t kMaxSetRows = 10'000;
 inline constexpr std::size_t kMaxSetOutcomes = 16;
 inline constexpr std::size_t kMaxSetFileBytes = std::size_t{10} * 1024 * 1024;
+// What LoadElementSet says, after "path: ", of a file past kMaxSetFileBytes.
+inline constexpr std::string_view kSetFileTooLarge =
+    "larger than 10 MB; a set file is at most 10 MB";
 
 // A set that cannot be used. what() is one line without the program's name, e.g.
 // "my.tsv:12: suffix row 7 has 17 outcomes; at most 16".

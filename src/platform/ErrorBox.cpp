@@ -3,6 +3,7 @@
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -45,10 +46,23 @@ QString Breakable(const QString& text) {
 
 void ShowBox(const QString& text, const QString& detail) {
     QWidget* parent = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Breakable(text),
+    const QString shownText = Breakable(text);
+    const QString shownDetail = Breakable(detail);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), shownText,
                     QMessageBox::Ok, parent);
-    box.setInformativeText(Breakable(detail));
+    box.setInformativeText(shownDetail);
     box.setTextFormat(Qt::PlainText);
+    // The break points are for the eye only: screen readers get the plain text as the labels'
+    // names, rather than a path cut up at every invisible break.
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) {
+            label->setAccessibleName(QStringLiteral("Error")); // the stop icon
+        } else if (!text.isEmpty() && label->text() == shownText) {
+            label->setAccessibleName(text);
+        } else if (!detail.isEmpty() && label->text() == shownDetail) {
+            label->setAccessibleName(detail);
+        }
+    }
     box.exec();
 }
 

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "platform/SaveChooser.h"
 
+#include "platform/WindowFrame.h"
+
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -41,7 +43,9 @@ QPoint SaveDialogPosition(const QWidget& owner, const QSize& size) {
 namespace {
 
 // Places the dialog when it is about to appear, at the size it is shown with (its layout
-// settles only then), and before it is mapped, so it never jumps.
+// settles only then), and before it is mapped, so it never jumps. Under a window manager the
+// frame it will draw is asked for first and the dialog placed by its outer edge, as the other
+// windows are: the first time Qt does not know the frame yet.
 class TPlacement : public QObject {
 public:
     TPlacement(QFileDialog& dialog, const QWidget& owner) : QObject(&dialog), owner_(owner) {
@@ -52,7 +56,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* dialog = static_cast<QWidget*>(watched);
-            dialog->move(SaveDialogPosition(owner_, dialog->frameGeometry().size()));
+            if (const auto frame = FrameExtentsBeforeMapping(*dialog)) {
+                PlaceByFrame(*dialog, *frame,
+                             SaveDialogPosition(owner_, dialog->size().grownBy(*frame)));
+            } else {
+                dialog->move(SaveDialogPosition(owner_, dialog->frameGeometry().size()));
+            }
         }
         return false;
     }

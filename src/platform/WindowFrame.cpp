@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -139,6 +140,33 @@ std::optional<QMargins> FrameExtentsBeforeMapping(QWidget& window) {
         }
         QThread::usleep(200);
     }
+}
+
+void AskForCaptionWithoutButtons(QWidget& window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c == nullptr || !window.isWindow()) {
+        return;
+    }
+    static constexpr std::string_view kName = "_MOTIF_WM_HINTS";
+    const TReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(kName.size()), kName.data()), nullptr));
+    if (!atom) {
+        return;
+    }
+    // Flags, functions, decorations, input mode, status, as the Motif window manager defines them.
+    enum : std::uint32_t {
+        kFunctionsGiven = 1U << 0,
+        kDecorationsGiven = 1U << 1,
+        kFunctionMove = 1U << 2,
+        kDecorationBorder = 1U << 1,
+        kDecorationTitle = 1U << 3,
+    };
+    const std::array<std::uint32_t, 5> hints{kFunctionsGiven | kDecorationsGiven, kFunctionMove,
+                                             kDecorationBorder | kDecorationTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        atom->atom, atom->atom, 32, hints.size(), hints.data());
+    xcb_flush(c);
 }
 
 void PlaceByFrame(QWidget& window, const QMargins& frame, QPoint outerTopLeft) {

@@ -19,6 +19,13 @@ namespace quorvash::platform {
 // answer within a quarter of a second.
 std::optional<QMargins> FrameExtentsBeforeMapping(QWidget& window);
 
+// Asks the window manager, through the Motif hints (_MOTIF_WM_HINTS) that managers read, for a
+// border and a title bar with no buttons, and for moving as the only function: a fixed
+// dialog's caption. For its title-only flags Qt states the functions alone, which managers take
+// as "the usual decorations", buttons and all. Call on an unmapped top-level widget (from its
+// showEvent); nothing happens off X11.
+void AskForCaptionWithoutButtons(QWidget& window);
+
 // Places an unmapped top-level widget so that, framed by `frame`, its outer top-left corner
 // is at `outerTopLeft`: the client area goes to the corner plus the frame's left and top, where
 // the window manager leaves it (Qt asks for static gravity).

@@ -268,28 +268,44 @@ void WriteSets(TOutputBuffer& out, TFormat format) {
     shown.reserve(sets.size());
     std::size_t nameColumn = 0;
     std::size_t titleColumn = 0;
+    std::size_t prefixDigits = 0;
+    std::size_t suffixDigits = 0;
     for (const TSetInfo& set : sets) {
         shown.push_back({EscapedForTerminal(set.Name), EscapedForTerminal(set.Title),
                          EscapedForTerminal(set.Path)});
         nameColumn = std::max(nameColumn, CharacterCount(shown.back().Name));
         titleColumn = std::max(titleColumn, CharacterCount(shown.back().Title));
+        prefixDigits = std::max(prefixDigits, std::to_string(set.Prefixes).size());
+        suffixDigits = std::max(suffixDigits, std::to_string(set.Suffixes).size());
     }
+    // The counts right-aligned and the words padded to their plural, so every column, the
+    // file's included, starts in the same place on every line.
+    static constexpr std::string_view kPrefix = " prefix, ";
+    static constexpr std::string_view kPrefixes = " prefixes, ";
+    static constexpr std::string_view kSuffix = " suffix  ";
+    static constexpr std::string_view kSuffixes = " suffixes  ";
     TSink<true> put{out};
     for (std::size_t i = 0; i < sets.size(); ++i) {
         const TSetInfo& set = sets[i];
         const TShown& text = shown[i];
         const std::string prefixes = std::to_string(set.Prefixes);
         const std::string suffixes = std::to_string(set.Suffixes);
+        const std::string_view prefixWord = set.Prefixes == 1 ? kPrefix : kPrefixes;
+        const std::string_view suffixWord = set.Suffixes == 1 ? kSuffix : kSuffixes;
         switch (format) {
         case TFormat::Text:
             put(text.Name);
             AppendPadding(put, CharacterCount(text.Name), nameColumn + 2);
             put(text.Title);
             AppendPadding(put, CharacterCount(text.Title), titleColumn + 2);
+            AppendPadding(put, prefixes.size(), prefixDigits);
             put(prefixes);
-            put(set.Prefixes == 1 ? " prefix, " : " prefixes, ");
+            put(prefixWord);
+            AppendPadding(put, prefixWord.size(), kPrefixes.size());
+            AppendPadding(put, suffixes.size(), suffixDigits);
             put(suffixes);
-            put(set.Suffixes == 1 ? " suffix  " : " suffixes  ");
+            put(suffixWord);
+            AppendPadding(put, suffixWord.size(), kSuffixes.size());
             put(text.Path);
             break;
         case TFormat::Tsv:

@@ -63,6 +63,7 @@ void TFixedDialog::showEvent(QShowEvent* event) {
     // Positions are the outer frame's; under a window manager the frame it will draw is asked
     // for first, so the dialog is mapped in its place rather than moved there afterwards.
     if (!event->spontaneous()) {
+        quorvash::platform::AskForCaptionWithoutButtons(*this);
         if (const auto frame = quorvash::platform::FrameExtentsBeforeMapping(*this))
             quorvash::platform::PlaceByFrame(*this, *frame, NextPosition(*frame));
         else

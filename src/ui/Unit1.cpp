@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextEdit>
 
@@ -83,6 +84,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->BitBtn2, &QPushButton::clicked, this, &TfrmMain::BitBtn2Click);
     connect(ui->BitBtn3, &QPushButton::clicked, this, &TfrmMain::BitBtn3Click);
     connect(ui->BitBtn5, &QPushButton::clicked, this, &TfrmMain::BitBtn5Click);
+    // The usual keys for saving and printing, anywhere in the window, the list included.
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            &TfrmMain::BitBtn3Click);
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
+            &TfrmMain::BitBtn2Click);
 
     FormCreate();
 }

@@ -9,10 +9,14 @@
 #include "ui/Forms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -77,6 +81,7 @@ private slots:
     void cleanupTestCase();
     void firstShowing_data();
     void firstShowing();
+    void saveDialog();
 
 private:
     bool managed_ = false;
@@ -131,6 +136,17 @@ void TestPlacement::firstShowing() {
             Describe(first) +
             QStringLiteral(", expected the corner at %1,%2").arg(expected.x()).arg(expected.y())));
 
+    // A dialog asks for a caption without buttons, and for moving only, in the Motif hints
+    // that managers read: flags (functions, decorations), move, border and title.
+    if (shown != frmMain) {
+        const QString hints = RunProgram(QStringLiteral("xprop"),
+                                         {QStringLiteral("-id"), QString::number(shown->winId()),
+                                          QStringLiteral("_MOTIF_WM_HINTS")},
+                                         5'000);
+        QCOMPARE(hints.trimmed(),
+                 QStringLiteral("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0"));
+    }
+
     // Put in its place from the start: nothing moves it once it is on the screen.
     QTest::qWait(300);
     QCOMPARE(Describe(Outer(shown)), Describe(first));
@@ -145,6 +161,51 @@ void TestPlacement::firstShowing() {
         QTRY_COMPARE_WITH_TIMEOUT(Describe(Outer(shown)), Describe(first), 5'000);
         shown->hide();
     }
+}
+
+// The save dialog's frame is centred across the main window's monitor and a third of the way
+// down, from its first showing on; it is placed afresh each time, so the second is the same.
+void TestPlacement::saveDialog() {
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    auto* save = frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn3"));
+    QVERIFY(save);
+    for (int showing = 1; showing <= 2; ++showing) {
+        std::optional<TOuter> seen;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) {
+                return;
+            }
+            // Framed by the manager, if one runs, and settled.
+            const std::optional<TOuter> now = Outer(dialog);
+            const bool framed = now && (!managed_ || now->extent.top() > 0);
+            const bool settled = framed && seen && *now == *seen && waited.elapsed() > 300;
+            if (settled || waited.elapsed() > 10'000) {
+                poll.stop();
+                dialog->reject();
+            }
+            if (framed) {
+                seen = now;
+            }
+        });
+        poll.start(20);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY2(seen, "the save dialog was never framed");
+        const QRect screen = frmMain->screen()->geometry();
+        const QRect& frame = seen->frame;
+        const QPoint expected(screen.x() + (screen.width() - frame.width()) / 2,
+                              screen.y() + (screen.height() - frame.height()) / 3);
+        QVERIFY2(frame.topLeft() == expected,
+                 qPrintable(QStringLiteral("showing %1: ").arg(showing) + Describe(seen) +
+                            QStringLiteral(", expected the corner at %1,%2")
+                                .arg(expected.x())
+                                .arg(expected.y())));
+    }
+    frmMain->hide();
 }
 
 QTEST_MAIN(TestPlacement)

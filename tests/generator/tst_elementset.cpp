@@ -442,6 +442,63 @@ private slots:
         QCOMPARE(Q(set.Suffixes[1].Spellings[0]), QStringLiteral("-b"));
     }
 
+    // What a spreadsheet writes when it saves as tab-separated text: a first row naming the
+    // columns, text cells in double quotes, meanings typed without brackets. Each case is the
+    // file with one prefix and one suffix row; the set read is shown as
+    // "prefix|meaning / suffix spellings joined by |meaning" (names and meanings composed alike).
+    void spreadsheetFiles_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("read");
+        QTest::addRow("header row skipped")
+            << QByteArray("table\trow\tspellings\tmeaning\nprefix\t0\tAel\t(A)\n"
+                          "suffix\t0\t-a -b\t(B)\n")
+            << "Ael|(A) / -a,-b|(B)";
+        QTest::addRow("header in another case, quoted, spaced, after a comment and CRLF")
+            << QByteArray("# name: Sheet\r\n\"Table\"\t\" ROW \"\tSpellings\t\"MEANING\"\r\n"
+                          "prefix\t0\tAel\t(A)\r\nsuffix\t0\t-a\t(B)\r\n")
+            << "Ael|(A) / -a|(B)";
+        QTest::addRow("every text cell quoted")
+            << QByteArray(
+                   "\"prefix\"\t0\t\"Ael\"\t\"(A)\"\n\"suffix\"\t\"0\"\t\"-a -b\"\t\"(B)\"\n")
+            << "Ael|(A) / -a,-b|(B)";
+        QTest::addRow("doubled quotes are one quote, empty quoted meaning")
+            << QByteArray("prefix\t0\tAel\t\"(The \"\"Old\"\" one)\"\nsuffix\t0\t-a\t\"\"\n")
+            << "Ael|(The \"Old\" one) / -a|";
+        QTest::addRow("a quote inside an unquoted field stays")
+            << QByteArray("prefix\t0\tAel\t(A \"b\")\nsuffix\t0\t-a\t(B)\n")
+            << "Ael|(A \"b\") / -a|(B)";
+        QTest::addRow("meanings without brackets get them")
+            << QByteArray("prefix\t0\tAel\tStar\nsuffix\t0\t-a\t\"Shine, light\"\n")
+            << "Ael|(Star) / -a|(Shine, light)";
+        QTest::addRow("brackets only on one side")
+            << QByteArray("prefix\t0\tAel\t(Star) bright\nsuffix\t0\t-a\t(\n")
+            << "Ael|((Star) bright) / -a|(()";
+        QTest::addRow("a JSON meaning too")
+            << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],"
+                          "\"meaning\":\"Star\"}\nsuffix\t0\t-a\t\n")
+            << "Ael|(Star) / -a|";
+    }
+    void spreadsheetFiles() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, read);
+        const TElementSet set = ParseElementSet(text.toStdString(), "sheet.tsv");
+        QCOMPARE(set.Prefixes.size(), std::size_t{1});
+        QCOMPARE(set.Suffixes.size(), std::size_t{1});
+        QStringList spellings;
+        for (const std::string& spelling : set.Suffixes[0].Spellings) {
+            spellings << Q(spelling);
+        }
+        QCOMPARE(Q(set.Prefixes[0].Spelling) + u'|' + Q(set.Prefixes[0].Meaning) +
+                     QStringLiteral(" / ") + spellings.join(u',') + u'|' +
+                     Q(set.Suffixes[0].Meaning),
+                 read);
+        // The meanings of a composed name never run together.
+        TScriptedSource source{0, 0, 0};
+        TNameEntry e;
+        ComposeName(source, set, e);
+        QCOMPARE(Q(e.MeaningText), Q(set.Prefixes[0].Meaning) + Q(set.Suffixes[0].Meaning));
+    }
+
     // The limits themselves are allowed: 10,000 rows, 16 outcomes.
     void largestSet() {
         const QString path = kFixtures + QStringLiteral("/largest.tsv");
@@ -504,6 +561,18 @@ private slots:
             << QByteArray("{\"table\":\"prefix\",\"row\":\"0\",\"spellings\":[\"Ael\"],\"meaning\":"
                           "\"\"}\n")
             << "%1/n.json:1: row \"0\" is not a number";
+        QTest::newRow("quote not closed")
+            << "%1/q.tsv" << QByteArray("prefix\t0\t\"Ael\t(A)\n")
+            << "%1/q.tsv:1: column 3 opens a double quote that is not closed";
+        QTest::newRow("text after a closing quote")
+            << "%1/q.tsv" << ok + "prefix\t1\tAe\t\"(A)\" x\n"
+            << "%1/q.tsv:3: column 4 has text after its closing double quote";
+        QTest::newRow("tab inside a quoted spelling")
+            << "%1/q.tsv" << QByteArray("prefix\t0\t\"A\tl\"\t(A)\n")
+            << "%1/q.tsv:1: prefix row 0 has a control character (U+0009) in a spelling";
+        QTest::newRow("header row not first")
+            << "%1/h.tsv" << ok + "table\trow\tspellings\tmeaning\n"
+            << "%1/h.tsv:3: unknown table \"table\"; the tables are prefix and suffix";
         QTest::newRow("unknown table")
             << "%1/t.tsv" << QByteArray("prefixes\t0\tAel\t(A)\n")
             << "%1/t.tsv:1: unknown table \"prefixes\"; the tables are prefix and suffix";

@@ -143,8 +143,9 @@ protected:
 
 private:
     void UseServer(TServer server);
-    // Clicks Print and waits until the job has ended (handed over, failed or cancelled).
-    void PrintAndWait(int timeoutMs = 60000);
+    // Clicks Print (or presses Ctrl+P in the list) and waits until the job has ended (handed
+    // over, failed or cancelled).
+    void PrintAndWait(int timeoutMs = 60000, bool byKey = false);
     // The PDF the queue holds once the spooler has finished every job; empty if none came.
     [[nodiscard]] QString Landed(const QString& queue) const;
     [[nodiscard]] QString QueueFile(const QString& queue) const;
@@ -238,8 +239,13 @@ QPushButton* TestPrint::Button(const char* name) const {
     return window_->findChild<QPushButton*>(name);
 }
 
-void TestPrint::PrintAndWait(int timeoutMs) {
-    QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
+void TestPrint::PrintAndWait(int timeoutMs, bool byKey) {
+    if (byKey) {
+        window_->NameList()->setFocus();
+        QTest::keyClick(window_->NameList(), Qt::Key_P, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), timeoutMs);
 }
 
@@ -361,15 +367,20 @@ void TestPrint::aMuteSpoolerLeavesTheWindowAnswering() {
 
 void TestPrint::printsABatchAsOnePdf_data() {
     QTest::addColumn<bool>("script");
-    QTest::addRow("unticked") << false;
-    QTest::addRow("ticked") << true;
+    QTest::addColumn<bool>("byKey"); // Ctrl+P in the list instead of the button
+    QTest::addRow("unticked") << false << false;
+    QTest::addRow("ticked") << true << false;
+    QTest::addRow("Ctrl+P") << true << true;
 }
 
 void TestPrint::printsABatchAsOnePdf() {
     QFETCH(bool, script);
+    QFETCH(bool, byKey);
     const QList<test::TLine> lines = test::BatchLines(script);
     test::AppendLines(*window_->NameList()->document(), lines);
-    PrintAndWait();
+    const QString before = window_->NameList()->toPlainText();
+    PrintAndWait(60000, byKey);
+    QCOMPARE(window_->NameList()->toPlainText(), before);
     QCOMPARE(errors_, QStringList());
     // No dialog of any kind: a batch goes to the printer as it is.
     QCOMPARE(progressShown_, 0);

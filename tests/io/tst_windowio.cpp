@@ -183,6 +183,7 @@ private slots:
     void saveWhileAnotherWritesTheFileSaysSo();
     void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
     void saveWritesTheListAsItIsNow();
+    void ctrlSSavesLikeSaveNames();
     void printFailuresGoToTheErrorBox();
     void copyPutsTheSelectionOnTheClipboard();
     void copyWithoutSelectionKeepsTheClipboard();
@@ -493,6 +494,26 @@ void TestWindowIo::saveWritesTheListAsItIsNow() {
     const QByteArray saved = Contents(path);
     QCOMPARE(saved, platform::ToRtf(*list->document()));
     QVERIFY2(saved.contains("My \\{own\\} \\\\ list\\tab "), saved.constData());
+}
+
+// Ctrl+S runs Save Names, with the focus in the list where the user works: the same dialog,
+// and the list written under the name typed there.
+void TestWindowIo::ctrlSSavesLikeSaveNames() {
+    Generate(true);
+    QTextEdit* list = window_->NameList();
+    list->setFocus();
+    const QString before = list->toPlainText();
+    {
+        TModalScript script({Inspect([](QFileDialog& dialog) {
+                                 QCOMPARE(dialog.objectName(), QStringLiteral("SaveDialog1"));
+                             }),
+                             TypeName("by-key")});
+        QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(script.Finished(), "Ctrl+S opened no save dialog");
+    }
+    QCOMPARE(Contents(dir_->filePath("by-key.rtf")), platform::ToRtf(*list->document()));
+    QCOMPARE(list->toPlainText(), before); // no "s" typed into the list
+    QCOMPARE(errors_, QStringList());
 }
 
 void TestWindowIo::printFailuresGoToTheErrorBox() {

@@ -40,7 +40,8 @@ unset QT_QPA_PLATFORM
 /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$tmp/bus.log" &
 pids+=($!)
 # Qt turns its bridge on when a screen reader asks; here nobody asks, so it is told to.
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$tmp/app.log" 2>&1 &
+# Started in $tmp, where the save dialog opens.
+(cd "$tmp" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$app") >"$tmp/app.log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
 
@@ -62,6 +63,19 @@ read_window() { /usr/bin/python3 "$here/atspi_tree.py" Quorvash "$@" || failed=1
 failed=0
 press Quorvash alt+g
 read_window Quorvash
+# An error box over a long path (Ctrl+S, a file in a folder that is not there): the reader gets
+# the path whole, not cut up by the box's invisible break points (atspi_tree.py fails on those).
+long=missing/$(printf 'quorvash%.0s' {1..8}).rtf
+press Quorvash ctrl+s
+press "Save As" ctrl+a
+xdotool type --delay 2 "$long"
+xdotool key Return
+sleep 1
+box=$(read_window Quorvash) || failed=1
+printf '%s\n' "$box"
+grep -qF "'Cannot create file $tmp/$long.'" <<<"$box" \
+    || { echo "FAIL: the error box does not read 'Cannot create file $tmp/$long.'" >&2; failed=1; }
+press Quorvash Return
 press Quorvash alt+a
 read_window "About the program"
 press "About the program" alt+1

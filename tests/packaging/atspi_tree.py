@@ -59,6 +59,8 @@ def main():
               f"{' (' + ', '.join(flags) + ')' if flags else ''}")
         if role in CONTROLS and not node.name.strip():
             failures.append(f"a {node.getRoleName()} without a name")
+        if "\u200b" in node.name or "\u200b" in node.description:
+            failures.append(f"a {node.getRoleName()} read with zero-width spaces: {node.name!r}")
         if state.contains(pyatspi.STATE_FOCUSED):
             focused.append(node)
         for i in range(node.childCount):

@@ -80,7 +80,8 @@ for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     /usr/share/man/man1/quorvash.1.gz /usr/share/man/man1/quorvash-names.1.gz \
     /usr/share/man/man5/quorvash-sets.5.gz /usr/share/quorvash/sets/elvish.tsv \
     /usr/share/quorvash/sets/dwarvish.tsv /usr/share/quorvash/sets/orcish.tsv \
-    /usr/share/doc/quorvash/copyright; do
+    /usr/share/doc/quorvash/copyright /usr/share/bash-completion/completions/quorvash \
+    /usr/share/bash-completion/completions/quorvash-names; do
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
     [ -f "$root$f" ] || fail "$f is not in the root"
 done
@@ -88,6 +89,12 @@ for size in 16 32 48 64 128 256; do
     f=/usr/share/icons/hicolor/${size}x${size}/apps/$appid.png
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"
 done
+# The offline page, when the build has one: every file of the site, in /usr/share/quorvash/web/.
+if [ -d "$build/web/site" ]; then
+    while IFS= read -r f; do
+        grep -qx "/usr/share/quorvash/web/$f" "$tmp/files" || fail "the package does not hold the page's $f"
+    done < <(cd "$build/web/site" && find . -type f -printf '%P\n')
+fi
 stray=$(grep -Ev '^/(\.|usr(/.*)?)$' "$tmp/files")
 [ -z "$stray" ] || fail "the package holds files outside /usr: $stray"
 

@@ -35,6 +35,8 @@ expected=(
     "$usr/share/doc/quorvash/copyright" "$usr/share/doc/quorvash/changelog.gz"
     "$usr/share/quorvash/sets/elvish.tsv" "$usr/share/quorvash/sets/dwarvish.tsv"
     "$usr/share/quorvash/sets/orcish.tsv"
+    "$usr/share/bash-completion/completions/quorvash"
+    "$usr/share/bash-completion/completions/quorvash-names"
 )
 for size in 16 32 48 64 128 256; do
     expected+=("$usr/share/icons/hicolor/${size}x${size}/apps/$appid.png")
@@ -45,6 +47,11 @@ done
 for f in "$usr/bin/quorvash" "$usr/bin/quorvash-names"; do
     [ -x "$f" ] || fail "not executable: ${f#"$root"}"
 done
+# The offline page, when the build has one: the whole site, byte for byte.
+if [ -d "$build/web/site" ]; then
+    diff -r "$build/web/site" "$usr/share/quorvash/web" >/dev/null \
+        || fail "/usr/share/quorvash/web is not the built site: $(diff -rq "$build/web/site" "$usr/share/quorvash/web")"
+fi
 # Nothing may land outside the prefix (a hard-coded absolute destination would).
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside /usr: $outside"
@@ -92,6 +99,9 @@ status=$?
 [ "$status" = 2 ] || fail "quorvash --set no-such-people exited $status, expected 2"
 [ "$err" = 'quorvash: no set named "no-such-people"; the sets are '"$(echo $sets | sed 's/ /, /g')" ] \
     || fail "quorvash --set no-such-people printed: $err"
+# Bash completes the installed programs' options and set names from the installed files.
+PATH=$usr/bin:$PATH bash "$(dirname "$0")/completion-check.sh" \
+    "$usr/share/bash-completion/completions" || fail "bash completion of the installed programs"
 for set in $sets; do
     exec_line=$(sed -n "/^\[Desktop Action $set\]\$/,/^\[/s/^Exec=//p" "$desktop")
     read -r -a words <<<"$exec_line"
@@ -125,6 +135,23 @@ for page in quorvash quorvash-names quorvash-sets; do
     grep -Eq "^ +$page - " <<<"$rendered" || fail "$page($section) has no NAME line for $page"
     printf '%s\n' "$rendered" >"$tmp/$page.txt"
 done
+
+# Examples work when copied: one command a line, and the set recipe of quorvash-sets(5) runs
+# as written in a fresh home folder.
+if [ -f "$tmp/quorvash-names.txt" ]; then
+    joined=$(grep -E -- '^ +quorvash-names .* quorvash-names ' "$tmp/quorvash-names.txt")
+    [ -z "$joined" ] || fail "quorvash-names(1) runs commands into one line: $joined"
+fi
+if [ -f "$tmp/quorvash-sets.txt" ]; then
+    recipe=$(sed -n '/^DESCRIPTION/,/^FORMAT/p' "$tmp/quorvash-sets.txt" \
+        | grep -E '^ +(mkdir|quorvash-names) ' | sed 's/^ *//')
+    mkdir "$tmp/recipe-home"
+    if ! (cd "$tmp/recipe-home" && HOME=$tmp/recipe-home PATH=$(dirname "$tool"):$PATH \
+        bash -euc "$recipe") 2>"$tmp/recipe.err" \
+        || [ ! -s "$tmp/recipe-home/.local/share/quorvash/sets/gnomish.tsv" ]; then
+        fail "the set recipe of quorvash-sets(5) fails: $recipe: $(cat "$tmp/recipe.err")"
+    fi
+fi
 
 # The tool's man page and its --help list the same long options.
 help=$("$tool" --help) || fail "quorvash-names --help failed"

@@ -959,10 +959,17 @@ void TestQuorvashNames::listSets() {
     QCOMPARE(zeta["prefixes"].toInt(), 1);
     QCOMPARE(zeta["suffixes"].toInt(), 1);
 
+    // Text: every column starts in the same place on every line, the counts right-aligned,
+    // whatever the widths of names, titles and counts and whether a count is singular.
     const TRun text = RunTool({"--list-sets"}, {}, env);
-    QCOMPARE(Lines(text.Out).size(), 4);
-    QVERIFY(Lines(text.Out)[1].contains("  100 prefixes, 100 suffixes  "));
-    QVERIFY(Lines(text.Out)[3].startsWith("zeta      Zeta folk  1 prefix, 1 suffix  "));
+    const QList<QByteArray> shown = Lines(text.Out);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[1].left(shown[1].indexOf('/')),
+             QByteArray("elvish    Elvish     100 prefixes, 100 suffixes  "));
+    QCOMPARE(shown[3].left(shown[3].indexOf('/')),
+             QByteArray("zeta      Zeta folk    1 prefix,     1 suffix    "));
+    QCOMPARE(shown[0].left(shown[0].indexOf('/')),
+             QByteArray("dwarvish  Dwarvish    66 prefixes,  65 suffixes  "));
     // A set found by its name in the user's folder.
     // A fixed seed: from the clock, a name may as well start with a suffix ("-z'Za -zz-z").
     const TRun names =
@@ -1113,7 +1120,7 @@ void TestQuorvashNames::hostileSetListing() {
              lines[0].constData());
     QCOMPARE(lines[4], shownName.leftJustified(21) +
                            shownTitle.leftJustified(lines[4].indexOf("1 prefix") - 21) +
-                           "1 prefix, 1 suffix  " + shownFolder + "/" + shownName + ".tsv");
+                           "1 prefix,     1 suffix    " + shownFolder + "/" + shownName + ".tsv");
     QVERIFY(lines[4].indexOf("1 prefix") >= 21 + shownTitle.size() + 2);
 
     const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);

@@ -3,6 +3,7 @@
 #include "platform/ErrorBox.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -149,7 +150,23 @@ void TestErrorBox::failingCommandLeavesTheLoopRunning() {
 
 namespace {
 
+// What a screen reader is told about `node` and everything in it: every name and description.
+void Spoken(QAccessibleInterface* node, QStringList& out) {
+    if (node == nullptr) {
+        return;
+    }
+    for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description}) {
+        if (const QString said = node->text(kind); !said.isEmpty()) {
+            out << said;
+        }
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        Spoken(node->child(i), out);
+    }
+}
+
 struct TSeenBox {
+    QStringList spoken;
     QString title, text, detail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
@@ -168,7 +185,10 @@ std::optional<TSeenBox> ShowAndRead(const QString& message, const QString& detai
             return;
         }
         poll.stop();
-        seen = TSeenBox{box->windowTitle(),
+        QStringList spoken;
+        Spoken(QAccessible::queryAccessibleInterface(box), spoken);
+        seen = TSeenBox{spoken,
+                        box->windowTitle(),
                         box->text(),
                         box->informativeText(),
                         box->icon(),
@@ -239,6 +259,12 @@ void TestErrorBox::longTextsWrap() {
     QString shownDetail = seen->detail;
     QCOMPARE(text.remove(QChar(0x200B)), ErrorBoxText(message));
     QCOMPARE(shownDetail.remove(QChar(0x200B)), detail);
+    // A screen reader reads the message and the reason as they are, without the breaks.
+    for (const QString& said : seen->spoken) {
+        QVERIFY2(!said.contains(QChar(0x200B)), qPrintable(said));
+    }
+    QVERIFY2(seen->spoken.contains(ErrorBoxText(message)), qPrintable(seen->spoken.join(u'|')));
+    QVERIFY2(seen->spoken.contains(detail), qPrintable(seen->spoken.join(u'|')));
     // No break point splits a character made of two code units or a letter from its accent.
     for (const QString& shown : {seen->text, seen->detail}) {
         for (qsizetype i = shown.indexOf(QChar(0x200B)); i > 0;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -18,6 +19,8 @@ private slots:
     void startupMessagesArePassedOnWhenTheDisplayOpens();
     void messageNamesTheCause_data();
     void messageNamesTheCause();
+    void commandLineAnswersFirst_data();
+    void commandLineAnswersFirst();
 };
 
 namespace {
@@ -116,6 +119,77 @@ void TestNoDisplay::messageNamesTheCause() {
     QVERIFY2(line.startsWith(QStringLiteral("quorvash: cannot open a display: ") + cause + '.'),
              qPrintable(line));
     QVERIFY(!line.contains(QLatin1Char('\n')));
+}
+
+// --help, --version and a bad argument answer before any display is needed; Qt's own options
+// still reach Qt, as its complaint about the platform or display they name shows.
+void TestNoDisplay::commandLineAnswersFirst_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // a regular expression for the whole of standard output
+    QTest::addColumn<QString>("err"); // the same for standard error
+    const QString usage = QStringLiteral("Usage: quorvash \\[--set FILE\\|NAME\\] .*--version.*");
+    const QString none;
+    const QString seeHelp = QStringLiteral("; see 'quorvash --help'\n");
+    QTest::addRow("--help") << QStringList{"--help"} << 0 << usage << none;
+    QTest::addRow("-h among Qt's options")
+        << QStringList{"-style", "fusion", "-h", "-platform", "xcb"} << 0 << usage << none;
+    QTest::addRow("--version")
+        << QStringList{"--version"} << 0
+        << QStringLiteral("quorvash %1\n").arg(QRegularExpression::escape(QUORVASH_VERSION))
+        << none;
+    QTest::addRow("unknown option") << QStringList{"--frobnicate"} << 2 << none
+                                    << "quorvash: unknown option '--frobnicate'" + seeHelp;
+    QTest::addRow("unknown option after --help") << QStringList{"--help", "-x=1"} << 2 << none
+                                                 << "quorvash: unknown option '-x=1'" + seeHelp;
+    QTest::addRow("unknown option beside a good --set")
+        << QStringList{"--set", "elvish", "--sett", "orcish"} << 2 << none
+        << "quorvash: unknown option '--sett'" + seeHelp;
+    QTest::addRow("--set with one dash") << QStringList{"-set", "dwarvish"} << 2 << none
+                                         << "quorvash: unknown option '-set'" + seeHelp;
+    QTest::addRow("stray argument") << QStringList{"names.rtf"} << 2 << none
+                                    << "quorvash: unexpected argument 'names.rtf'" + seeHelp;
+    QTest::addRow("Qt option without its value")
+        << QStringList{"-style"} << 2 << none << "quorvash: missing value after '-style'" + seeHelp;
+    QTest::addRow("--set without its value")
+        << QStringList{"--set"} << 2 << none
+        << QStringLiteral("quorvash: --set needs a set file or the NAME of a set, e\\.g\\. "
+                          "--set dwarvish\n");
+    QTest::addRow("-platform reaches Qt")
+        << QStringList{"-platform", "bogus"} << 1 << none
+        << QStringLiteral("quorvash: cannot open a display: there is no display platform named "
+                          "\"bogus\".*\n");
+    QTest::addRow("--display reaches Qt")
+        << QStringList{"--display", DeadDisplay(), "--set=dwarvish"} << 1 << none
+        << QStringLiteral("quorvash: cannot open a display: the X display %1 cannot be "
+                          "reached.*\n")
+               .arg(DeadDisplay());
+}
+
+void TestNoDisplay::commandLineAnswersFirst() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVASH_PROGRAM), args);
+    QVERIFY(program.waitForFinished(20'000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString shownOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString shownErr = QString::fromLocal8Bit(program.readAllStandardError());
+    const auto whole = [](const QString& pattern) {
+        return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    };
+    QVERIFY2(whole(out).match(shownOut).hasMatch(), qPrintable(shownOut));
+    QVERIFY2(whole(err).match(shownErr).hasMatch(), qPrintable(shownErr));
+    QVERIFY2(shownErr.count(u'\n') <= 1, qPrintable(shownErr));
+    QCOMPARE(program.exitCode(), status);
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

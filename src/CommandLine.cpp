@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <array>
+
+namespace quorvash {
+
+namespace {
+
+// The options QGuiApplication, QApplication and the X11 platform take from the command line,
+// with one dash or two; they are accepted here so that QApplication still sees them.
+constexpr std::array kQtValueOptions{"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "geometry",
+                                     "qwindowtitle",
+                                     "title",
+                                     "qwindowicon",
+                                     "icon",
+                                     "session",
+                                     "display",
+                                     "name",
+                                     "visual",
+                                     "style",
+                                     "stylesheet",
+                                     "qmljsdebugger"};
+constexpr std::array kQtFlagOptions{"reverse", "testability", "widgetcount", "dograb", "nograb"};
+
+// The argument as the user typed it that gave the option `name`: "-frob", "--frob=1".
+QString AsGiven(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QStringLiteral("--")) {
+            break;
+        }
+        QString bare = arg.section(u'=', 0, 0);
+        while (bare.startsWith(u'-')) {
+            bare.remove(0, 1);
+        }
+        if (arg.startsWith(u'-') && bare == name) {
+            return arg;
+        }
+    }
+    return QStringLiteral("--") + name;
+}
+
+std::string Quoted(const QString& text) {
+    return "'" + text.toStdString() + "'";
+}
+
+} // namespace
+
+TCommandLine ReadCommandLine(int argc, const char* const* argv) {
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+
+    QCommandLineParser parser;
+    // Qt's options are single-dash words.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions(
+        {help, version,
+         QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("value"))});
+    for (const char* name : kQtValueOptions) {
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    }
+    for (const char* name : kQtFlagOptions) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name)));
+    }
+
+    TCommandLine line;
+    const auto refuse = [&line](std::string problem) {
+        line.Action = TStartAction::Refuse;
+        line.Problem = std::move(problem);
+        return line;
+    };
+    const bool parsed = parser.parse(arguments);
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        return refuse("unknown option " + Quoted(AsGiven(arguments, unknown.front())));
+    }
+    // --set is ours and has two dashes; SetArgument reads it in that form only.
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
+        if (arguments[i] == QStringLiteral("-set") || arguments[i].startsWith(u"-set=")) {
+            return refuse("unknown option " + Quoted(arguments[i]));
+        }
+    }
+    if (!parsed) {
+        // What is missing is the last argument's value. For --set SetArgument says so itself.
+        if (arguments.back() == QStringLiteral("--set")) {
+            return line;
+        }
+        QString problem = parser.errorText();
+        problem[0] = problem[0].toLower();
+        if (problem.endsWith(u'.')) {
+            problem.chop(1);
+        }
+        return refuse(problem.toStdString());
+    }
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
+        return refuse("unexpected argument " + Quoted(stray.front()));
+    }
+    if (parser.isSet(help)) {
+        line.Action = TStartAction::Help;
+    } else if (parser.isSet(version)) {
+        line.Action = TStartAction::Version;
+    }
+    return line;
+}
+
+std::string UsageText() {
+    return "Usage: quorvash [--set FILE|NAME] [Qt options]\n"
+           "       quorvash --help | --version\n"
+           "\n"
+           "Opens the Quorvash window, which makes up fantasy elf names: each press of\n"
+           "\"Generate Names\" shows five new names with the meanings of their elements.\n"
+           "\n"
+           "Options:\n"
+           "  --set FILE|NAME  make every batch from another name set: a set file, or the\n"
+           "                   NAME of an installed set (see quorvash-names --list-sets)\n"
+           "  -h, --help       show this help\n"
+           "  --version        show the version\n"
+           "\n"
+           "The options of the Qt toolkit work too, such as -platform NAME, -display\n"
+           "DISPLAY and -style NAME. In the window Ctrl+S saves the list and Ctrl+P prints\n"
+           "it. More in quorvash(1).\n";
+}
+
+} // namespace quorvash

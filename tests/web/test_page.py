@@ -1,0 +1,361 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Quorvash developers
+"""The offline page in headless Chromium at a phone's viewport (390 x 844, mobile, touch).
+
+test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES
+CHECK is one of: batches, page, offline, set-files, single-file.
+"""
+
+import argparse
+import json
+import re
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import batches  # noqa: E402
+
+try:
+    from devtools import CHROMIUM, Browser, Failure, StaticServer  # noqa: E402
+except ImportError as missing:
+    print(f"SKIP: {missing} (Debian's python3-websocket, for /usr/bin/python3)")
+    sys.exit(77)
+
+SHOWN = """[...document.querySelectorAll('#names li')].map(li => ({
+    name: li.querySelector('.name')?.textContent,
+    meaning: li.querySelector('.meaning')?.textContent,
+    script: li.querySelector('.script')?.textContent ?? null,
+    children: [...li.children].map(c => c.className)}))"""
+MESSAGE = "document.getElementById('message').textContent"
+SIDEWAYS = "document.documentElement.scrollWidth - document.documentElement.clientWidth"
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print(f"FAIL: {what}")
+
+
+def check_batch(browser, want, script, what):
+    """The page shows exactly these five entries, with the script line only when ticked."""
+    shown = browser.evaluate(SHOWN)
+    check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
+    for got, entry in zip(shown, want):
+        order = ["name", "script", "meaning"] if script else ["name", "meaning"]
+        check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
+        check(got["name"] == entry["name"], f"{what}: name {got['name']!r}, not {entry['name']!r}")
+        check(got["meaning"] == entry["meaning"],
+              f"{what}: meaning {got['meaning']!r}, not {entry['meaning']!r}")
+        if script:
+            check(got["script"] == entry["script"],
+                  f"{what}: script {got['script']!r}, not {entry['script']!r}")
+    return shown
+
+
+def address(server, seed=None, set_name=None, script=False):
+    query = []
+    if seed is not None:
+        query.append(f"seed={seed}")
+    if set_name is not None:
+        query.append(f"set={set_name}")
+    if script:
+        query.append("script=1")
+    return server.url + ("?" + "&".join(query) if query else "")
+
+
+def open_page(browser, url):
+    ready = browser.open(url)
+    if not ready:
+        raise Failure(f"{url} did not start: {browser.evaluate(MESSAGE)}")
+
+
+def utc_millisecond():
+    now = time.time()
+    return int(now * 1000) % 86_400_000
+
+
+def batches_check(site, names, **_):
+    """Every seed of the table, with every bundled set, with the box clear and ticked: the CLI's
+    five names, meanings and script forms, and nothing wider than the phone."""
+    with StaticServer(site) as server, Browser() as browser:
+        for set_name in batches.SETS:
+            for seed in batches.SEEDS:
+                want = batches.expected(names, seed, set_name)
+                for script in (False, True):
+                    what = batches.describe(seed, set_name) + (", script" if script else "")
+                    open_page(browser, address(server, seed, set_name, script))
+                    check(browser.evaluate(MESSAGE) == "", f"{what}: says {browser.evaluate(MESSAGE)!r}")
+                    check_batch(browser, want, script, what)
+                    check(browser.evaluate(SIDEWAYS) <= 0, f"{what}: the page scrolls sideways")
+        # The narrowest phone, with the script line: still no sideways scrolling.
+        browser.viewport(320, 640)
+        for seed in batches.SEEDS:
+            open_page(browser, address(server, seed, "dwarvish", True))
+            check(browser.evaluate(SIDEWAYS) <= 0, f"seed {seed} at 320 px scrolls sideways")
+
+
+def problems_logged(browser):
+    """What the page's scripts threw and what its content security policy blocked."""
+    return [e["params"] for e in browser.events
+            if e["method"] == "Runtime.exceptionThrown"
+            or (e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] == "error"
+                and "Content Security Policy" in e["params"]["entry"].get("text", ""))]
+
+
+def page_check(site, names, **_):
+    """Generate, the script face, copying, sharing, the installability report, accessibility."""
+    with StaticServer(site) as server, Browser() as browser:
+        browser.send("Browser.grantPermissions", origin=server.url.rstrip("/"),
+                     permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        open_page(browser, address(server, 12_345_678, script=True))
+        first = browser.evaluate(SHOWN)
+
+        # A tap on Generate: a new batch, seeded from the UTC time of day, which the shared
+        # link carries and which gives the CLI's batch for that seed.
+        before = utc_millisecond()
+        browser.tap("#generate")
+        browser.wait_for(f"JSON.stringify({SHOWN}) !== {json.dumps(json.dumps(first))}")
+        after = utc_millisecond()
+        check(browser.evaluate(SHOWN) != first, "Generate did not change the batch")
+        check("seed=" not in browser.evaluate("location.search"),
+              "the address still holds the old seed after Generate")
+        browser.tap("#share")
+        browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
+        link = browser.evaluate(MESSAGE)[len("Link copied: "):]
+        check(browser.evaluate("navigator.clipboard.readText()") == link,
+              "the shared link is not on the clipboard")
+        seed = int(re.search(r"[?&]seed=(\d+)", link).group(1))
+        check(before <= seed <= after or (after < before and (seed >= before or seed <= after)),
+              f"Generate seeded {seed}, not a millisecond between {before} and {after}")
+        check("script=1" in link, f"the shared link {link} drops the script box")
+        check_batch(browser, batches.expected(names, seed, None), True, "after Generate")
+        shown = browser.evaluate(SHOWN)
+        open_page(browser, link)
+        check(browser.evaluate(SHOWN) == shown, "the shared link shows another batch")
+
+        # The script line is drawn in our own face, loaded from the site.
+        browser.wait_for("document.fonts.status === 'loaded'")
+        check(browser.evaluate("[...document.fonts].some(f => f.family.replace(/\"/g, '') === "
+                               "'Espruar' && f.status === 'loaded')"), "the Espruar face is not loaded")
+        browser.send("DOM.enable")
+        browser.send("CSS.enable")
+        fonts = browser.send("CSS.getPlatformFontsForNode", nodeId=browser.node("#names .script"))
+        check([f["familyName"] for f in fonts["fonts"]] == ["Espruar"],
+              f"the script line is drawn with {fonts['fonts']}")
+
+        # A tap on a name copies it.
+        name = browser.evaluate("document.querySelector('#names li:nth-child(2) .name').textContent")
+        browser.tap("#names li:nth-child(2) .name")
+        browser.wait_for(f"{MESSAGE}.startsWith('Copied')")
+        check(browser.evaluate("navigator.clipboard.readText()") == name,
+              f"tapping {name!r} did not copy it")
+
+        # Clearing the box takes the script lines away; the address follows.
+        browser.tap("#script")
+        browser.wait_for("document.querySelector('#names .script') === null")
+        check("script=1" not in browser.evaluate("location.search"), "the address keeps script=1")
+
+        # Picking a set by its title: that set's names from then on, its name in the address.
+        titles = browser.evaluate("[...document.getElementById('set').options].map(o => o.text)")
+        check(titles == ["Dwarvish", "Elvish", "Orcish", "Open set file…"],
+              f"the set picker offers {titles}")
+        browser.evaluate("(() => { const s = document.getElementById('set'); s.value = 'orcish';"
+                         " s.dispatchEvent(new Event('change')); })()")
+        check("set=orcish" in browser.evaluate("location.search"), "the address does not name the set")
+        browser.tap("#share")
+        browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
+        link = browser.evaluate(MESSAGE)[len("Link copied: "):]
+        seed = int(re.search(r"[?&]seed=(\d+)", link).group(1))
+        check_batch(browser, batches.expected(names, seed, "orcish"), False, "orcish after picking it")
+
+        # Installable: a manifest with our icons, a service worker, a secure context.
+        browser.wait_for("navigator.serviceWorker.controller !== null")
+        errors = browser.send("Page.getInstallabilityErrors")["installabilityErrors"]
+        check(errors == [], f"installability errors: {errors}")
+        manifest = browser.send("Page.getAppManifest")
+        check(not manifest.get("errors"), f"manifest errors: {manifest.get('errors')}")
+
+        # Accessibility: a language, labelled controls, the list announced, focus shown.
+        check(browser.evaluate("document.documentElement.lang") == "en", "no lang on the page")
+        check(browser.evaluate("document.getElementById('names').getAttribute('aria-live')") == "polite",
+              "the list is not announced as it changes")
+        tree = browser.send("Accessibility.getFullAXTree")["nodes"]
+        roles = {(n.get("role", {}).get("value"), n.get("name", {}).get("value")) for n in tree}
+        for role, label in [("button", "Generate Names"), ("checkbox", "Show Name in Espruar"),
+                            ("combobox", "Names of"), ("button", "Share this batch")]:
+            check((role, label) in roles, f"no {role} named {label!r} for screen readers")
+        small = browser.evaluate("[...document.querySelectorAll('button, select, .check')]"
+                                 ".filter(e => e.getBoundingClientRect().height < 44).map(e => e.id || e.className)")
+        check(small == [], f"touch targets under 44 px high: {small}")
+
+        # Bad addresses: a set that is not bundled and a seed out of range say so in one line.
+        open_page(browser, address(server, set_name="gnomish"))
+        check(browser.evaluate(MESSAGE) == 'no set named "gnomish"; the sets are dwarvish, elvish, orcish',
+              f"an unknown set says {browser.evaluate(MESSAGE)!r}")
+        open_page(browser, address(server, seed=0, set_name="/dev/urandom"))
+        check(browser.evaluate(MESSAGE) == 'set "/dev/urandom" is a path, not the name of a set',
+              f"a path as the set says {browser.evaluate(MESSAGE)!r}")
+        check(len(browser.evaluate(SHOWN)) == 5, "no batch shown after a path as the set")
+        open_page(browser, address(server, seed=86_400_000))
+        check(browser.evaluate(MESSAGE).startswith('seed "86400000" is not a whole number from 0 to 86399999'),
+              f"a seed past the day says {browser.evaluate(MESSAGE)!r}")
+        check(len(browser.evaluate(SHOWN)) == 5, "no batch shown after a bad seed")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
+        # From a freshly opened page, Tab reaches Generate Names first, with a visible ring.
+        browser.key("Tab", "Tab", 9)
+        focused = browser.evaluate("[document.activeElement.id, getComputedStyle(document.activeElement)"
+                                   ".outlineStyle, getComputedStyle(document.activeElement).outlineWidth]")
+        check(focused[0] == "generate" and focused[1] != "none" and focused[2] != "0px",
+              f"Tab gives {focused}, not Generate Names with a visible focus ring")
+
+
+def offline_check(site, names, **_):
+    """After one visit, the page works with the server gone: reload, generate, pick a set."""
+    with StaticServer(site) as server, Browser() as browser:
+        open_page(browser, address(server, 12_345_678, "dwarvish"))
+        browser.wait_for("navigator.serviceWorker.controller !== null")
+        browser.wait_for("caches.keys().then(k => k.length === 1)")
+        server.stop()
+        browser.evaluate("delete document.documentElement.dataset.ready")
+        browser.send("Page.reload")
+        browser.wait_for("document.documentElement.dataset.ready === '1' || "
+                         "document.getElementById('message')?.textContent")
+        check_batch(browser, batches.expected(names, 12_345_678, "dwarvish"), False,
+                    "offline, reloaded")
+        url = address(server, 61_234_567, "orcish", True)
+        open_page(browser, url)
+        check_batch(browser, batches.expected(names, 61_234_567, "orcish"), True, "offline, orcish")
+        browser.wait_for("document.fonts.status === 'loaded'")
+        check(browser.evaluate("document.fonts.check('32px Espruar')"), "offline, the script face is missing")
+        shown = browser.evaluate(SHOWN)
+        browser.tap("#generate")
+        browser.wait_for(f"JSON.stringify({SHOWN}) !== {json.dumps(json.dumps(shown))}")
+        check(browser.evaluate(MESSAGE) == "", f"offline Generate says {browser.evaluate(MESSAGE)!r}")
+        browser.evaluate("(() => { const s = document.getElementById('set'); s.value = 'elvish';"
+                         " s.dispatchEvent(new Event('change')); })()")
+        check(browser.evaluate(MESSAGE) == "", f"offline, picking elvish says {browser.evaluate(MESSAGE)!r}")
+
+
+# Set files a user may open, and what the loader says of each (None: it loads).
+SET_FILES = [
+    ("too-many.tsv", "prefix\t0\tAb\t(A)\nsuffix\t0\t" + " ".join(f"-a{i}" for i in range(17)) + "\t(B)\n"),
+    ("gap.tsv", "# name: Gaps\nprefix\t0\tAb\t(A)\nprefix\t2\tCd\t(C)\nsuffix\t0\t-ef\t(E)\n"),
+    ("empty.json", ""),
+    ("broken.json", '{"table":"prefix","row":0,"spellings":["Ab"],"meaning":"(A)"}\n{"table":\n'),
+    ("latin1.tsv", "prefix\t0\tB\xe9\t(A)\nsuffix\t0\t-ef\t(E)\n"),
+    ("spaced.tsv", "prefix\t0\tA\u00a0b\t(A)\nsuffix\t0\t-ef\t(E)\n"),
+]
+
+
+def set_files_check(site, names, **_):
+    """Open set file…: a bad file gives the same one-line message as `quorvash-names --set
+    FILE`; a file past 10 MB is refused unread; a good one gives names of its elements."""
+    import subprocess
+
+    with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
+        tmp = Path(tmp)
+        cases = []
+        for file_name, text in SET_FILES:
+            data = text.encode("latin-1") if file_name == "latin1.tsv" else text.encode()
+            (tmp / file_name).write_bytes(data)
+            cases.append(file_name)
+        with open(tmp / "huge.tsv", "wb") as f:
+            f.truncate(10 * 1024 * 1024 + 1)
+        cases.append("huge.tsv")
+        open_page(browser, server.url)
+        browser.send("DOM.enable")
+        for file_name in cases:
+            cli = subprocess.run([names, "--set", file_name, "--seed", "0"], cwd=tmp,
+                                 capture_output=True, text=True)
+            check(cli.returncode == 2, f"quorvash-names takes {file_name}")
+            want = cli.stderr.strip().removeprefix("quorvash-names: ")
+            browser.evaluate(f"document.getElementById('message').textContent = ''")
+            browser.send("DOM.setFileInputFiles", files=[str(tmp / file_name)],
+                         nodeId=browser.node("#set-file"))
+            got = browser.wait_for(MESSAGE)
+            check(got == want, f"{file_name}: the page says {got!r}, the tool {want!r}")
+            check(browser.evaluate("document.getElementById('message').classList.contains('error')"),
+                  f"{file_name}: the message is not shown as an error")
+            check(browser.evaluate("document.getElementById('set').value") == "elvish",
+                  f"{file_name}: the picker left the set in use")
+        # The file that could not be used changed nothing: the built-in set draws on.
+        browser.tap("#generate")
+        check(all(n["name"] and n["meaning"].startswith("(") for n in browser.evaluate(SHOWN)),
+              "no names after the bad files")
+
+        (tmp / "tiny.tsv").write_text("# name: Tiny Folk\nprefix\t0\tZed\t(Zero)\nsuffix\t0\t-ax -ox\t(Axe)\n")
+        browser.send("DOM.setFileInputFiles", files=[str(tmp / "tiny.tsv")], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Tiny Folk')")
+        check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == "Tiny Folk",
+              "the picker does not show the opened set by its title")
+        def tiny_names(what):
+            for entry in browser.evaluate(SHOWN):
+                check(re.fullmatch(r"Zed-[ao]x|Zed-[ao]x-[ao]x|Zed-[ao]x Zed-[ao]x-[ao]x|"
+                                   r"-[ao]x'Zed -[ao]x-[ao]x", entry["name"]) is not None
+                      and set(re.findall(r"\(\w+\)", entry["meaning"])) <= {"(Zero)", "(Axe)"},
+                      f"{what}: {entry} is not made of the opened set's elements")
+
+        for _ in range(3):
+            tiny_names("Generate")
+            browser.tap("#generate")
+        # Another set and back: the opened one is picked again by its title, its names again.
+        for value in ("orcish", "file:tiny"):
+            browser.evaluate("(() => { const s = document.getElementById('set');"
+                             f" s.value = {json.dumps(value)}; s.dispatchEvent(new Event('change')); }})()")
+        check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == "Tiny Folk",
+              "picking the opened set again does not show its title")
+        tiny_names("picked again")
+        browser.tap("#share")
+        check(browser.wait_for(MESSAGE).startswith("A link can name only a set that comes with the page"),
+              "sharing a batch of a file's set does not say it cannot")
+
+
+def single_file_check(site, single, names, **_):
+    """build-web/quorvash.html from file://, with no host: the same batches, the script face."""
+    with Browser() as browser:
+        url = Path(single).resolve().as_uri()
+        for set_name in batches.SETS:
+            seed = batches.SEEDS[4]
+            open_page(browser, f"{url}?seed={seed}&script=1" + (f"&set={set_name}" if set_name else ""))
+            check(browser.evaluate(MESSAGE) == "", f"file://, {set_name}: says {browser.evaluate(MESSAGE)!r}")
+            check_batch(browser, batches.expected(names, seed, set_name), True,
+                        f"file://, {batches.describe(seed, set_name)}")
+        browser.wait_for("document.fonts.status === 'loaded'")
+        check(browser.evaluate("document.fonts.check('32px Espruar')"), "file://: the script face is missing")
+        check(problems_logged(browser) == [], f"file://: errors in the page: {problems_logged(browser)}")
+
+
+CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
+          "set-files": set_files_check, "single-file": single_file_check}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=CHECKS)
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--single", required=True)
+    parser.add_argument("--names", required=True)
+    args = parser.parse_args()
+    args.names = str(Path(args.names).resolve())
+    if not Path(CHROMIUM).exists():
+        print(f"SKIP: {CHROMIUM} is missing (apt-get install chromium)")
+        return 77
+    try:
+        CHECKS[args.check](site=args.site, single=args.single, names=args.names)
+    except Failure as e:
+        failures.append(str(e))
+        print(f"FAIL: {e}")
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print(f"{args.check}: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

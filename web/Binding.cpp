@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// What the page calls: a plain C interface over the generator. Texts come back as UTF-8 in one
+// reply buffer that the next call overwrites; a failure comes back as its one-line message, so
+// no exception ever reaches JavaScript.
+#include "Binding.h"
+
+#include "generator/ElementSet.h"
+#include "generator/JsonText.h"
+#include "generator/NameComposer.h"
+#include "generator/TerminalText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The bundled sets: the page writes them into its module's file system at /sets, the folder
+// it works in being /; the Node tests run in the site folder.
+constexpr const char* kBundledFolder = "sets";
+
+std::string& Reply() {
+    static std::string reply;
+    return reply;
+}
+
+const char* Answer(std::string text) {
+    Reply() = std::move(text);
+    return Reply().c_str();
+}
+
+void PutJson(std::string& out, std::string_view text) {
+    quorvash::PutJsonString([&out](auto piece) { out += piece; }, text);
+}
+
+// A set is taken whole or not at all: the current one stays when opening fails.
+template <class Open> const char* UseSet(Open&& open) {
+    try {
+        quorvash::SetCurrentSet(open());
+        return Answer({});
+    } catch (const quorvash::TSetError& e) {
+        return Answer(e.what());
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+std::uint32_t quorvash_clock_seed() {
+    return quorvash::TRandomSource::SystemClock();
+}
+
+const char* quorvash_batch(std::uint32_t seed) {
+    // The window's own Generate, with the clock read replaced by the seed asked for.
+    quorvash::TRandomSource& source = quorvash::RandomSource();
+    source.SetClock([seed] { return seed; });
+    std::string out = "[";
+    quorvash::GenerateBatch([&out](const quorvash::TNameEntry& entry) {
+        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
+        PutJson(out, entry.NameText);
+        out += ",\"meaning\":";
+        PutJson(out, entry.MeaningText);
+        out += ",\"script\":";
+        PutJson(out, entry.ScriptText);
+        out += ",\"pattern\":" + std::to_string(entry.Pattern) + "}";
+    });
+    source.SetClock({});
+    return Answer(out + "]");
+}
+
+const char* quorvash_use_bundled_set(const char* name) {
+    // Names only: a path from a link must not reach the module's other files (/dev/urandom).
+    if (!quorvash::IsSetName(name)) {
+        return Answer("set " + quorvash::QuotedForTerminal(name, '"') +
+                      " is a path, not the name of a set");
+    }
+    return UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
+}
+
+const char* quorvash_use_set_file(const char* path) {
+    return UseSet([path] { return quorvash::LoadElementSet(path); });
+}
+
+const char* quorvash_bundled_sets() {
+    std::string out = "[";
+    for (const quorvash::TSetInfo& info : quorvash::ListSets({kBundledFolder})) {
+        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
+        PutJson(out, info.Name);
+        out += ",\"title\":";
+        PutJson(out, info.Title);
+        out += ",\"problem\":";
+        PutJson(out, info.Problem);
+        out += "}";
+    }
+    return Answer(out + "]");
+}
+
+const char* quorvash_current_set() {
+    const quorvash::TElementSet& set = quorvash::CurrentSet();
+    std::string out = "{\"name\":";
+    PutJson(out, set.Name);
+    out += ",\"title\":";
+    PutJson(out, set.Title);
+    return Answer(out + "}");
+}
+
+const char* quorvash_set_file_too_large(const char* name, double bytes) {
+    if (bytes <= static_cast<double>(quorvash::kMaxSetFileBytes)) {
+        return Answer({});
+    }
+    return Answer(std::string(name) + ": " + std::string(quorvash::kSetFileTooLarge));
+}
+
+std::uint32_t quorvash_compose(std::uint32_t seed, std::uint32_t count) {
+    quorvash::TRandomSource source;
+    source.SetState(seed);
+    const quorvash::TElementSet& set = quorvash::CurrentSet();
+    quorvash::TNameEntry entry;
+    std::uint32_t length = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        quorvash::ComposeName(source, set, entry);
+        length += static_cast<std::uint32_t>(entry.NameText.size());
+    }
+    return length;
+}
+
+} // extern "C"

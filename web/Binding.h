@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// The generator as the page sees it. Every const char* is UTF-8 in one reply buffer, valid
+// until the next call; messages are the loader's own one-line texts ("my.tsv:12: ...").
+
+#include <cstdint>
+
+extern "C" {
+
+// Milliseconds since UTC midnight now: what the window's Generate seeds from.
+std::uint32_t quorvash_clock_seed();
+
+// The batch of five of the current set from random state `seed`, as a JSON array of objects
+// {"name", "meaning", "script", "pattern"}, each as `quorvash-names --format json` prints it.
+const char* quorvash_batch(std::uint32_t seed);
+
+// Makes a bundled set (by NAME, from the folder "sets"; a path is refused) or a set file (by
+// path) the current set. Returns "" on success, else the message; the current set then stays
+// as it was.
+const char* quorvash_use_bundled_set(const char* name);
+const char* quorvash_use_set_file(const char* path);
+
+// The bundled sets as a JSON array of {"name", "title", "problem"}, in name order.
+const char* quorvash_bundled_sets();
+
+// The current set as {"name", "title"}.
+const char* quorvash_current_set();
+
+// "" when a file of `bytes` bytes may be read as a set, else the loader's message for `name`,
+// so the page refuses a file past the limit before reading it.
+const char* quorvash_set_file_too_large(const char* name, double bytes);
+
+// Composes `count` names of the current set from `seed` and returns their total length (for
+// measuring; the length keeps the work from being optimised away).
+std::uint32_t quorvash_compose(std::uint32_t seed, std::uint32_t count);
+}

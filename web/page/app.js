@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+//
+// The page around the generator's WebAssembly module: it draws five names a tap, shows each
+// with its meanings and, when asked, its script form, and keeps its state in the address
+// (?seed=N&set=NAME&script=1) so a batch can be shared. Every text from a set is put in the
+// page as text, never as markup.
+'use strict';
+
+(() => {
+  const kLastSeed = 86399999; // the last millisecond of a UTC day
+  const kOpenFile = ''; // the picker's "Open set file…" entry
+  const $ = (id) => document.getElementById(id);
+  const generateButton = $('generate');
+  const scriptBox = $('script');
+  const picker = $('set');
+  const fileInput = $('set-file');
+  const list = $('names');
+  const message = $('message');
+  const shareButton = $('share');
+
+  let module = null;
+  let batch = []; // the entries shown
+  let seed = 0; // the random state they were drawn from
+  let chosenSet = null; // the bundled set picked by name; null for the built-in one
+  let fileSet = false; // the current set came from a file of the user's
+  const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
+
+  const call = (name, returns, args = []) =>
+    module.ccall(name, returns, args.map((a) => (typeof a === 'string' ? 'string' : 'number')), args);
+
+  function say(text, isError = false) {
+    message.textContent = text;
+    message.classList.toggle('error', isError);
+  }
+
+  function render() {
+    const items = batch.map((entry) => {
+      const item = document.createElement('li');
+      const name = document.createElement('button');
+      name.type = 'button';
+      name.className = 'name';
+      name.textContent = entry.name;
+      name.addEventListener('click', () => copyName(entry.name));
+      item.append(name);
+      if (scriptBox.checked) {
+        const script = document.createElement('span');
+        script.className = 'script';
+        script.setAttribute('aria-hidden', 'true'); // the name again, as a picture of letters
+        script.textContent = entry.script;
+        item.append(script);
+      }
+      const meaning = document.createElement('span');
+      meaning.className = 'meaning';
+      meaning.textContent = entry.meaning;
+      item.append(meaning);
+      return item;
+    });
+    list.replaceChildren(...items);
+  }
+
+  function show(fromSeed) {
+    seed = fromSeed;
+    batch = JSON.parse(call('quorvash_batch', 'string', [seed]));
+    render();
+  }
+
+  // The address keeps the set and the script box; a seed only until the next Generate, so a
+  // reload after a tap brings a new batch as the window would.
+  function remember(withSeed) {
+    const query = new URLSearchParams();
+    if (withSeed) {
+      query.set('seed', String(seed));
+    }
+    if (chosenSet !== null) {
+      query.set('set', chosenSet);
+    }
+    if (scriptBox.checked) {
+      query.set('script', '1');
+    }
+    const text = query.toString();
+    return `${location.href.split(/[?#]/)[0]}${text ? `?${text}` : ''}`;
+  }
+
+  function keepInAddress(withSeed) {
+    const address = remember(withSeed);
+    if (address !== location.href) {
+      history.replaceState(null, '', address); // a millisecond or so a tap: only when it changes
+    }
+  }
+
+  async function copy(text) {
+    if (!navigator.clipboard) {
+      throw new Error('this browser offers no clipboard here');
+    }
+    await navigator.clipboard.writeText(text);
+  }
+
+  async function copyName(name) {
+    try {
+      await copy(name);
+      say(`Copied “${name}”.`);
+    } catch (e) {
+      say(`Could not copy “${name}”: ${e.message}`, true);
+    }
+  }
+
+  async function share() {
+    if (fileSet) {
+      say('A link can name only a set that comes with the page, not one opened from a file.', true);
+      return;
+    }
+    const link = remember(true);
+    if (navigator.share) {
+      try {
+        await navigator.share({ title: 'Quorvash names', url: link });
+        return;
+      } catch (e) {
+        if (e.name === 'AbortError') {
+          return;
+        }
+      }
+    }
+    try {
+      await copy(link);
+      say(`Link copied: ${link}`);
+    } catch {
+      say(`Link: ${link}`);
+    }
+  }
+
+  function useBundled(name) {
+    const problem = call('quorvash_use_bundled_set', 'string', [name]);
+    if (problem) {
+      say(problem, true);
+      return false;
+    }
+    chosenSet = name;
+    fileSet = false;
+    return true;
+  }
+
+  function showPickedSet() {
+    const current = JSON.parse(call('quorvash_current_set', 'string'));
+    picker.value = fileSet ? `file:${current.name}` : current.name;
+  }
+
+  function addFileOption(set) {
+    const value = `file:${set.name}`;
+    let option = [...picker.options].find((o) => o.value === value);
+    if (!option) {
+      option = new Option(set.title, value);
+      picker.insertBefore(option, picker.querySelector(`option[value="${kOpenFile}"]`));
+    }
+    option.textContent = set.title;
+  }
+
+  // The user's set file, read by the same loader as the programs' --set FILE: the same
+  // one-line messages, and nothing past the 10 MB limit is read at all.
+  async function openFile(file) {
+    const tooLarge = call('quorvash_set_file_too_large', 'string', [file.name, file.size]);
+    if (tooLarge) {
+      say(tooLarge, true);
+      return;
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      say(`${file.name}: cannot read: ${e.message}`, true);
+      return;
+    }
+    if (useFile(file.name, bytes)) {
+      const set = JSON.parse(call('quorvash_current_set', 'string'));
+      openedFiles.set(`file:${set.name}`, { fileName: file.name, bytes });
+      addFileOption(set);
+      showPickedSet();
+      say(`Names of ${set.title}, from ${file.name}.`);
+    }
+  }
+
+  function useFile(fileName, bytes) {
+    // Loaded from a folder of its own by its bare name, so messages name the file as picked.
+    const folder = '/opened';
+    module.FS.mkdir(folder);
+    let problem;
+    try {
+      module.FS.chdir(folder);
+      module.FS.writeFile(fileName, bytes);
+      problem = call('quorvash_use_set_file', 'string', [fileName]);
+    } finally {
+      module.FS.chdir('/');
+      for (const entry of module.FS.readdir(folder)) {
+        if (entry !== '.' && entry !== '..') {
+          module.FS.unlink(`${folder}/${entry}`);
+        }
+      }
+      module.FS.rmdir(folder);
+    }
+    if (problem) {
+      say(problem, true);
+      return false;
+    }
+    fileSet = true;
+    chosenSet = null;
+    keepInAddress(false);
+    show(call('quorvash_clock_seed', 'number'));
+    return true;
+  }
+
+  function generate() {
+    show(call('quorvash_clock_seed', 'number'));
+    keepInAddress(false);
+    say('');
+  }
+
+  function pickSet() {
+    const value = picker.value;
+    if (value === kOpenFile) {
+      showPickedSet(); // until a file is read, the current set stays picked
+      fileInput.value = '';
+      fileInput.click();
+      return;
+    }
+    const opened = openedFiles.get(value);
+    if (opened) {
+      if (useFile(opened.fileName, opened.bytes)) {
+        say('');
+      }
+    } else if (useBundled(value)) {
+      say('');
+      keepInAddress(false);
+      show(call('quorvash_clock_seed', 'number'));
+    }
+    showPickedSet();
+  }
+
+  function decodeBase64(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) {
+      bytes[i] = raw.charCodeAt(i);
+    }
+    return bytes;
+  }
+
+  // The bundled sets: inlined in the single-file page, else files next to the page (which the
+  // service worker keeps for offline use).
+  async function bundledSets(bundle) {
+    if (bundle) {
+      return bundle.sets;
+    }
+    const names = await (await fetch('sets/index.json')).json();
+    return Promise.all(
+      names.map(async (name) => {
+        const response = await fetch(`sets/${name}.tsv`);
+        if (!response.ok) {
+          throw new Error(`sets/${name}.tsv: ${response.status} ${response.statusText}`);
+        }
+        return { name, text: new Uint8Array(await response.arrayBuffer()) };
+      }),
+    );
+  }
+
+  function fillPicker() {
+    const sets = JSON.parse(call('quorvash_bundled_sets', 'string'));
+    const problems = [];
+    for (const set of sets) {
+      if (set.problem) {
+        problems.push(set.problem);
+      } else {
+        picker.append(new Option(set.title, set.name));
+      }
+    }
+    picker.append(new Option('Open set file…', kOpenFile));
+    return problems;
+  }
+
+  function seedFromAddress(query) {
+    const text = query.get('seed');
+    if (text === null) {
+      return null;
+    }
+    if (!/^[0-9]{1,8}$/.test(text) || Number(text) > kLastSeed) {
+      say(`seed "${text}" is not a whole number from 0 to ${kLastSeed}; these names are from the clock`, true);
+      return null;
+    }
+    return Number(text);
+  }
+
+  async function start() {
+    const bundle = window.QUORVASH_BUNDLE;
+    const [loaded, sets] = await Promise.all([
+      QuorvashModule(bundle ? { wasmBinary: decodeBase64(bundle.wasm) } : {}),
+      bundledSets(bundle),
+    ]);
+    module = loaded;
+    module.FS.mkdir('/sets');
+    for (const set of sets) {
+      module.FS.writeFile(`/sets/${set.name}.tsv`, set.text);
+    }
+    const problems = fillPicker();
+
+    const query = new URLSearchParams(location.search);
+    scriptBox.checked = query.get('script') === '1';
+    let first = seedFromAddress(query);
+    const setName = query.get('set');
+    if (setName !== null && !useBundled(setName)) {
+      first = null;
+    }
+    if (problems.length > 0) {
+      say(problems.join(' '), true);
+    }
+    showPickedSet();
+    show(first ?? call('quorvash_clock_seed', 'number'));
+
+    generateButton.addEventListener('click', generate);
+    scriptBox.addEventListener('change', () => {
+      render();
+      keepInAddress(false);
+    });
+    picker.addEventListener('change', pickSet);
+    fileInput.addEventListener('change', () => {
+      if (fileInput.files.length > 0) {
+        openFile(fileInput.files[0]);
+      }
+    });
+    shareButton.addEventListener('click', share);
+    for (const control of [generateButton, picker, shareButton]) {
+      control.disabled = false;
+    }
+    document.documentElement.dataset.ready = '1';
+  }
+
+  if (location.protocol.startsWith('http') && !window.isSecureContext) {
+    say('This page works offline only when it comes over HTTPS; here it needs the network.');
+  } else if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch((e) => say(`Offline use is not set up: ${e.message}`, true));
+  }
+  start().catch((e) => say(`The name generator could not start: ${e.message}`, true));
+})();
