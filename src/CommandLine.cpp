@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "CommandLine.h"
 
+#include "generator/TerminalText.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -50,8 +52,9 @@ QString AsGiven(const QStringList& arguments, const QString& name) {
     return QStringLiteral("--") + name;
 }
 
+// An argument may hold anything, terminal controls included: it is shown escaped, on one line.
 std::string Quoted(const QString& text) {
-    return "'" + text.toStdString() + "'";
+    return QuotedForTerminal(text.toStdString(), '\'');
 }
 
 } // namespace
