@@ -149,7 +149,7 @@ void TestNoDisplay::commandLineAnswersFirst_data() {
                                          << "quorvash: unknown option '-set'" + seeHelp;
     QTest::addRow("unknown option with terminal controls")
         << QStringList{QStringLiteral("--fr\x1b]0;T\x07ob")} << 2 << none
-        << "quorvash: unknown option '--fr\\\\x1b\\]0;T\\\\x07ob'" + seeHelp;
+        << R"(quorvash: unknown option '--fr\\x1b\]0;T\\x07ob')" + seeHelp;
     QTest::addRow("stray argument") << QStringList{"names.rtf"} << 2 << none
                                     << "quorvash: unexpected argument 'names.rtf'" + seeHelp;
     QTest::addRow("Qt option without its value")
