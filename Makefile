@@ -29,11 +29,12 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 # What the benchmarks need beyond that: Google Benchmark, and Xlib for the start-up timer. The
 # default and bench presets build them; the release preset, which makes the package, does not.
 BENCH_PACKAGES := libbenchmark-dev libx11-dev
-# What the tests need beyond that: X server, print spooler, PDF and RTF readers (LibreOffice,
+# What the tests need beyond that: X server, print spooler with a PDF printer driver and the
+# locale sources its tests compile, PDF and RTF readers (LibreOffice,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
 # a face with Han letters (the script line must not borrow them), and bash's completion helpers.
-TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd \
+TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf ghostscript locales \
 	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// Print to a private CUPS spooler (tests/cups-session.sh, needs root) whose default queue
-// writes each job's PDF to a file, for a five-name batch and for a list of over a thousand
-// pages: the longest time the event loop went without handling an event (a 1 ms timer ticks
-// throughout; the target is 50 ms at most), the time until the spooler holds the job (Print
-// has ended: handed over) and until the queue's file is complete. Baseline from the same run:
+// Print to a private CUPS spooler (tests/cups-session.sh, needs root) whose default queue runs
+// a real printer's chain (pdftopdf, pdftops, the cups-pdf driver) and writes each job's PDF to
+// a folder, for a five-name batch and for a list of over a thousand pages: the longest time the
+// event loop went without handling an event (a 1 ms timer ticks throughout; the target is 50 ms
+// at most), the time until the spooler holds the job (Print has ended: handed over) and until
+// the driver chain has written the queue's file completely. Baseline from the same run:
 // the same document printed by Qt straight into a local PDF file on the GUI thread, events
 // handled between pages only, as Print worked before it went through libcups on a thread of
 // its own. Medians over 15 batch jobs and 3 long ones.
@@ -77,11 +78,22 @@ bool Session(const QString& command, const QString& dir) {
     return QProcess::execute(QStringLiteral(QUORVASH_CUPS_SESSION), args) == 0;
 }
 
-bool QueueEmpty() {
+// The file the queue wrote, once the spooler has no job left; empty until then.
+QString Written(const QDir& out) {
     QProcess lpstat;
     lpstat.start("lpstat", {"-o"});
     lpstat.waitForFinished();
-    return lpstat.readAllStandardOutput().trimmed().isEmpty();
+    if (!lpstat.readAllStandardOutput().trimmed().isEmpty()) {
+        return {};
+    }
+    const QFileInfoList files = out.entryInfoList(QDir::Files);
+    return files.isEmpty() ? QString() : files.first().filePath();
+}
+
+void Empty(QDir& out) {
+    for (const QString& file : out.entryList(QDir::Files)) {
+        out.remove(file);
+    }
 }
 
 // The longest time the event loop went without handling an event while it runs: a 1 ms timer
@@ -119,8 +131,8 @@ struct TRun {
 };
 
 // One Print through the spooler while the event loop's gaps are measured.
-bool PrintOnce(const QTextDocument& doc, const QString& out, TRun& run) {
-    QFile::remove(out);
+bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
+    Empty(out);
     TGapMeter gaps;
     const auto t0 = Clock::now();
     quorvash::platform::PrintDocument(doc);
@@ -131,8 +143,8 @@ bool PrintOnce(const QTextDocument& doc, const QString& out, TRun& run) {
     const double longest = gaps.Stop();
     QElapsedTimer waited;
     waited.start();
-    while (!(QFileInfo(out).size() > 0 && QueueEmpty())) {
-        if (waited.elapsed() > 60000) {
+    while (Written(out).isEmpty()) {
+        if (waited.elapsed() > 600000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -172,7 +184,7 @@ void Report(const char* what, int jobs, const std::vector<TRun>& runs,
     std::printf("  longest event-loop gap during Print      %9.2f ms  (target <= 50 ms)\n",
                 Median(gap));
     std::printf("  until the spooler holds the job          %9.2f ms\n", Median(handed));
-    std::printf("  until the queue's file is complete       %9.2f ms\n", Median(complete));
+    std::printf("  until the driver chain's file is complete %8.2f ms\n", Median(complete));
     std::printf("  baseline, Qt into a local PDF on the GUI thread:\n");
     std::printf("    longest event-loop gap                 %9.2f ms\n", Median(localGap));
     std::printf("    total                                  %9.2f ms\n", Median(localTotal));
@@ -196,7 +208,7 @@ int main(int argc, char** argv) {
         std::printf("bench_print: skipped, the private CUPS spooler did not start\n");
         return 0;
     }
-    const QString out = spool + "/out/PDF.pdf";
+    QDir out(spool + "/out/PDF");
     // A failed job says so here rather than in a box nobody closes.
     bool failed = false;
     quorvash::platform::SetErrorDetailSink([&](const QString& message, const QString& detail) {

@@ -28,7 +28,8 @@ env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_script_font" 31
 
 # Save and print: the RTF writer from a batch to 10 MB of pasted text beside Qt's own HTML
-# writer, a whole save, and a batch spooled to a private CUPS PDF queue (root only).
+# writer, a whole save, and Print to a private CUPS queue with a real driver chain (cups-pdf),
+# a batch and 1,000 pages, until the spooler holds the job and until its PDF is written (root).
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_rtf"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_print"
 

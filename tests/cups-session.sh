@@ -4,24 +4,35 @@
 #
 # A private CUPS spooler for the print tests, for a root shell without systemd (a fresh
 # container is enough): its own configuration, spool, logs and socket under DIR, so it never
-# touches a system spooler that may be running, nor anything outside DIR.
+# touches a system spooler that may be running, nor anything outside DIR. Its queues run the
+# chain a real printer gets: pdftopdf (where the paper is chosen and pages are scaled), pdftops
+# and the cups-pdf driver, which renders the PostScript back into a PDF with Ghostscript.
+# cups-pdf reads its settings from /etc/cups; the daemon runs in a mount namespace of its own
+# where a private folder stands in for /etc/cups, so the machine's files stay as they are.
 #
-#   cups-session.sh start DIR               daemon with queues that write each job's document,
-#                                           unchanged, to DIR/out/QUEUE.pdf:
-#                                             PDF         the default printer
-#                                             PDFMargins  A4 with an unprintable border (18
-#                                                         points left and right, 36 top and
-#                                                         bottom)
+#   cups-session.sh start DIR               daemon with cups-pdf queues, each writing its jobs
+#                                           to DIR/out/QUEUE/:
+#                                             PDF         A4, the driver's own default; the
+#                                                         default printer
+#                                             Letter      the same driver set to Letter
+#                                             PDFMargins  A4 with a 36-point border it cannot
+#                                                         print on
 #                                             Rejecting   refuses jobs (cupsreject)
+#                                             Raw         no driver and no paper of its own:
+#                                                         the document goes to the device as
+#                                                         it is (cups-pdf makes nothing of a
+#                                                         PDF; read DIR/spool/dJOB-001)
 #   cups-session.sh start DIR --no-printer  daemon without any printer
+#   cups-session.sh start DIR --limit BYTES daemon whose one queue PDF takes no request body
+#                                           (a document) larger than BYTES
 #   cups-session.sh stop DIR                stops the daemon started for DIR
 #
-# Clients reach it with CUPS_SERVER=DIR/cups.sock. A queue's file holds the last job only;
-# DIR/log/page_log gets a line "QUEUE JOB [TITLE]" for every job done.
+# Clients reach it with CUPS_SERVER=DIR/cups.sock. DIR/log/page_log gets a line
+# "QUEUE JOB [TITLE] media" for every job done.
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 start DIR [--no-printer] | stop DIR" >&2
+    echo "usage: $0 start DIR [--no-printer | --limit BYTES] | stop DIR" >&2
     exit 2
 }
 
@@ -29,6 +40,7 @@ usage() {
 command=$1
 dir=$2
 mode=${3:-}
+limit=${4:-}
 
 stop() {
     local pidfile=$dir/state/cupsd.pid pid state
@@ -48,46 +60,47 @@ stop() {
     fi
 }
 
-# A PPD for A4 paper whose printable area is $1 (left bottom right top, in points).
-ppd() {
-    cat <<PPD
-*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "QVTEST.PPD"
-*Manufacturer: "Quorvash"
-*Product: "(File)"
-*ModelName: "Quorvash test file"
-*ShortNickName: "Quorvash test file"
-*NickName: "Quorvash test file"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: False
-*DefaultColorSpace: Gray
-*FileSystem: False
-*Throughput: "1"
-*LandscapeOrientation: Plus90
-*TTRasterizer: Type42
-*cupsFilter: "application/pdf 0 gziptoany"
-*OpenUI *PageSize/Page Size: PickOne
-*OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: A4
-*PageSize A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion/Page Region: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: A4
-*PageRegion A4/A4: "<</PageSize[595 842]/ImagingBBox null>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: A4
-*ImageableArea A4/A4: "$1"
-*DefaultPaperDimension: A4
-*PaperDimension A4/A4: "595 842"
-*DefaultFont: Courier
-*Font Courier: Standard "(002.004S)" Standard ROM
-PPD
+# The settings of the cups-pdf instance QUEUE (device cups-pdf:/QUEUE): everything it writes
+# stays below DIR.
+cups_pdf_conf() {
+    cat <<CONF
+Out $dir/out/$1
+AnonDirName $dir/out/$1
+Spool $dir/cups-pdf/spool
+GSTmp $dir/tmp
+Log $dir/log
+Grp root
+LogType 1
+CONF
+}
+
+# Starts the daemon for DIR and waits until it answers.
+launch() {
+    # In the foreground of its own mount namespace, where DIR/etc-cups is /etc/cups; detached
+    # from the caller, which must not wait for it.
+    unshare -m --propagation private sh -c \
+        'mount --bind "$1" /etc/cups && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
+        sh "$dir/etc-cups" "$dir/conf/cupsd.conf" "$dir/conf/cups-files.conf" \
+        </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    echo $! >"$dir/state/cupsd.pid"
+    # lpstat -r exits 0 whether or not the scheduler answers: read what it prints.
+    local up=
+    for _ in $(seq 200); do
+        if lpstat -r 2>/dev/null | grep -q "is running"; then
+            up=1
+            break
+        fi
+        if ! kill -0 "$(cat "$dir/state/cupsd.pid")" 2>/dev/null; then
+            break
+        fi
+        sleep 0.05
+    done
+    if [ -z "$up" ]; then
+        echo "cups-session: cupsd did not come up" >&2
+        cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+        stop
+        exit 1
+    fi
 }
 
 start() {
@@ -95,14 +108,17 @@ start() {
         echo "cups-session: the private spooler needs root" >&2
         exit 1
     fi
-    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject /usr/lib/cups/filter/gziptoany; do
-        command -v "$tool" >/dev/null || { echo "cups-session: $tool is missing" >&2; exit 1; }
+    local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject unshare mount \
+        /usr/lib/cups/backend/cups-pdf /usr/lib/cups/filter/pdftopdf "$ppd"; do
+        [ -e "$tool" ] || command -v "$tool" >/dev/null ||
+            { echo "cups-session: $tool is missing" >&2; exit 1; }
     done
     stop
     rm -rf "$dir"
-    mkdir -p "$dir"/{conf,spool,cache,state,log,out,tmp}
+    mkdir -p "$dir"/{conf,spool,cache,state,log,out,tmp,etc-cups,cups-pdf/spool}
     dir=$(cd "$dir" && pwd)
-    # The queues' filter runs as the lp user: every folder above DIR must let others pass.
+    # The queues' filters run as the lp user: every folder above DIR must let others pass.
     local up_dir=$dir
     while [ "$up_dir" != / ]; do
         up_dir=$(dirname "$up_dir")
@@ -112,10 +128,9 @@ start() {
         fi
     done
     # The scheduler's helpers run as the lp user and need a writable temporary folder.
-    chmod 1777 "$dir/tmp" "$dir/out"
+    chmod 1777 "$dir/tmp"
     chmod 755 "$dir"
 
-    # FileDevice lets a queue's device be a file: the scheduler itself writes the job there.
     cat >"$dir/conf/cups-files.conf" <<CONF
 ServerRoot $dir/conf
 RequestRoot $dir/spool
@@ -126,17 +141,22 @@ ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 SystemGroup root
-FileDevice Yes
 Sandboxing Relaxed
 CONF
+    if [ "$mode" = --limit ]; then
+        [ -n "$limit" ] || usage
+    fi
     cat >"$dir/conf/cupsd.conf" <<CONF
-LogLevel warn
-# One line per finished job: queue, job number and job name in brackets.
-PageLogFormat %p %j [%{job-name}]
+LogLevel info
+# One line per finished job: queue, job number, job name in brackets and its paper.
+PageLogFormat %p %j [%{job-name}] %{media}
 Listen $dir/cups.sock
 Browsing No
 WebInterface No
 DefaultAuthType None
+PreserveJobHistory Yes
+# Every job's document stays in DIR/spool as the spooler took it.
+PreserveJobFiles Yes
 <Location />
   Order allow,deny
   Allow all
@@ -152,47 +172,50 @@ DefaultAuthType None
 </Policy>
 CONF
     export CUPS_SERVER=$dir/cups.sock
-    # cupsd forks and leaves its pid in StateDir.
-    if ! /usr/sbin/cupsd -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf"; then
-        echo "cups-session: cupsd failed to start" >&2
-        cat "$dir/log/error_log" >&2 2>/dev/null || true
-        exit 1
-    fi
-    # lpstat -r exits 0 whether or not the scheduler answers: read what it prints.
-    local up=
-    for _ in $(seq 200); do
-        if lpstat -r 2>/dev/null | grep -q "is running"; then
-            up=1
-            break
-        fi
-        sleep 0.05
-    done
-    if [ -z "$up" ]; then
-        echo "cups-session: cupsd did not come up" >&2
-        cat "$dir/log/error_log" >&2 2>/dev/null || true
-        exit 1
-    fi
+    launch
     if [ "$mode" = --no-printer ]; then
         echo "cups-session: spooler at $CUPS_SERVER, no printer"
         return
     fi
-    [ -z "$mode" ] || usage
+    [ -z "$mode" ] || [ "$mode" = --limit ] || usage
 
-    # Printer descriptions for A4 paper, without and with a border it cannot print on, whose
-    # one filter passes a PDF on unchanged. (A raw queue on a file: device writes nothing: the
-    # scheduler runs no process at all for it.)
-    ppd "0 0 595 842" >"$dir/conf/pdf.ppd"
-    ppd "18 36 577 806" >"$dir/conf/margins.ppd"
-    lpadmin -p PDF -E -v "file://$dir/out/PDF.pdf" -P "$dir/conf/pdf.ppd" 2>/dev/null
+    # The driver's own description, and a copy whose A4 paper has a border of 36 points all
+    # round that the printer cannot draw on.
+    sed 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "36 36 559 806"|' "$ppd" \
+        >"$dir/conf/margins.ppd"
+    grep -q '^\*ImageableArea A4/A4: "36 36 559 806"' "$dir/conf/margins.ppd" ||
+        { echo "cups-session: $ppd has no A4 area to change" >&2; exit 1; }
+    local queues=(PDF Letter PDFMargins Rejecting Raw)
+    [ "$mode" != --limit ] || queues=(PDF)
+    for queue in "${queues[@]}"; do
+        mkdir -p "$dir/out/$queue"
+        cups_pdf_conf "$queue" >"$dir/etc-cups/cups-pdf-$queue.conf"
+        if [ "$queue" = Raw ]; then
+            # CUPS warns that raw queues are deprecated.
+            lpadmin -p Raw -E -v cups-pdf:/Raw -m raw 2>/dev/null
+            continue
+        fi
+        local description=$ppd
+        [ "$queue" != PDFMargins ] || description=$dir/conf/margins.ppd
+        # Without pdftocairo the text of the PDF would come out as shapes pdftotext cannot read.
+        lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$description" \
+            -o pdftops-renderer-default=pdftocairo 2>/dev/null
+    done
     lpadmin -d PDF
-    lpadmin -p PDFMargins -E -v "file://$dir/out/PDFMargins.pdf" -P "$dir/conf/margins.ppd" 2>/dev/null
-    lpadmin -p Rejecting -E -v "file://$dir/out/Rejecting.pdf" -P "$dir/conf/pdf.ppd" 2>/dev/null
-    cupsreject -r "Out of paper" Rejecting
+    if [ "$mode" != --limit ]; then
+        lpadmin -p Letter -o PageSize=Letter
+        cupsreject -r "Out of paper" Rejecting
+    else
+        # Set only now: the queue's printer description is a larger request itself.
+        stop
+        echo "LimitRequestBody $limit" >>"$dir/conf/cupsd.conf"
+        launch
+    fi
     if ! lpstat -d | grep -q ": PDF$"; then
         echo "cups-session: PDF did not become the default printer" >&2
         exit 1
     fi
-    echo "cups-session: spooler at $CUPS_SERVER, default printer PDF writing to $dir/out/PDF.pdf"
+    echo "cups-session: spooler at $CUPS_SERVER, default printer PDF writing to $dir/out/PDF/"
 }
 
 case $command in

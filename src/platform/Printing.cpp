@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
@@ -25,10 +26,17 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <langinfo.h>
+#include <optional>
+#include <vector>
 
 namespace quorvash::platform {
 
@@ -64,6 +72,10 @@ int PaintPages(QTextDocument& copy, QPagedPaintDevice& device, QPainter& painter
     QAbstractTextDocumentLayout* layout = copy.documentLayout();
     layout->setPaintDevice(&device);
     copy.setDocumentMargin(0);
+    // A word wider than the page breaks rather than running off it.
+    QTextOption option = copy.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    copy.setDefaultTextOption(option);
     copy.setPageSize(page.size());
     const int pages = std::max(1, copy.pageCount());
     if (!pageDone(0, pages)) {
@@ -75,6 +87,9 @@ int PaintPages(QTextDocument& copy, QPagedPaintDevice& device, QPainter& painter
         }
         const QRectF clip(0, i * page.height(), page.width(), page.height());
         painter.save();
+        // The layout draws whatever meets the clip, the next page's first line too: the
+        // painter's own clip keeps each page to its printable area.
+        painter.setClipRect(QRectF(QPointF(0, 0), page.size()));
         painter.translate(0, -clip.top());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = clip;
@@ -201,6 +216,120 @@ private:
     bool silent_ = false;
 };
 
+// A paper in libcups' measure, hundredths of millimetres: its size and the border the printer
+// cannot draw on.
+struct TMedia {
+    int width = 0;
+    int length = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+};
+
+// One answer of the spooler's, freed with it.
+struct TFreeIpp {
+    void operator()(ipp_t* ipp) const { Lib().ippDelete(ipp); }
+};
+using TIpp = std::unique_ptr<ipp_t, TFreeIpp>;
+
+// The size a paper's name stands for: a PWG name (iso_a4_210x297mm), a legacy one (a4,
+// letter) or a driver's (A4, Letter), as lpoptions and paperconf write them.
+pwg_media_t* MediaNamed(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return nullptr;
+    }
+    pwg_media_t* media = Lib().pwgMediaForPWG(name);
+    if (media == nullptr) {
+        media = Lib().pwgMediaForLegacy(name);
+    }
+    if (media == nullptr) {
+        media = Lib().pwgMediaForPPD(name);
+    }
+    if (media == nullptr) {
+        // A driver's names are capitalised (A4, Letter), paperconf's are not (a4, letter).
+        QByteArray capitalised(name);
+        capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        media = Lib().pwgMediaForPPD(capitalised.constData());
+    }
+    return media;
+}
+
+std::optional<TMedia> MediaOfCollection(ipp_t* collection) {
+    if (collection == nullptr) {
+        return std::nullopt;
+    }
+    ipp_attribute_t* size =
+        Lib().ippFindAttribute(collection, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    ipp_t* dimensions = size != nullptr ? Lib().ippGetCollection(size, 0) : nullptr;
+    const auto integer = [](ipp_t* in, const char* name) {
+        ipp_attribute_t* attribute = Lib().ippFindAttribute(in, name, IPP_TAG_INTEGER);
+        return attribute != nullptr ? Lib().ippGetInteger(attribute, 0) : 0;
+    };
+    if (dimensions == nullptr) {
+        return std::nullopt;
+    }
+    TMedia media{
+        integer(dimensions, "x-dimension"),        integer(dimensions, "y-dimension"),
+        integer(collection, "media-left-margin"),  integer(collection, "media-bottom-margin"),
+        integer(collection, "media-right-margin"), integer(collection, "media-top-margin")};
+    if (media.width <= 0 || media.length <= 0) {
+        return std::nullopt;
+    }
+    return media;
+}
+
+// The paper usual where the user lives, for a queue that names none: the locale's for paper
+// when LC_ALL or LC_PAPER sets one, else the system's paper as paperconf reads it (PAPERSIZE,
+// the file PAPERCONF names, /etc/papersize), else the language's.
+pwg_media_t* LocalePaper() {
+    const auto ofLocale = [](const QByteArray& name) -> pwg_media_t* {
+        if (locale_t locale = ::newlocale(LC_PAPER_MASK, name.constData(), locale_t{})) {
+            // glibc gives the paper of a locale in millimetres.
+            const auto mm = [&](nl_item item) {
+                return static_cast<int>(
+                    reinterpret_cast<std::intptr_t>(::nl_langinfo_l(item, locale)));
+            };
+            pwg_media_t* media =
+                Lib().pwgMediaForSize(mm(_NL_PAPER_WIDTH) * 100, mm(_NL_PAPER_HEIGHT) * 100);
+            ::freelocale(locale);
+            if (media != nullptr) {
+                return media;
+            }
+        }
+        // A locale that is not installed: the paper of its country.
+        return Lib().pwgMediaForPWG(QLocale(QString::fromLocal8Bit(name)).measurementSystem() ==
+                                            QLocale::ImperialUSSystem
+                                        ? "na_letter_8.5x11in"
+                                        : "iso_a4_210x297mm");
+    };
+    for (const char* variable : {"LC_ALL", "LC_PAPER"}) {
+        const QByteArray name = qgetenv(variable);
+        if (!name.isEmpty()) {
+            return ofLocale(name);
+        }
+    }
+    QByteArray system = qgetenv("PAPERSIZE");
+    if (system.trimmed().isEmpty()) {
+        const QByteArray conf = qgetenv("PAPERCONF");
+        QFile file(conf.isEmpty() ? QStringLiteral("/etc/papersize") : QFile::decodeName(conf));
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.atEnd()) {
+                const QByteArray line = file.readLine().trimmed();
+                if (!line.isEmpty() && !line.startsWith('#')) {
+                    system = line.split(' ').first();
+                    break;
+                }
+            }
+        }
+    }
+    if (pwg_media_t* media = MediaNamed(system.trimmed().constData())) {
+        return media;
+    }
+    const QByteArray language = qgetenv("LANG");
+    return ofLocale(language.isEmpty() ? QByteArrayLiteral("C") : language);
+}
+
 // The user's default destination with what the spooler tells about it.
 class TDestination {
 public:
@@ -216,11 +345,18 @@ public:
         }
         dest_ = Lib().cupsGetDest(nullptr, nullptr, dests_.count, dests_.all);
         if (dest_ == nullptr) {
-            throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
+            // libcups marks no destination as the default when the user's lpoptions hold
+            // options for a queue but name no default: it is asked for the default alone.
+            if (cups_dest_t* named = Lib().cupsGetNamedDest(spooler.Http(), nullptr, nullptr)) {
+                dest_ = Lib().cupsGetDest(named->name, named->instance, dests_.count, dests_.all);
+                Lib().cupsFreeDests(1, named);
+            }
+            if (spooler.Silent()) {
+                throw TQuorvashError(NoPrinter(), spooler.Reason());
+            }
         }
-        info_.reset(Lib().cupsCopyDestInfo(spooler.Http(), dest_));
-        if (info_ == nullptr) {
-            throw TQuorvashError(NoPrinter(), spooler.Reason());
+        if (dest_ == nullptr) {
+            throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
         }
     }
     TDestination(const TDestination&) = delete;
@@ -228,39 +364,89 @@ public:
     ~TDestination() = default;
 
     [[nodiscard]] cups_dest_t* Dest() const { return dest_; }
-    [[nodiscard]] cups_dinfo_t* Info() const { return info_.get(); }
 
-    // The paper the destination prints on by default and the part of it that it can draw.
-    QPageLayout PageLayout(TSpooler& spooler) const {
-        cups_size_t size{};
-        if (Lib().cupsGetDestMediaDefault(spooler.Http(), dest_, info_.get(), 0, &size) == 0) {
-            if (spooler.Silent()) {
-                throw TQuorvashError(NoPrinter(), spooler.Reason());
+    // The paper the job is laid out on and names: the user's own choice of paper for the queue
+    // (lpoptions media or PageSize), else the one the queue prints on by default (its driver's
+    // default page size, else its default or ready media), else the one usual where the user
+    // lives. The part it can draw on is the one the spooler gives for that paper.
+    [[nodiscard]] TMedia Paper(TSpooler& spooler) const {
+        spooler.Arm();
+        const TIpp answer = Attributes(spooler);
+        std::vector<TMedia> known; // every paper the spooler gives a border for
+        for (const char* name : {"media-col-default", "media-col-ready", "media-col-database"}) {
+            ipp_attribute_t* list =
+                Lib().ippFindAttribute(answer.get(), name, IPP_TAG_BEGIN_COLLECTION);
+            for (int i = 0; list != nullptr && i < Lib().ippGetCount(list); ++i) {
+                if (const auto media = MediaOfCollection(Lib().ippGetCollection(list, i))) {
+                    known.push_back(*media);
+                }
             }
-            // A queue without a printer description (raw) names at most a paper, with no
-            // border: its default paper, else the one usual where the user lives.
-            const char* name = Lib().cupsGetOption("media", dest_->num_options, dest_->options);
-            pwg_media_t* media = name != nullptr ? Lib().pwgMediaForPWG(name) : nullptr;
-            if (media == nullptr && name != nullptr) {
-                media = Lib().pwgMediaForLegacy(name);
-            }
-            if (media == nullptr) {
-                media = Lib().pwgMediaForPWG(QLocale::system().measurementSystem() ==
-                                                     QLocale::ImperialUSSystem
-                                                 ? "na_letter_8.5x11in"
-                                                 : "iso_a4_210x297mm");
-            }
-            size.width = media->width;
-            size.length = media->length;
         }
-        // libcups measures in hundredths of millimetres.
-        const auto mm = [](int hundredths) { return hundredths / 100.0; };
-        const QPageSize paper(QSizeF(mm(size.width), mm(size.length)), QPageSize::Millimeter);
-        const QMarginsF border(mm(size.left), mm(size.top), mm(size.right), mm(size.bottom));
-        return {paper, QPageLayout::Portrait, border, QPageLayout::Millimeter};
+        const auto withBorder = [&](const pwg_media_t& size) {
+            for (const TMedia& media : known) {
+                if (media.width == size.width && media.length == size.length) {
+                    return media;
+                }
+            }
+            return TMedia{size.width, size.length};
+        };
+        for (const char* option : {"media", "PageSize"}) {
+            const char* value = Lib().cupsGetOption(option, dest_->num_options, dest_->options);
+            // media may list a tray or a type after the size.
+            const QByteArray first = QByteArray(value != nullptr ? value : "").split(',').first();
+            if (pwg_media_t* size = MediaNamed(first.constData())) {
+                return withBorder(*size);
+            }
+        }
+        if (const auto media = MediaOfCollection(Lib().ippGetCollection(
+                Lib().ippFindAttribute(answer.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION),
+                0))) {
+            return *media;
+        }
+        for (const char* name : {"media-default", "media-ready"}) {
+            ipp_attribute_t* keyword = Lib().ippFindAttribute(answer.get(), name, IPP_TAG_ZERO);
+            for (int i = 0; keyword != nullptr && i < Lib().ippGetCount(keyword); ++i) {
+                if (pwg_media_t* size = MediaNamed(Lib().ippGetString(keyword, i, nullptr))) {
+                    return withBorder(*size);
+                }
+            }
+        }
+        if (const auto ready =
+                Lib().ippFindAttribute(answer.get(), "media-col-ready", IPP_TAG_BEGIN_COLLECTION)) {
+            if (const auto media = MediaOfCollection(Lib().ippGetCollection(ready, 0))) {
+                return *media;
+            }
+        }
+        const pwg_media_t* usual = LocalePaper();
+        return {usual->width, usual->length};
     }
 
 private:
+    // What the spooler knows of the queue's paper.
+    [[nodiscard]] TIpp Attributes(const TSpooler& spooler) const {
+        ipp_t* request = Lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        const char* uri =
+            Lib().cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+        std::array<char, 1024> assembled{};
+        if (uri == nullptr) {
+            Lib().httpAssembleURIf(HTTP_URI_CODING_ALL, assembled.data(),
+                                   static_cast<int>(assembled.size()), "ipp", nullptr, "localhost",
+                                   0, "/printers/%s", dest_->name);
+            uri = assembled.data();
+        }
+        Lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        static constexpr std::array<const char*, 5> kWanted = {
+            "media-col-default", "media-col-ready", "media-col-database", "media-default",
+            "media-ready"};
+        Lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                            static_cast<int>(kWanted.size()), nullptr, kWanted.data());
+        TIpp answer(Lib().cupsDoRequest(spooler.Http(), request, "/"));
+        if (answer == nullptr || Lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            throw TQuorvashError(NotStarted(), spooler.Reason());
+        }
+        return answer;
+    }
+
     // libcups takes LPDEST, then PRINTER (unless it is "lp"), then lpoptions, then the spooler.
     static QString MissingDefault(const TSpooler& spooler) {
         for (const char* variable : {"LPDEST", "PRINTER"}) {
@@ -277,7 +463,7 @@ private:
             .arg(spooler.Server());
     }
 
-    // Members, so that they are freed also when the constructor throws.
+    // A member, so that the list is freed also when the constructor throws.
     struct TDests {
         TDests() = default;
         TDests(const TDests&) = delete;
@@ -286,35 +472,68 @@ private:
         cups_dest_t* all = nullptr;
         int count = 0;
     } dests_;
-    struct TFreeInfo {
-        void operator()(cups_dinfo_t* info) const { Lib().cupsFreeDestInfo(info); }
-    };
-    std::unique_ptr<cups_dinfo_t, TFreeInfo> info_;
     cups_dest_t* dest_ = nullptr;
 };
+
+// The page layout for a paper: libcups measures in hundredths of millimetres.
+QPageLayout PageLayoutFor(const TMedia& media) {
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    const QPageSize paper(QSizeF(mm(media.width), mm(media.length)), QPageSize::Millimeter);
+    const QMarginsF border(mm(media.left), mm(media.top), mm(media.right), mm(media.bottom));
+    return {paper, QPageLayout::Portrait, border, QPageLayout::Millimeter};
+}
 
 bool Failed(ipp_status_t status) {
     return status > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-// Hands the PDF over as one job with an empty title, with the destination's own options (the
-// user's lpoptions among them). A job that was created but not completed is withdrawn.
-void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArray& pdf,
-              const std::atomic<bool>& cancelled) {
+// The options of a job: the destination's own (the user's lpoptions among them), with the
+// paper it was laid out for in place of any other, and a scaling that fits a page to a smaller
+// paper rather than cropping it; a page on the paper it was made for stays as it is.
+class TJobOptions {
+public:
+    TJobOptions(const cups_dest_t& dest, const TMedia& media) {
+        for (int i = 0; i < dest.num_options; ++i) {
+            count_ =
+                Lib().cupsAddOption(dest.options[i].name, dest.options[i].value, count_, &options_);
+        }
+        for (const char* other : {"PageSize", "PageRegion", "media-col"}) {
+            count_ = Lib().cupsRemoveOption(other, count_, &options_);
+        }
+        const pwg_media_t* named = Lib().pwgMediaForSize(media.width, media.length);
+        if (named != nullptr && named->pwg != nullptr) {
+            count_ = Lib().cupsAddOption("media", named->pwg, count_, &options_);
+        }
+        count_ = Lib().cupsAddOption("print-scaling", "auto-fit", count_, &options_);
+    }
+    TJobOptions(const TJobOptions&) = delete;
+    TJobOptions& operator=(const TJobOptions&) = delete;
+    ~TJobOptions() { Lib().cupsFreeOptions(count_, options_); }
+    [[nodiscard]] int Count() const { return count_; }
+    [[nodiscard]] cups_option_t* Options() const { return options_; }
+
+private:
+    int count_ = 0;
+    cups_option_t* options_ = nullptr;
+};
+
+// Hands the PDF over as one job with an empty title. A job that was created but not completed
+// is withdrawn.
+void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& media,
+              const QByteArray& pdf, const std::atomic<bool>& cancelled) {
     http_t* http = spooler.Http();
-    cups_dest_t* dest = destination.Dest();
-    int job = 0;
+    const char* queue = destination.Dest()->name;
+    const TJobOptions options(*destination.Dest(), media);
     spooler.Arm();
-    if (Failed(Lib().cupsCreateDestJob(http, dest, destination.Info(), &job, "", dest->num_options,
-                                       dest->options)) ||
-        job == 0) {
+    const int job = Lib().cupsCreateJob(http, queue, "", options.Count(), options.Options());
+    if (job == 0) {
         throw TQuorvashError(NotHandedOver(), spooler.Reason());
     }
     const auto withdraw = [&](const QString& reason) {
         const std::atomic<bool> never{false};
         try {
             const TSpooler again(never, 1);
-            Lib().cupsCancelDestJob(again.Http(), dest, job);
+            Lib().cupsCancelJob2(again.Http(), queue, job, 0);
         } catch (const TQuorvashError&) {
             // The spooler drops a job whose document never came once its time-out passes.
         }
@@ -323,8 +542,7 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
         }
     };
     spooler.Arm();
-    if (Lib().cupsStartDestDocument(http, dest, destination.Info(), job, "", CUPS_FORMAT_PDF, 0,
-                                    nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (Lib().cupsStartDocument(http, queue, job, "", CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
         withdraw(spooler.Reason());
     }
     constexpr qsizetype kChunk = qsizetype{64} * 1024;
@@ -341,7 +559,7 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
         }
     }
     spooler.Arm();
-    if (Failed(Lib().cupsFinishDestDocument(http, dest, destination.Info()))) {
+    if (Failed(Lib().cupsFinishDocument(http, queue))) {
         withdraw(spooler.Reason());
     }
 }
@@ -349,8 +567,6 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const QByteArr
 class TSpoolJob;
 TSpoolJob* currentJob = nullptr;
 
-// A job to the spooler: the window's side (progress, outcome) on the GUI thread, the work on
-// a thread of its own that owns the document copy.
 // What QTextDocument::clone() carries over besides the text, for a copy made in slices.
 struct TDocumentLook {
     explicit TDocumentLook(const QTextDocument& document)
@@ -377,6 +593,8 @@ struct TDocumentLook {
 // it is copied this many lines at a time, some 5 ms each.
 constexpr int kSliceBlocks = 1000;
 
+constexpr int kProgressDelayMs = 500;
+
 // A job to the spooler: the window's side (copying the list, progress, outcome) on the GUI
 // thread, the work on a thread of its own that owns the copy.
 class TSpoolJob : public QObject {
@@ -384,12 +602,20 @@ public:
     TSpoolJob(const QTextDocument& document, QWidget* parent)
         : QObject(QCoreApplication::instance()), parent_(parent), source_(&document) {
         currentJob = this;
-        // A job already on its thread ends (handed over or failed) before the program does.
+        // Close, SIGTERM and SIGINT ask the application to quit: the windows go at once, the
+        // program once the job has been handed over or has shown why it failed.
+        qApp->installEventFilter(this);
+        // A job already on its thread ends (handed over or failed) before the program does,
+        // also when the event loop is left without a quit request.
         connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
             if (thread_ != nullptr) {
                 thread_->wait();
             }
         });
+        // Progress only for a job still under way after half a second.
+        progressDue_.setSingleShot(true);
+        connect(&progressDue_, &QTimer::timeout, this, &TSpoolJob::ShowProgress);
+        progressDue_.start(kProgressDelayMs);
         if (document.blockCount() <= kSliceBlocks) {
             Start(document.clone());
             return;
@@ -464,14 +690,16 @@ private:
         try {
             TSpooler spooler(cancelled_, kSpoolerSilenceSeconds);
             const TDestination destination(spooler);
-            const QByteArray pdf = Render(*copy, destination.PageLayout(spooler));
+            const TMedia paper = destination.Paper(spooler);
+            const QByteArray pdf = Render(*copy, PageLayoutFor(paper));
             if (!cancelled_) {
-                HandOver(spooler, destination, pdf, cancelled_);
+                HandOver(spooler, destination, paper, pdf, cancelled_);
             }
         } catch (...) {
             error = std::current_exception();
         }
         copy.reset();
+        ended_ = true;
         QMetaObject::invokeMethod(
             this, [this, error] { Finish(error); }, Qt::QueuedConnection);
     }
@@ -508,34 +736,59 @@ private:
     }
 
     // On the GUI thread.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            // Closing the windows now would cancel the job through its progress dialog.
+            quitWhenDone_ = true;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window != dialog_) {
+                    window->hide();
+                }
+            }
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
     void Progress(int done, int pages) {
-        if (cancelled_) {
+        done_ = done;
+        pages_ = pages;
+        if (dialog_ != nullptr) {
+            dialog_->setMaximum(pages);
+            dialog_->setLabelText(QStringLiteral("Printing page %1 of %2").arg(done).arg(pages));
+            dialog_->setValue(done);
+        }
+    }
+
+    void ShowProgress() {
+        if (ended_ || cancelled_) {
             return;
         }
-        if (dialog_ == nullptr) {
-            // Shown only once the job looks like taking longer than half a second.
-            dialog_ = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, pages, parent_);
-            dialog_->setWindowTitle(QApplication::applicationDisplayName());
-            dialog_->setAutoClose(false);
-            dialog_->setAutoReset(false);
-            dialog_->setMinimumDuration(500);
-            connect(dialog_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
-        }
-        dialog_->setLabelText(QStringLiteral("Printing page %1 of %2").arg(done).arg(pages));
-        dialog_->setValue(done);
+        dialog_ = new QProgressDialog(QString(), QStringLiteral("Cancel"), 0, 1, parent_);
+        dialog_->setWindowTitle(QApplication::applicationDisplayName());
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        connect(dialog_, &QProgressDialog::canceled, this, [this] { cancelled_ = true; });
+        Progress(done_, pages_);
+        dialog_->show();
     }
 
     void Finish(const std::exception_ptr& error) {
         if (thread_ != nullptr) {
             thread_->wait();
         }
+        ended_ = true;
         currentJob = nullptr;
-        if (dialog_ != nullptr) {
-            dialog_->hide();
-        }
+        progressDue_.stop();
+        // Gone before the outcome shows: no progress beside the error box.
+        delete dialog_;
+        qApp->removeEventFilter(this);
         deleteLater();
         if (error) {
             RunCommand([&] { std::rethrow_exception(error); });
+        }
+        if (quitWhenDone_) {
+            QCoreApplication::quit();
         }
     }
 
@@ -545,7 +798,12 @@ private:
     int nextBlock_ = 0;
     QThread* thread_ = nullptr;
     QPointer<QProgressDialog> dialog_;
+    QTimer progressDue_;
+    int done_ = 0;
+    int pages_ = 1;
+    bool quitWhenDone_ = false;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> ended_{false}; // the outcome is known
 };
 
 } // namespace
@@ -554,7 +812,7 @@ bool PrintingInProgress() {
     return printingDirectly || currentJob != nullptr;
 }
 
-std::unique_ptr<QPrinter> DefaultPrinter() {
+std::unique_ptr<QPrinter> ThroughTheSpooler() {
     return nullptr;
 }
 

@@ -56,7 +56,7 @@ private:
     bool centred_ = false;
     QFileDialog* SaveDialog1 = nullptr; // made at the first Save
     quorvash::platform::SaveChooser saveChooser_;
-    quorvash::platform::PrinterSource printerSource_ = quorvash::platform::DefaultPrinter;
+    quorvash::platform::PrinterSource printerSource_ = quorvash::platform::ThroughTheSpooler;
 };
 
 extern TfrmMain* frmMain;

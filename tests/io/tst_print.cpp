@@ -2,10 +2,11 @@
 // Copyright (c) 2026 The Quorvash developers
 
 // Printing for real: the window's Print command through private CUPS spoolers
-// (tests/cups-session.sh), one with queues that write each job's PDF unchanged to a file and
-// one without any printer, and through sockets where no spooler or a mute one listens. Every
-// situation ends in the PDF the spooler holds or in an error box with the reason; none in
-// silence, none with the window stuck.
+// (tests/cups-session.sh): one whose queues run a real printer's chain (pdftopdf, pdftops, the
+// cups-pdf driver rendering it back with Ghostscript) on A4, on Letter and on A4 with a border,
+// one without any printer, one that takes no document of over 4 KB, and sockets where no
+// spooler or a mute one listens. Every situation ends in the PDF the queue wrote or in an error
+// box with the reason; none in silence, none with the window stuck.
 #include "Documents.h"
 #include "RunProgram.h"
 #include "platform/ErrorBox.h"
@@ -41,22 +42,71 @@ int PdfPages(const QString& pdf) {
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Where pdftotext finds the first word of a PDF: its left, its top and its text.
-struct TFirstWord {
-    double x = -1;
-    double y = -1;
+// A word pdftotext finds in a PDF: its page (from 0), its box in points from the page's
+// top-left corner and its text.
+struct TWord {
+    int page = 0;
+    QRectF box;
     QString text;
 };
 
-TFirstWord FirstWord(const QString& pdf) {
+struct TPrinted {
+    QList<QSizeF> pages; // each page's size in points
+    QList<TWord> words;
+    QString problem; // why the PDF could not be read, if it could not
+};
+
+TPrinted Printed(const QString& pdf) {
+    TPrinted printed;
     const QString boxes = RunProgram("pdftotext", {"-bbox", pdf, "-"});
-    const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-    const auto match = word.match(boxes);
-    if (!match.hasMatch()) {
-        return {-1, -1, boxes};
+    const QRegularExpression item(QStringLiteral(
+        "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([-0-9.]+)\" "
+        "yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    for (auto it = item.globalMatch(boxes); it.hasNext();) {
+        const auto match = it.next();
+        if (!match.captured(1).isEmpty()) {
+            printed.pages.append({match.captured(1).toDouble(), match.captured(2).toDouble()});
+        } else if (!printed.pages.isEmpty()) {
+            const QPointF topLeft(match.captured(3).toDouble(), match.captured(4).toDouble());
+            const QPointF bottomRight(match.captured(5).toDouble(), match.captured(6).toDouble());
+            QString text = match.captured(7);
+            text.replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<");
+            text.replace("&gt;", ">").replace("&amp;", "&");
+            printed.words.append(
+                {static_cast<int>(printed.pages.size() - 1), QRectF(topLeft, bottomRight), text});
+        }
     }
-    return {match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)};
+    if (printed.pages.isEmpty()) {
+        printed.problem = boxes;
+    }
+    return printed;
+}
+
+// The printed lines, page after page: the words of one page that share a baseline, joined.
+QStringList PrintedLines(const TPrinted& printed) {
+    QStringList lines;
+    const TWord* last = nullptr;
+    for (const TWord& word : printed.words) {
+        if (last != nullptr && last->page == word.page &&
+            std::abs(last->box.bottom() - word.box.bottom()) < 1) {
+            lines.last() += ' ' + word.text;
+        } else {
+            lines.append(word.text);
+        }
+        last = &word;
+    }
+    return lines;
+}
+
+// The list's lines that carry text, as they should come out of the printer.
+QStringList TextLines(const QList<test::TLine>& lines) {
+    QStringList text;
+    for (const test::TLine& line : lines) {
+        if (!line.text.isEmpty()) {
+            text.append(line.text);
+        }
+    }
+    return text;
 }
 
 QList<test::TLine> LongList(int count) {
@@ -112,11 +162,27 @@ private:
 };
 
 // Where a row's Print goes.
-enum class TServer { Spooler, NoPrinter, Nothing, Mute };
+enum class TServer { Spooler, NoPrinter, Limited, Nothing, Mute };
+
+// A queue of the spooler, the paper its jobs come out on and the part of it the printer
+// draws on, in points from the top-left corner.
+struct TQueuePaper {
+    QString queue;
+    QSizeF paper;
+    QRectF area;
+    QString media; // the paper the job names
+};
+
+const TQueuePaper kA4{"PDF", {595, 842}, {0, 0, 595, 842}, "iso_a4_210x297mm"};
+const TQueuePaper kLetter{"Letter", {612, 792}, {0, 0, 612, 792}, "na_letter_8.5x11in"};
+const TQueuePaper kBordered{"PDFMargins", {595, 842}, {36, 36, 523, 770}, "iso_a4_210x297mm"};
+
+const QStringList kQueues = {"PDF", "Letter", "PDFMargins", "Rejecting", "Raw"};
 
 } // namespace
 
 Q_DECLARE_METATYPE(TServer)
+Q_DECLARE_METATYPE(TQueuePaper)
 
 class TestPrint : public QObject {
     Q_OBJECT
@@ -131,7 +197,15 @@ private slots:
     void aMuteSpoolerLeavesTheWindowAnswering();
     void printsABatchAsOnePdf_data();
     void printsABatchAsOnePdf();
+    void printsOnTheQueuesOwnPaper_data();
+    void printsOnTheQueuesOwnPaper();
+    void theUsersPaperForTheQueueWins_data();
+    void theUsersPaperForTheQueueWins();
     void printingStartsAtThePrintableAreasCorner();
+    void aQueueWithoutPaperTakesTheLocales_data();
+    void aQueueWithoutPaperTakesTheLocales();
+    void aDocumentTheSpoolerRefusesLeavesNoJob();
+    void closeDuringALongJobHandsItOverFirst();
     void longListPrintsOnSeveralPages();
     void emptyListPrintsOnePage();
     void pressingPrintAgainDuringAJobIsRefused();
@@ -146,19 +220,28 @@ private:
     // Clicks Print (or presses Ctrl+P in the list) and waits until the job has ended (handed
     // over, failed or cancelled).
     void PrintAndWait(int timeoutMs = 60000, bool byKey = false);
-    // The PDF the queue holds once the spooler has finished every job; empty if none came.
-    [[nodiscard]] QString Landed(const QString& queue) const;
-    [[nodiscard]] QString QueueFile(const QString& queue) const;
+    // The PDF the queue wrote once the spooler has finished every job; empty if none came, a
+    // text in angle brackets (no file) if the spooler still holds a job.
+    [[nodiscard]] QString Landed(const QString& queue, const QString& spooler = {}) const;
+    // The paper of the last job the spooler finished on `queue`, from its job attributes, and
+    // the document the spooler took for it.
+    [[nodiscard]] QString JobMedia(const QString& queue) const;
+    [[nodiscard]] QString JobDocument(const QString& queue) const;
+    // The PDF printed on `queue` shows the list's lines on the queue's paper as it should.
+    static void CheckPrinted(const QString& pdf, const TQueuePaper& paper,
+                             const QList<test::TLine>& lines);
     [[nodiscard]] QPushButton* Button(const char* name) const;
 
     QString spoolerDir_;
     QString bareDir_;
+    QString limitedDir_;
     QTemporaryDir scratch_;
     std::unique_ptr<TMuteSocket> mute_;
     std::unique_ptr<TfrmMain> window_;
     QStringList errors_;
     QStringList details_;
     int progressShown_ = 0;
+    bool progressBesideError_ = false; // a progress dialog was up when an error box came
 };
 
 bool TestPrint::eventFilter(QObject* watched, QEvent* event) {
@@ -171,33 +254,50 @@ bool TestPrint::eventFilter(QObject* watched, QEvent* event) {
 void TestPrint::initTestCase() {
     spoolerDir_ = qEnvironmentVariable("QUORVASH_CUPS_DIR");
     bareDir_ = qEnvironmentVariable("QUORVASH_CUPS_BARE_DIR");
-    QVERIFY2(!spoolerDir_.isEmpty() && !bareDir_.isEmpty(),
+    limitedDir_ = qEnvironmentVariable("QUORVASH_CUPS_LIMITED_DIR");
+    QVERIFY2(!spoolerDir_.isEmpty() && !bareDir_.isEmpty() && !limitedDir_.isEmpty(),
              "run through CTest: the private spoolers are missing");
     QVERIFY(scratch_.isValid());
     // A spooler that takes the connection and never says a word.
     mute_ = std::make_unique<TMuteSocket>(scratch_.filePath("mute.sock"));
     QVERIFY(mute_->IsListening());
-    // No lpoptions of the user running the tests take part, unless a row writes its own.
+    // No lpoptions of the user running the tests take part, unless a row writes its own; nor
+    // any choice of paper but the run's LANG, unless a row sets one.
     qputenv("HOME", QFile::encodeName(scratch_.filePath("home")));
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "PAPERSIZE"}) {
+        qunsetenv(variable);
+    }
+    qputenv("PAPERCONF", QFile::encodeName(scratch_.filePath("no-papersize")));
     // As the program does before its window opens.
     platform::RegisterScriptFont();
     qApp->installEventFilter(this);
     platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_.append(message);
         details_.append(detail);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(window) != nullptr && window->isVisible()) {
+                progressBesideError_ = true;
+            }
+        }
     });
 }
 
 void TestPrint::init() {
     progressShown_ = 0;
+    progressBesideError_ = false;
     errors_.clear();
     details_.clear();
     UseServer(TServer::Spooler);
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");
     QDir(scratch_.filePath("home")).removeRecursively();
-    for (const char* queue : {"PDF", "PDFMargins", "Rejecting"}) {
-        QFile::remove(QueueFile(QString::fromLatin1(queue)));
+    for (const QString& dir : {spoolerDir_, limitedDir_}) {
+        for (const QString& queue : kQueues) {
+            QDir out(dir + "/out/" + queue);
+            for (const QString& file : out.entryList(QDir::Files)) {
+                QVERIFY(out.remove(file));
+            }
+        }
     }
     window_ = std::make_unique<TfrmMain>();
     window_->show();
@@ -224,6 +324,9 @@ void TestPrint::UseServer(TServer server) {
     case TServer::NoPrinter:
         socket = bareDir_ + "/cups.sock";
         break;
+    case TServer::Limited:
+        socket = limitedDir_ + "/cups.sock";
+        break;
     case TServer::Nothing:
         socket = scratch_.filePath("nobody-listens.sock");
         break;
@@ -249,28 +352,91 @@ void TestPrint::PrintAndWait(int timeoutMs, bool byKey) {
     QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), timeoutMs);
 }
 
-QString TestPrint::QueueFile(const QString& queue) const {
-    return spoolerDir_ + "/out/" + queue + ".pdf";
-}
-
-QString TestPrint::Landed(const QString& queue) const {
-    const QString file = QueueFile(queue);
+QString TestPrint::Landed(const QString& queue, const QString& spooler) const {
+    const QString dir = spooler.isEmpty() ? spoolerDir_ : spooler;
     QProcess lpstat;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CUPS_SERVER", spoolerDir_ + "/cups.sock");
+    env.insert("CUPS_SERVER", dir + "/cups.sock");
     lpstat.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 30000) {
+    while (clock.elapsed() < 60000) {
         lpstat.start("lpstat", {"-o"});
-        lpstat.waitForFinished();
+        if (!lpstat.waitForFinished() || lpstat.exitCode() != 0) {
+            return QStringLiteral("<lpstat failed: %1>")
+                .arg(QString::fromLocal8Bit(lpstat.readAllStandardError()));
+        }
         if (lpstat.readAllStandardOutput().trimmed().isEmpty()) {
-            return QFileInfo(file).size() > 0 ? file : QString();
+            const QFileInfoList files =
+                QDir(dir + "/out/" + queue).entryInfoList({"*.pdf"}, QDir::Files, QDir::Time);
+            return files.isEmpty() ? QString() : files.first().filePath();
         }
         QTest::qWait(50);
     }
-    qWarning() << "the spooler still holds jobs";
-    return {};
+    // Not "nothing was printed": a job is still there.
+    return QStringLiteral("<the spooler still holds a job>");
+}
+
+// The last line for `queue` in the spooler's page log: job number and paper.
+static QRegularExpressionMatch LastJob(const QString& spoolerDir, const QString& queue) {
+    const QStringList jobs =
+        RunProgram("cat", {spoolerDir + "/log/page_log"}).split('\n', Qt::SkipEmptyParts);
+    const QRegularExpression line(QStringLiteral("^%1 (\\d+) \\[.*\\] (\\S*)$").arg(queue));
+    QRegularExpressionMatch last;
+    for (const QString& job : jobs) {
+        QRegularExpressionMatch match = line.match(job);
+        if (match.hasMatch()) {
+            last = std::move(match);
+        }
+    }
+    return last;
+}
+
+QString TestPrint::JobMedia(const QString& queue) const {
+    const auto job = LastJob(spoolerDir_, queue);
+    return job.hasMatch() ? job.captured(2) : QStringLiteral("<no job on %1>").arg(queue);
+}
+
+QString TestPrint::JobDocument(const QString& queue) const {
+    const auto job = LastJob(spoolerDir_, queue);
+    return job.hasMatch() ? QStringLiteral("%1/spool/d%2-001")
+                                .arg(spoolerDir_)
+                                .arg(job.captured(1).toInt(), 5, 10, QChar('0'))
+                          : QStringLiteral("<no job on %1>").arg(queue);
+}
+
+void TestPrint::CheckPrinted(const QString& pdf, const TQueuePaper& paper,
+                             const QList<test::TLine>& lines) {
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(pdf));
+    const TPrinted printed = Printed(pdf);
+    QVERIFY2(printed.problem.isEmpty(), qPrintable(printed.problem));
+    for (const QSizeF& size : printed.pages) {
+        QVERIFY2(std::abs(size.width() - paper.paper.width()) < 1 &&
+                     std::abs(size.height() - paper.paper.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+    // Every line once, whole and in order: none cut at the paper's edge, none lost or printed
+    // twice at a page break.
+    QCOMPARE(PrintedLines(printed), TextLines(lines));
+    // Nothing outside the printable area (a glyph's box may reach a little beyond its line).
+    const QRectF area = paper.area.adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const TWord& word : printed.words) {
+        QVERIFY2(area.contains(word.box),
+                 qPrintable(QStringLiteral("\"%1\" on page %2 at %3,%4 to %5,%6")
+                                .arg(word.text)
+                                .arg(word.page + 1)
+                                .arg(word.box.left())
+                                .arg(word.box.top())
+                                .arg(word.box.right())
+                                .arg(word.box.bottom())));
+    }
+    // The first line starts at the printable area's corner.
+    QVERIFY(!printed.words.isEmpty());
+    const QRectF first = printed.words.first().box;
+    QVERIFY2(first.left() >= paper.area.left() - 0.5 && first.left() <= paper.area.left() + 3,
+             qPrintable(QString::number(first.left())));
+    QVERIFY2(first.top() >= paper.area.top() - 0.5 && first.top() <= paper.area.top() + 8,
+             qPrintable(QString::number(first.top())));
 }
 
 // Every situation the spooler can be in, and what Print ends in.
@@ -291,8 +457,15 @@ void TestPrint::situations_data() {
     QTest::addRow("PRINTER before lpoptions") << TServer::Spooler << "PDF"
                                               << "Default PDFMargins\n"
                                               << "PDF" << none << none;
+    QTest::addRow("lpoptions with options but no default")
+        << TServer::Spooler << none << "Dest Letter media=Letter\n"
+        << "PDF" << none << none;
+    QTest::addRow("lpoptions default on Letter") << TServer::Spooler << none << "Default Letter\n"
+                                                 << "Letter" << none << none;
     QTest::addRow("queue rejecting jobs")
         << TServer::Spooler << "Rejecting" << none << none << notHanded << "not accepting jobs";
+    QTest::addRow("document too large for the spooler")
+        << TServer::Limited << none << none << none << notHanded << "Request Entity Too Large";
     QTest::addRow("PRINTER names a missing queue")
         << TServer::Spooler << "Nowhere" << none << none << noPrinter
         << "PRINTER names the printer \"Nowhere\"";
@@ -334,13 +507,22 @@ void TestPrint::situations() {
         QCOMPARE(errors_, QStringList{message});
         QVERIFY2(details_.first().contains(detail), qPrintable(details_.first()));
     }
-    // The PDF is where it belongs and nowhere else.
-    for (const QString q : {"PDF", "PDFMargins", "Rejecting"}) {
-        const QString landed = Landed(q);
-        QCOMPARE(!landed.isEmpty(), q == queue);
-        if (!landed.isEmpty()) {
-            const QString text = RunProgram("pdftotext", {landed, "-"});
-            QVERIFY2(text.contains("Ael'thas Quorin"), qPrintable(text));
+    // No progress dialog beside the box: the outcome was known when the box came. A spooler
+    // that keeps silent keeps the job under way long enough to show one first.
+    QVERIFY(!progressBesideError_);
+    if (server == TServer::Mute) {
+        QVERIFY(progressShown_ > 0);
+    }
+    // The PDF is where it belongs and nowhere else; no job is left in any queue.
+    for (const QString& spooler : {spoolerDir_, limitedDir_}) {
+        for (const QString& q : kQueues) {
+            const QString landed = Landed(q, spooler);
+            QVERIFY2(!landed.startsWith('<'), qPrintable(landed));
+            QCOMPARE(!landed.isEmpty(), spooler == spoolerDir_ && q == queue);
+            if (!landed.isEmpty()) {
+                const QString text = RunProgram("pdftotext", {landed, "-"});
+                QVERIFY2(text.contains("Ael'thas Quorin"), qPrintable(text));
+            }
         }
     }
     // How long the job took to end, for the record (bench_print measures the window's pauses).
@@ -391,11 +573,12 @@ void TestPrint::printsABatchAsOnePdf() {
     const QStringList jobs =
         RunProgram("cat", {spoolerDir_ + "/log/page_log"}).split('\n', Qt::SkipEmptyParts);
     QVERIFY(!jobs.isEmpty());
-    QVERIFY2(jobs.last().contains(QRegularExpression("^PDF \\d+ \\[\\]$")),
+    QVERIFY2(jobs.last().contains(QRegularExpression("^PDF \\d+ \\[\\] ")),
              qPrintable(jobs.last()));
+    // The driver writes the job's empty title as PostScript's empty string.
     const QString info = RunProgram("pdfinfo", {pdf});
-    QVERIFY2(!info.contains(
-                 QRegularExpression("^Title:[ \\t]*\\S", QRegularExpression::MultilineOption)),
+    QVERIFY2(!info.contains(QRegularExpression("^Title:[ \\t]*(?!\\(\\)$)\\S",
+                                               QRegularExpression::MultilineOption)),
              qPrintable(info));
     // The script lines are set in the script face, which goes into the PDF with them (the
     // job's own thread sees the face registered for this run).
@@ -411,15 +594,67 @@ void TestPrint::printsABatchAsOnePdf() {
                  QRegularExpression("^Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)",
                                     QRegularExpression::MultilineOption)),
              qPrintable(info));
-    const TFirstWord first = FirstWord(pdf);
-    QCOMPARE(first.text, lines.first().text);
-    QVERIFY2(first.x >= 0 && first.x <= 3, qPrintable(QString::number(first.x)));
-    QVERIFY2(first.y >= 0 && first.y <= 8, qPrintable(QString::number(first.y)));
+    CheckPrinted(pdf, kA4, lines);
+}
+
+void TestPrint::printsOnTheQueuesOwnPaper_data() {
+    QTest::addColumn<TQueuePaper>("paper");
+    QTest::addColumn<int>("lines");
+    for (const TQueuePaper& paper : {kA4, kLetter, kBordered}) {
+        QTest::addRow("%s, a batch", qPrintable(paper.queue)) << paper << 0;
+        // Page breaks: each line on one page only, whole.
+        QTest::addRow("%s, three pages", qPrintable(paper.queue)) << paper << 150;
+    }
+}
+
+// The paper is the queue's own, whatever the locale's: its driver's default (A4), the one the
+// queue was set to (Letter), with the part the printer can draw on (the border).
+void TestPrint::printsOnTheQueuesOwnPaper() {
+    QFETCH(TQueuePaper, paper);
+    QFETCH(int, lines);
+    qputenv("PRINTER", paper.queue.toUtf8());
+    const QList<test::TLine> list = lines == 0 ? test::BatchLines(false) : LongList(lines);
+    test::AppendLines(*window_->NameList()->document(), list);
+    PrintAndWait();
+    QCOMPARE(errors_, QStringList());
+    const QString pdf = Landed(paper.queue);
+    QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
+    CheckPrinted(pdf, paper, list);
+    if (lines > 0) {
+        QVERIFY(PdfPages(pdf) >= 3);
+    }
+    // The job named the paper it was laid out for.
+    QCOMPARE(JobMedia(paper.queue), paper.media);
+}
+
+void TestPrint::theUsersPaperForTheQueueWins_data() {
+    QTest::addColumn<QString>("lpoptions");
+    QTest::addRow("media, a driver's name") << "Dest PDF media=Letter\n";
+    QTest::addRow("media, a PWG name") << "Dest PDF media=na_letter_8.5x11in\n";
+    QTest::addRow("PageSize") << "Dest PDF PageSize=Letter\n";
+}
+
+// The A4 queue, with the user's own choice of Letter for it in lpoptions.
+void TestPrint::theUsersPaperForTheQueueWins() {
+    QFETCH(QString, lpoptions);
+    QVERIFY(QDir().mkpath(scratch_.filePath("home/.cups")));
+    QFile file(scratch_.filePath("home/.cups/lpoptions"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lpoptions.toUtf8());
+    file.close();
+    const QList<test::TLine> lines = test::BatchLines(false);
+    test::AppendLines(*window_->NameList()->document(), lines);
+    PrintAndWait();
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(' ') + ": " + details_.join(' ')));
+    const QString pdf = Landed("PDF");
+    QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
+    const TQueuePaper letter{"PDF", kLetter.paper, kLetter.area, kLetter.media};
+    CheckPrinted(pdf, letter, lines);
+    QCOMPARE(JobMedia("PDF"), letter.media);
 }
 
 void TestPrint::printingStartsAtThePrintableAreasCorner() {
-    // The queue whose A4 paper can only be drawn on from 18 points in from the left and 36
-    // points down from the top.
+    // The queue whose A4 paper can only be drawn on from 36 points in from each edge.
     qputenv("PRINTER", "PDFMargins");
     const QList<test::TLine> lines = test::BatchLines(false);
     test::AppendLines(*window_->NameList()->document(), lines);
@@ -427,12 +662,134 @@ void TestPrint::printingStartsAtThePrintableAreasCorner() {
     QCOMPARE(errors_, QStringList());
     const QString pdf = Landed("PDFMargins");
     QVERIFY(!pdf.isEmpty());
-    const TFirstWord first = FirstWord(pdf);
+    const TPrinted printed = Printed(pdf);
+    QVERIFY2(!printed.words.isEmpty(), qPrintable(printed.problem));
+    const TWord& first = printed.words.first();
     QCOMPARE(first.text, lines.first().text);
-    QVERIFY2(first.x >= 17.5 && first.x <= 21, qPrintable(QString::number(first.x)));
-    QVERIFY2(first.y >= 35.5 && first.y <= 44, qPrintable(QString::number(first.y)));
+    QVERIFY2(first.box.left() >= 35.5 && first.box.left() <= 39,
+             qPrintable(QString::number(first.box.left())));
+    QVERIFY2(first.box.top() >= 35.5 && first.box.top() <= 44,
+             qPrintable(QString::number(first.box.top())));
     // Lines are laid out as wide as the area: the longest name stays on one line.
     QVERIFY(RunProgram("pdftotext", {"-layout", pdf, "-"}).contains(lines[2].text));
+}
+
+void TestPrint::aQueueWithoutPaperTakesTheLocales_data() {
+    QTest::addColumn<QString>("lcPaper");   // LC_PAPER, if set
+    QTest::addColumn<QString>("papersize"); // the file PAPERCONF names, if it exists
+    QTest::addColumn<QString>("lang");      // LANG, if not the run's own
+    QTest::addColumn<TQueuePaper>("paper");
+    const TQueuePaper a4{"Raw", kA4.paper, kA4.area, kA4.media};
+    const TQueuePaper letter{"Raw", kLetter.paper, kLetter.area, kLetter.media};
+    QTest::addRow("LC_PAPER before papersize") << "en_US.UTF-8"
+                                               << "a4\n"
+                                               << QString() << letter;
+    QTest::addRow("papersize letter") << QString() << "# the system's paper\nletter\n"
+                                      << QString() << letter;
+    QTest::addRow("papersize a4") << QString() << "a4"
+                                  << "en_US.UTF-8" << a4;
+    // The run's LANG is C.UTF-8 or en_GB.UTF-8, both on A4 paper.
+    QTest::addRow("the run's language") << QString() << QString() << QString() << a4;
+    QTest::addRow("a language on Letter") << QString() << QString() << "en_US.UTF-8" << letter;
+}
+
+// A queue without a driver names no paper: the job is laid out on the paper usual where the
+// user lives, and names it.
+void TestPrint::aQueueWithoutPaperTakesTheLocales() {
+    QFETCH(QString, lcPaper);
+    QFETCH(QString, papersize);
+    QFETCH(QString, lang);
+    QFETCH(TQueuePaper, paper);
+    const QByteArray runLang = qgetenv("LANG");
+    const QString conf = scratch_.filePath("papersize");
+    QFile::remove(conf);
+    if (!papersize.isEmpty()) {
+        QFile file(conf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(papersize.toUtf8());
+    }
+    qputenv("PAPERCONF", QFile::encodeName(conf));
+    if (!lcPaper.isEmpty()) {
+        qputenv("LC_PAPER", lcPaper.toUtf8());
+    }
+    if (!lang.isEmpty()) {
+        qputenv("LANG", lang.toUtf8());
+    }
+    qputenv("PRINTER", "Raw");
+    const QList<test::TLine> lines = test::BatchLines(false);
+    test::AppendLines(*window_->NameList()->document(), lines);
+    PrintAndWait();
+    qunsetenv("LC_PAPER");
+    qputenv("LANG", runLang);
+    qputenv("PAPERCONF", QFile::encodeName(scratch_.filePath("no-papersize")));
+    QCOMPARE(errors_, QStringList());
+    // A raw queue hands the document on as the spooler took it.
+    QVERIFY(!Landed("Raw").startsWith('<'));
+    CheckPrinted(JobDocument("Raw"), paper, lines);
+    QCOMPARE(JobMedia("Raw"), paper.media);
+}
+
+// The spooler takes the job and then refuses its document: the box says why, and the job is
+// withdrawn, not left held in the queue.
+void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob() {
+    UseServer(TServer::Limited);
+    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    PrintAndWait();
+    QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
+    QVERIFY2(details_.first().contains("Request Entity Too Large"), qPrintable(details_.first()));
+    QVERIFY(!progressBesideError_);
+    QCOMPARE(Landed("PDF", limitedDir_), QString());
+    // The job was made, then cancelled.
+    QProcess lpstat;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CUPS_SERVER", limitedDir_ + "/cups.sock");
+    lpstat.setProcessEnvironment(env);
+    lpstat.start("lpstat", {"-W", "all", "-l", "-o", "PDF"});
+    QVERIFY(lpstat.waitForFinished());
+    const QString jobs = QString::fromLocal8Bit(lpstat.readAllStandardOutput());
+    QVERIFY2(jobs.contains(QRegularExpression("^PDF-\\d+ ", QRegularExpression::MultilineOption)),
+             qPrintable(jobs));
+    QVERIFY2(!jobs.contains("held", Qt::CaseInsensitive), qPrintable(jobs));
+    lpstat.start("lpstat", {"-o"});
+    QVERIFY(lpstat.waitForFinished());
+    QCOMPARE(lpstat.readAllStandardOutput().trimmed(), QByteArray());
+}
+
+// Close while a long job is under way: the window goes, the job is handed over whole, and only
+// then does the program leave its event loop.
+void TestPrint::closeDuringALongJobHandsItOverFirst() {
+    test::AppendLines(*window_->NameList()->document(), LongList(kThousandPagesOfLines));
+    QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
+    QProgressDialog* progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = window_->findChild<QProgressDialog*>()) != nullptr &&
+                                 progress->isVisible(),
+                             60000);
+    bool windowHidden = false;
+    bool progressStayed = false;
+    bool jobOnWhenClosed = false;
+    QTimer::singleShot(0, this, [&] {
+        Button("BitBtn4")->click();
+        // The close has been asked for: the program waits for the job, window hidden.
+        QTimer::singleShot(200, this, [&] {
+            jobOnWhenClosed = platform::PrintingInProgress();
+            windowHidden = !window_->isVisible();
+            progressStayed = progress != nullptr && progress->isVisible();
+        });
+    });
+    // The application's own loop, as the program runs it: Close asks it to quit.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    guard.start(180000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(jobOnWhenClosed);
+    QVERIFY(windowHidden);
+    QVERIFY(progressStayed);
+    QVERIFY(!platform::PrintingInProgress());
+    QCOMPARE(errors_, QStringList());
+    const QString pdf = Landed("PDF");
+    QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
+    QVERIFY(PdfPages(pdf) >= 1000);
 }
 
 void TestPrint::longListPrintsOnSeveralPages() {

@@ -54,19 +54,24 @@ private slots:
         QCOMPARE(shown.size(), 10);
         QVERIFY(shown.join(' ').contains(QChar(0x00C9)) || shown.join(' ').contains(QChar(0x00FB)));
 
-        // The default queue writes each job to this one file: gone first, it shows the new job.
-        const QString landed = QDir(pdfDir).filePath(QStringLiteral("PDF.pdf"));
-        QFile::remove(landed);
+        // The default queue writes its jobs to this folder: emptied first, it shows the new job.
+        QDir out(QDir(pdfDir).filePath(QStringLiteral("PDF")));
+        for (const QString& file : out.entryList(QDir::Files)) {
+            QVERIFY(out.remove(file));
+        }
         QTest::mouseClick(window.findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 30000);
         QCOMPARE(errors, QStringList());
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 30000 && !(QFileInfo(landed).size() > 0 &&
+        while (clock.elapsed() < 30000 && !(!out.entryList(QDir::Files).isEmpty() &&
                                             RunProgram("lpstat", {"-o"}).trimmed().isEmpty())) {
             QTest::qWait(50);
         }
-        QVERIFY2(QFileInfo(landed).size() > 0, qPrintable(landed + " was not printed"));
+        const QStringList files = out.entryList(QDir::Files);
+        QVERIFY2(files.size() == 1, qPrintable(out.path() + " holds no printed job"));
+        const QString landed = out.filePath(files.first());
+        QVERIFY2(QFileInfo(landed).size() > 0, qPrintable(landed + " is empty"));
         const QString text = RunProgram("pdftotext", {"-layout", landed, "-"});
         for (const QString& line : shown) {
             QVERIFY2(text.contains(line), qPrintable(line + " missing in:\n" + text));
