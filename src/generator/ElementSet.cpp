@@ -691,8 +691,8 @@ std::unique_ptr<TElementSet>& CurrentSetSlot() {
 const TElementSet& BuiltInSet() {
     static const TElementSet set = [] {
         TElementSet s;
-        s.Name = "elvish";
-        s.Title = "Elvish";
+        s.Name = std::string(kBuiltInSetName);
+        s.Title = std::string(kBuiltInSetTitle);
         s.Prefixes.reserve(kPrefixTable.size());
         for (const TPrefixRow& row : kPrefixTable) {
             s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning)});
@@ -782,13 +782,19 @@ TElementSet LoadElementSet(const std::string& path) {
     return ParseElementSet(text, path);
 }
 
-std::string FormatSetTsv(const TElementSet& set, bool withTitle) {
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
     std::string out = TitleLine(set, withTitle);
     for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
+        if (keep && !keep(set.Prefixes[r].Meaning)) {
+            continue;
+        }
         out += "prefix\t" + std::to_string(r) + "\t" + set.Prefixes[r].Spelling + "\t" +
                set.Prefixes[r].Meaning + "\n";
     }
     for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
+        if (keep && !keep(set.Suffixes[r].Meaning)) {
+            continue;
+        }
         out += "suffix\t" + std::to_string(r) + "\t";
         for (std::size_t i = 0; i < set.Suffixes[r].Spellings.size(); ++i) {
             out += (i > 0 ? " " : "") + set.Suffixes[r].Spellings[i];
@@ -798,10 +804,13 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle) {
     return out;
 }
 
-std::string FormatSetJson(const TElementSet& set, bool withTitle) {
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
     std::string out = TitleLine(set, withTitle);
     const auto row = [&](std::string_view table, std::size_t r,
                          const std::vector<std::string_view>& spellings, std::string_view meaning) {
+        if (keep && !keep(meaning)) {
+            return;
+        }
         out += "{\"table\":";
         AppendJsonString(out, table);
         out += ",\"row\":" + std::to_string(r) + ",\"spellings\":[";
