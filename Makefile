@@ -2,14 +2,16 @@
 # Two commands do all set-up on a fresh Debian 12 machine:
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test through CTest
-# Also: make bench, make package, make test-asan, make tidy, make format, make format-check,
-# make web (the offline page in build-web/site/) and make serve-web (it on 127.0.0.1).
-# Every configuration is a preset in CMakePresets.json (default, release, asan, tidy); the folders
-# below are the presets' build folders.
+# Also: make check, make bench, make package, make test-asan, make tidy, make format,
+# make format-check, make web (the offline page in build-web/site/) and make serve-web (it on
+# 127.0.0.1).
+# Every configuration is a preset in CMakePresets.json (default, release, bench, asan, tidy); the
+# folders below are the presets' build folders.
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
-BENCH_DIR := build-release
+RELEASE_DIR := build-release
+BENCH_DIR := build-bench
 TIDY_DIR  := build-tidy
 WEB_DIR   := build-web
 WEB_PORT  ?= 8000
@@ -22,8 +24,11 @@ CMAKE_FLAGS ?=
 # out with dpkg-shlibdeps and file).
 BUILD_PACKAGES := g++ cmake make pkg-config git \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev \
-	libbenchmark-dev python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin libx11-dev \
+	python3-fontforge python3-fonttools fonts-comic-neue scdoc librsvg2-bin \
 	libxcb1-dev libcups2-dev dpkg-dev file
+# What the benchmarks need beyond that: Google Benchmark, and Xlib for the start-up timer. The
+# default and bench presets build them; the release preset, which makes the package, does not.
+BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # What the tests need beyond that: X server, print spooler with a PDF printer driver and the
 # locale sources its tests compile, PDF and RTF readers (LibreOffice,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
@@ -40,8 +45,8 @@ TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-dr
 # Debian's Chromium over the DevTools protocol (above).
 WEB_PACKAGES := emscripten python3-brotli
 
-.PHONY: all deps-build deps-test configure build run test test-asan release bench package \
-	tidy format format-check clean deps-web web serve-web
+.PHONY: all deps-build deps-bench deps-test configure build run test check test-asan release \
+	bench package tidy format format-check clean deps-web web serve-web
 
 all: build
 
@@ -69,13 +74,16 @@ endef
 deps-build:
 	$(call install_missing,$(BUILD_PACKAGES))
 
-deps-test: deps-build
+deps-bench: deps-build
+	$(call install_missing,$(BENCH_PACKAGES))
+
+deps-test: deps-bench
 	$(call install_missing,$(TEST_PACKAGES))
 
 deps-web: deps-build
 	$(call install_missing,$(WEB_PACKAGES))
 
-configure: deps-build
+configure: deps-bench
 	cmake --preset default $(CMAKE_FLAGS)
 
 build: configure
@@ -86,6 +94,11 @@ run: build
 
 test: deps-test deps-web build
 	ctest --preset default -j $(JOBS)
+
+# The edit-test loop: the generator, the tool and the windows on the offscreen platform only
+# (no X server, spooler, word processor or package), in well under a minute.
+check: deps-test build
+	ctest --preset quick -j $(JOBS)
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizers'
 # options are in the asan test preset).
@@ -98,7 +111,9 @@ release: deps-build deps-web
 	cmake --preset release $(CMAKE_FLAGS)
 	cmake --build --preset release -j $(JOBS)
 
-bench: deps-test release
+bench: deps-test
+	cmake --preset bench $(CMAKE_FLAGS)
+	cmake --build --preset bench -j $(JOBS)
 	bench/run-all.sh $(BENCH_DIR)
 
 package: release
@@ -127,4 +142,4 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(TIDY_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(RELEASE_DIR) $(BENCH_DIR) $(TIDY_DIR) $(WEB_DIR)

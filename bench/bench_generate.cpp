@@ -286,8 +286,7 @@ int main(int argc, char* argv[]) {
         std::printf("%-10s %-22s %9.2fx\n", label, "ratio of medians", o.median / f.median);
         const TStats m = Stats(open);
         std::printf("%-10s %-22s %9.3f %9.3f %9.3f  (%zu sets listed)\n", label, "opening the menu",
-                    m.median, m.p99, m.max,
-                    quorvash::ListSets(quorvash::WindowSetFolders()).size());
+                    m.median, m.p99, m.max, quorvash::ListSets().size());
     }
 
     // The soak: presses as fast as the loop turns, painting between them as a user would see.

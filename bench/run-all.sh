@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Runs every benchmark against a Release build: bench/run-all.sh BUILD_DIR
+# Runs every benchmark against a Release build made with them (make bench: the bench preset,
+# build-bench/): bench/run-all.sh BUILD_DIR
 set -eu
 build=${1:?usage: $0 BUILD_DIR}
 here=$(dirname "$0")

@@ -21,8 +21,8 @@ std::unique_ptr<TElementSet>& CurrentSetSlot() {
 const TElementSet& BuiltInSet() {
     static const TElementSet set = [] {
         TElementSet s;
-        s.Name = "elvish";
-        s.Title = "Elvish";
+        s.Name = std::string(kBuiltInSetName);
+        s.Title = std::string(kBuiltInSetTitle);
         s.Prefixes.reserve(kPrefixTable.size());
         for (const TPrefixRow& row : kPrefixTable) {
             s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning)});

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,32 +52,33 @@ const TElementSet& BuiltInSet();
 void SetCurrentSet(TElementSet set);
 const TElementSet& CurrentSet();
 
-// table2 and table3 over a set: Draw(number of rows) for the row, then Draw(k) for the
-// outcome only when the row has k >= 2 outcomes.
-template <class Source, class Text>
-void table2(Source& source, const TElementSet& set, Text& name, Text& meaning) {
-    const TSetPrefix& row =
-        set.Prefixes[source.Draw(static_cast<std::uint32_t>(set.Prefixes.size()))];
-    name += std::string_view(row.Spelling);
-    meaning += std::string_view(row.Meaning);
-}
+// A set's rows for the draw rule (NamePatterns.h): Draw(number of rows) for the row.
+struct TSetRows {
+    const TElementSet& Set;
 
-template <class Source, class Text>
-void table3(Source& source, const TElementSet& set, Text& name, Text& meaning) {
-    const TSetSuffix& row =
-        set.Suffixes[source.Draw(static_cast<std::uint32_t>(set.Suffixes.size()))];
-    const auto count = static_cast<std::uint32_t>(row.Spellings.size());
-    const std::uint32_t outcome = count >= 2 ? source.Draw(count) : 0;
-    name += std::string_view(row.Spellings[outcome]);
-    meaning += std::string_view(row.Meaning);
-}
+    [[nodiscard]] std::uint32_t PrefixCount() const {
+        return static_cast<std::uint32_t>(Set.Prefixes.size());
+    }
+    [[nodiscard]] std::uint32_t SuffixCount() const {
+        return static_cast<std::uint32_t>(Set.Suffixes.size());
+    }
+    [[nodiscard]] const TSetPrefix& Prefix(std::uint32_t r) const { return Set.Prefixes[r]; }
+    [[nodiscard]] const TSetSuffix& Suffix(std::uint32_t r) const { return Set.Suffixes[r]; }
+    static std::string_view Spelling(const TSetPrefix& row) { return row.Spelling; }
+    static std::uint32_t OutcomeCount(const TSetSuffix& row) {
+        return static_cast<std::uint32_t>(row.Spellings.size());
+    }
+    static std::string_view Outcome(const TSetSuffix& row, std::uint32_t k) {
+        return row.Spellings[k];
+    }
+    static std::string_view Meaning(const TSetPrefix& row) { return row.Meaning; }
+    static std::string_view Meaning(const TSetSuffix& row) { return row.Meaning; }
+};
 
 // ComposeName over a set: the same patterns and draws as over the built-in tables.
 template <class Source, class Entry>
 void ComposeName(Source& source, const TElementSet& set, Entry& entry) {
-    ComposeNameWith(
-        source, entry, [&](auto& n, auto& m) { table2(source, set, n, m); },
-        [&](auto& n, auto& m) { table3(source, set, n, m); });
+    ComposeNameFrom(source, TSetRows{set}, entry);
 }
 
 } // namespace quorvash

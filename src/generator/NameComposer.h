@@ -27,9 +27,7 @@ using TNameBatch = std::array<TNameEntry, kBatchSize>;
 
 // Composes one name from the built-in tables into `entry`, reusing its string buffers.
 template <class Source, class Entry> void ComposeName(Source& source, Entry& entry) {
-    ComposeNameWith(
-        source, entry, [&](auto& name, auto& meaning) { table2(source, name, meaning); },
-        [&](auto& name, auto& meaning) { table3(source, name, meaning); });
+    ComposeNameFrom(source, TBuiltInRows{}, entry);
 }
 
 // Composes one name of the current set from the process-wide random source.
@@ -49,6 +47,7 @@ struct TFirstElement {
 // ComposeName over a set, noting where the first element ends. The draws are the same.
 template <class Source>
 void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFirstElement& first) {
+    const TSetRows rows{set};
     bool noted = false;
     const auto noting = [&](auto draw) {
         return [&, draw](std::string& name, std::string& meaning) {
@@ -59,8 +58,9 @@ void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFir
             }
         };
     };
-    ComposeNameWith(source, entry, noting([&](auto& n, auto& m) { table2(source, set, n, m); }),
-                    noting([&](auto& n, auto& m) { table3(source, set, n, m); }));
+    ComposeNameWith(source, entry,
+                    noting([&](auto& n, auto& m) { DrawPrefix(source, rows, n, m); }),
+                    noting([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
 }
 
 // A new ending: a name of `pattern` whose first element is spelt `firstName` and means
@@ -70,6 +70,7 @@ template <class Source>
 void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
                       const std::string& firstName, const std::string& firstMeaning,
                       TNameEntry& entry) {
+    const TSetRows rows{set};
     bool kept = false;
     const auto keepingFirst = [&](auto draw) {
         return [&, draw](std::string& name, std::string& meaning) {
@@ -83,8 +84,8 @@ void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
         };
     };
     ComposePattern(pattern, entry,
-                   keepingFirst([&](auto& n, auto& m) { table2(source, set, n, m); }),
-                   keepingFirst([&](auto& n, auto& m) { table3(source, set, n, m); }));
+                   keepingFirst([&](auto& n, auto& m) { DrawPrefix(source, rows, n, m); }),
+                   keepingFirst([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
 }
 
 // As GenerateBatch, handing each name to `present` as soon as it is composed, as

@@ -17,13 +17,19 @@ std::string TitleLine(const TElementSet& set, bool withTitle) {
 
 } // namespace
 
-std::string FormatSetTsv(const TElementSet& set, bool withTitle) {
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
     std::string out = TitleLine(set, withTitle);
     for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
+        if (keep && !keep(set.Prefixes[r].Meaning)) {
+            continue;
+        }
         out += "prefix\t" + std::to_string(r) + "\t" + set.Prefixes[r].Spelling + "\t" +
                set.Prefixes[r].Meaning + "\n";
     }
     for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
+        if (keep && !keep(set.Suffixes[r].Meaning)) {
+            continue;
+        }
         out += "suffix\t" + std::to_string(r) + "\t";
         for (std::size_t i = 0; i < set.Suffixes[r].Spellings.size(); ++i) {
             out += (i > 0 ? " " : "") + set.Suffixes[r].Spellings[i];
@@ -33,10 +39,13 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle) {
     return out;
 }
 
-std::string FormatSetJson(const TElementSet& set, bool withTitle) {
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
     std::string out = TitleLine(set, withTitle);
     const auto row = [&](std::string_view table, std::size_t r,
                          const std::vector<std::string_view>& spellings, std::string_view meaning) {
+        if (keep && !keep(meaning)) {
+            return;
+        }
         out += "{\"table\":";
         AppendJsonString(out, table);
         out += ",\"row\":" + std::to_string(r) + ",\"spellings\":[";

@@ -7,6 +7,7 @@
 
 #include "generator/ElementSet.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,13 @@ namespace quorvash {
 // Name is displayName's file name without .tsv or .json. Throws TSetError.
 TElementSet ParseElementSet(std::string_view text, const std::string& displayName);
 
+// Which rows a listing keeps, by their meaning; an empty filter keeps every row.
+using TMeaningFilter = std::function<bool(std::string_view meaning)>;
+
 // The set as `quorvash-names --elements --format tsv` / `--format json` print it, each
 // preceded by "# name: Title" when withTitle is set. Parsing the text gives the set back.
-std::string FormatSetTsv(const TElementSet& set, bool withTitle);
-std::string FormatSetJson(const TElementSet& set, bool withTitle);
+// With `keep`, only the rows it keeps, under their own row numbers.
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
 
 } // namespace quorvash

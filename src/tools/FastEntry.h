@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace quorvash::tools {
 
@@ -78,19 +77,10 @@ private:
 // The script form over whole fixed blocks: a loop of known length that compiles to a few
 // vector operations, where a loop over the name's own length would end in a mispredicted jump.
 inline void ScriptFormOf(const TElementText& name, TElementText& script) {
-    constexpr std::size_t kShort = TElementText::kShortName;
-    const auto convert = [&](auto bytes) {
-        const char* from = name.data();
-        char* to = script.data_;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const char c = from[i];
-            to[i] = (c == '\'' || c == '-') ? ' ' : c;
-        }
-    };
-    if (name.size() <= kShort) {
-        convert(std::integral_constant<std::size_t, kShort>{});
+    if (name.size() <= TElementText::kShortName) {
+        quorvash::ScriptFormOf(name.data(), script.data_, TElementText::kShortName);
     } else {
-        convert(std::integral_constant<std::size_t, TElementText::kCapacity>{});
+        quorvash::ScriptFormOf(name.data(), script.data_, TElementText::kCapacity);
     }
     script.size_ = name.size();
 }
@@ -117,10 +107,7 @@ private:
 };
 
 inline void ScriptFormOf(const TStringText& name, TStringText& script) {
-    script.text_ = name.text_;
-    for (char& c : script.text_) {
-        c = (c == '\'' || c == '-') ? ' ' : c;
-    }
+    quorvash::ScriptFormOf(name.text_, script.text_);
 }
 
 // The same members as TNameEntry, over the tool's own text buffers.
@@ -132,23 +119,10 @@ template <class Text> struct TFastEntryOf {
 };
 using TFastEntry = TFastEntryOf<TElementText>;
 
-// One name from the tables, with the generator's patterns and draws: Draw(rows) for each
-// element, and for a suffix row of k >= 2 outcomes Draw(k).
+// One name from the tables, with the generator's patterns and draws.
 template <class Text>
 inline void ComposeFast(TRandomSource& source, const TFastView& t, TFastEntryOf<Text>& entry) {
-    ComposeNameWith(
-        source, entry,
-        [&](Text& name, Text& meaning) {
-            const TFastPrefix& row = t.Prefixes[source.Draw(t.PrefixRows)];
-            name += row.Spelling;
-            meaning += row.Meaning;
-        },
-        [&](Text& name, Text& meaning) {
-            const TFastSuffix& row = t.Suffixes[source.Draw(t.SuffixRows)];
-            const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
-            name += row.Outcomes[outcome];
-            meaning += row.Meaning;
-        });
+    ComposeNameFrom(source, t, entry);
 }
 
 } // namespace quorvash::tools

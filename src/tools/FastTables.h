@@ -39,12 +39,23 @@ struct TFastSuffix {
 };
 
 // What the hot loop reads: plain pointers and counts, copied into locals so that the stores of
-// the text it builds (which may alias anything) do not make the compiler reload them.
+// the text it builds (which may alias anything) do not make the compiler reload them. Also the
+// rows the generator's draw rule reads (NamePatterns.h).
 struct TFastView {
     const TFastPrefix* Prefixes;
     const TFastSuffix* Suffixes;
     std::uint32_t PrefixRows;
     std::uint32_t SuffixRows;
+
+    [[nodiscard]] std::uint32_t PrefixCount() const { return PrefixRows; }
+    [[nodiscard]] std::uint32_t SuffixCount() const { return SuffixRows; }
+    [[nodiscard]] const TFastPrefix& Prefix(std::uint32_t r) const { return Prefixes[r]; }
+    [[nodiscard]] const TFastSuffix& Suffix(std::uint32_t r) const { return Suffixes[r]; }
+    static TFastText Spelling(const TFastPrefix& row) { return row.Spelling; }
+    static std::uint32_t OutcomeCount(const TFastSuffix& row) { return row.Count; }
+    static TFastText Outcome(const TFastSuffix& row, std::uint32_t k) { return row.Outcomes[k]; }
+    static TFastText Meaning(const TFastPrefix& row) { return row.Meaning; }
+    static TFastText Meaning(const TFastSuffix& row) { return row.Meaning; }
 };
 
 // The element tables of one set, laid out for quorvash-names: every text back to back in one

@@ -6,6 +6,7 @@
 #include "generator/ElementSet.h"
 #include "generator/JsonText.h"
 #include "generator/SetFiles.h"
+#include "generator/SetParser.h"
 #include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
 #include "tools/FastTables.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -202,80 +204,55 @@ std::size_t SpellingsWidth(const TFastSuffix& row) {
 }
 
 template <class Sink>
-void AppendElement(Sink& put, TFormat format, std::string_view table, std::size_t row,
-                   const TFastSuffix* suffix, std::string_view prefix, std::string_view meaning,
-                   std::size_t spellingsColumn) {
+void AppendElement(Sink& put, std::string_view table, std::size_t row, const TFastSuffix* suffix,
+                   std::string_view prefix, std::string_view meaning, std::size_t spellingsColumn) {
     const std::string number = std::to_string(row);
-    switch (format) {
-    case TFormat::Text:
-        put(table);
-        AppendPadding(put, number.size(), 4);
-        put(number);
-        put("  ");
-        if (suffix) {
-            AppendSpellings(put, *suffix);
-            AppendPadding(put, SpellingsWidth(*suffix), spellingsColumn);
-        } else {
-            put(prefix);
-            AppendPadding(put, CharacterCount(prefix), spellingsColumn);
-        }
-        put("  ");
-        put(meaning);
-        break;
-    case TFormat::Tsv:
-        put(table);
-        put('\t');
-        put(number);
-        put('\t');
-        if (suffix) {
-            AppendSpellings(put, *suffix);
-        } else {
-            put(prefix);
-        }
-        put('\t');
-        put(meaning);
-        break;
-    case TFormat::Json:
-        put("{\"table\":");
-        AppendJsonString(put, table);
-        put(",\"row\":");
-        put(number);
-        put(",\"spellings\":[");
-        if (suffix) {
-            for (std::size_t i = 0; i < suffix->Count; ++i) {
-                if (i > 0) {
-                    put(',');
-                }
-                AppendJsonString(put, suffix->Outcomes[i].View());
-            }
-        } else {
-            AppendJsonString(put, prefix);
-        }
-        put("],\"meaning\":");
-        AppendJsonString(put, meaning);
-        put('}');
-        break;
+    put(table);
+    AppendPadding(put, number.size(), 4);
+    put(number);
+    put("  ");
+    if (suffix) {
+        AppendSpellings(put, *suffix);
+        AppendPadding(put, SpellingsWidth(*suffix), spellingsColumn);
+    } else {
+        put(prefix);
+        AppendPadding(put, CharacterCount(prefix), spellingsColumn);
     }
+    put("  ");
+    put(meaning);
     put('\n');
 }
 
-void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables) {
+// The tables as tsv and json in the set files' own form (so a listing loads back as a set), as
+// text in aligned columns for reading.
+void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
+                   const TFastTables& tables) {
     const auto wanted = [&](std::string_view meaning) {
         return !options.Meaning || ContainsIgnoringCase(meaning, *options.Meaning);
     };
+    switch (options.Format) {
+    case TFormat::Tsv:
+        out.Append(FormatSetTsv(set, false, wanted));
+        return;
+    case TFormat::Json:
+        out.Append(FormatSetJson(set, false, wanted));
+        return;
+    case TFormat::Text:
+        break;
+    }
     TSink<true> put{out};
     const std::size_t column = tables.SpellingsColumn();
     for (std::size_t r = 0; r < tables.Prefixes().size(); ++r) {
         const TFastPrefix& row = tables.Prefixes()[r];
         if (wanted(row.Meaning.View())) {
-            AppendElement(put, options.Format, "prefix", r, nullptr, row.Spelling.View(),
-                          row.Meaning.View(), column);
+            AppendElement(put, "prefix", r, nullptr, row.Spelling.View(), row.Meaning.View(),
+                          column);
         }
     }
     for (std::size_t r = 0; r < tables.Suffixes().size(); ++r) {
         const TFastSuffix& row = tables.Suffixes()[r];
         if (wanted(row.Meaning.View())) {
-            AppendElement(put, options.Format, "suffix", r, &row, {}, row.Meaning.View(), column);
+            AppendElement(put, "suffix", r, &row, {}, row.Meaning.View(), column);
         }
     }
 }
@@ -373,14 +350,18 @@ int Run(int argc, char** argv) {
     } else if (options.ListSets) {
         WriteSets(out, options.Format);
     } else {
-        // Laid out once, from the built-in rows or the loaded set's; the set itself is not
-        // needed afterwards.
-        const TFastTables tables =
-            options.Set ? TFastTables::FromSet(OpenSet(*options.Set)) : TFastTables::BuiltIn();
+        // Laid out once, from the built-in rows or the loaded set's; names need only the
+        // layout, so the set itself goes before they start.
+        std::optional<TElementSet> loaded;
+        if (options.Set) {
+            loaded = OpenSet(*options.Set);
+        }
+        const TFastTables tables = loaded ? TFastTables::FromSet(*loaded) : TFastTables::BuiltIn();
         CheckAgainstTables(options, tables);
         if (options.Elements) {
-            WriteElements(out, options, tables);
+            WriteElements(out, options, loaded ? *loaded : BuiltInSet(), tables);
         } else {
+            loaded.reset();
             WriteNames(out, options, tables);
         }
     }

@@ -331,7 +331,7 @@ void TListMenu::AddSetMenu(QMenu& menu) {
     QMenu* sets = menu.addMenu(QStringLiteral("Name Set"));
     sets->menuAction()->setObjectName(QStringLiteral("name-set"));
     auto* group = new QActionGroup(sets);
-    for (const TSetInfo& info : ListSets(WindowSetFolders())) {
+    for (const TSetInfo& info : ListSets()) {
         QAction* action = sets->addAction(QString::fromStdString(info.Title));
         action->setCheckable(true);
         action->setChecked(IsCurrent(info));

@@ -28,7 +28,7 @@ public:
     ~TfrmMain() override;
 
     // The list's document lives in this editor.
-    [[nodiscard]] [[nodiscard]] QTextEdit* NameList() const;
+    [[nodiscard]] QTextEdit* NameList() const;
 
 public slots:
     void FormCreate();

@@ -5,10 +5,6 @@
 #include "generator/ElementSet.h"
 #include "generator/SetFiles.h"
 
-#include <QDir>
-#include <QStandardPaths>
-#include <QString>
-#include <QStringList>
 #include <filesystem>
 #include <string_view>
 
@@ -39,29 +35,6 @@ std::optional<std::string> SetArgument(int argc, const char* const* argv) {
         }
     }
     return value;
-}
-
-std::vector<std::string> WindowSetFolders() {
-    // The base directory rules ignore relative paths in these variables; Qt keeps a relative
-    // $XDG_DATA_HOME as it is, so here, as in the tool, it gives way to the default.
-    QStringList bases = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (QString& base : bases) {
-        base = QDir::cleanPath(base);
-    }
-    if (!bases.isEmpty() && QDir::isRelativePath(bases.front())) {
-        bases.front() = QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share"));
-    }
-    bases.removeDuplicates();
-    std::vector<std::string> folders;
-    for (const QString& base : bases) {
-        if (QDir::isAbsolutePath(base)) {
-            folders.push_back((base + QStringLiteral("/quorvash/sets")).toStdString());
-        }
-    }
-    if (std::string tree = BuildTreeSetFolder(); !tree.empty()) {
-        folders.push_back(std::move(tree));
-    }
-    return folders;
 }
 
 void ChooseSetFromArguments(int argc, const char* const* argv) {
@@ -98,7 +71,8 @@ const TWindowSet& WindowSet() {
 }
 
 void ChooseWindowSet(const std::string& fileOrName) {
-    const std::string path = ResolveSet(fileOrName, WindowSetFolders());
+    // The same folders as the tool's, from the core's one look-up.
+    const std::string path = ResolveSet(fileOrName);
     TElementSet set = LoadElementSet(path);
     TWindowSet chosen{std::filesystem::absolute(path).lexically_normal().string(), path};
     for (const std::string& name : {fileOrName, set.Name}) {

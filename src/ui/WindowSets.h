@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quorvash {
 
@@ -15,11 +14,8 @@ namespace quorvash {
 // or is given twice. Every other argument is left to the toolkit.
 std::optional<std::string> SetArgument(int argc, const char* const* argv);
 
-// Where the window looks for a set NAME: the desktop's data folders (QStandardPaths,
-// GenericDataLocation) each with quorvash/sets, then the build tree's sets when run from it.
-std::vector<std::string> WindowSetFolders();
-
-// Reads the set --set names, if any, and makes it the current set. Throws TSetError.
+// Reads the set --set names, if any, looked up in SetFolders() as by quorvash-names, and makes
+// it the current set. Throws TSetError.
 void ChooseSetFromArguments(int argc, const char* const* argv);
 
 // The set the window composes from. Argument is what `quorvash-names --set` takes to compose
@@ -31,8 +27,8 @@ struct TWindowSet {
 };
 const TWindowSet& WindowSet();
 
-// Opens a set NAME (looked up in WindowSetFolders()) or FILE and makes it the current set.
-// Throws TSetError, and the set in use stays.
+// Opens a set NAME (looked up in SetFolders(), as by quorvash-names) or FILE and makes it the
+// current set. Throws TSetError, and the set in use stays.
 void ChooseWindowSet(const std::string& fileOrName);
 
 } // namespace quorvash

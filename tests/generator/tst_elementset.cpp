@@ -19,8 +19,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quorvash;
@@ -267,7 +269,8 @@ private slots:
         }
     }
 
-    // The elvish.tsv that comes with the program is the built-in set, title line and all.
+    // The built-in tables, written from the elvish.tsv that comes with the program at build
+    // time, give that file back byte for byte, title line and all.
     void shippedElvishIsBuiltIn() {
         const QString path = QStringLiteral(QUORVASH_SOURCE_SETS "/elvish.tsv");
         QCOMPARE(ReadFile(path), QByteArray::fromStdString(FormatSetTsv(BuiltInSet(), true)));
@@ -812,6 +815,16 @@ private slots:
             (root + "/user/.local/share/quorvash/sets").toStdString(),
             "/usr/local/share/quorvash/sets", "/usr/share/quorvash/sets", tree};
         QCOMPARE(SetFolders(), defaults);
+
+        // An empty or unset HOME means the home the user database gives, not the root folder.
+        const passwd* account = ::getpwuid(::getuid());
+        QVERIFY(account != nullptr && account->pw_dir != nullptr);
+        const std::string own = std::string(account->pw_dir) + "/.local/share/quorvash/sets";
+        home.Unset();
+        user.Set(QString());
+        QCOMPARE(SetFolders().front(), own);
+        user.Unset();
+        QCOMPARE(SetFolders().front(), own);
     }
 };
 

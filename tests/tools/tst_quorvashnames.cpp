@@ -394,6 +394,16 @@ void TestQuorvashNames::elementsMeaningFilter() {
     for (const QByteArray& line : lines) {
         QVERIFY(line.toLower().split('\t')[3].contains("light"));
     }
+    // The rows kept are the whole listing's own lines, row numbers and all, in either format.
+    for (const char* format : {"tsv", "json"}) {
+        const QList<QByteArray> all = Lines(RunTool({"--elements", "--format", format}).Out);
+        const QList<QByteArray> kept =
+            Lines(RunTool({"--elements", "--format", format, "--meaning", "LIGHT"}).Out);
+        QCOMPARE(kept.size(), expected);
+        for (const QByteArray& line : kept) {
+            QVERIFY2(all.contains(line), line.constData());
+        }
+    }
 }
 
 void TestQuorvashNames::helpAndVersion() {

@@ -301,7 +301,7 @@ void TestListMenu::entriesFollowTheEditsOwn() {
                                 "Copy Replay Command", "Mark as Used"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
-    for (const quorvash::TSetInfo& info : quorvash::ListSets(quorvash::WindowSetFolders())) {
+    for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
         titles << QString::fromStdString(info.Title);
     }
     QCOMPARE(titles, (QStringList{"Dwarvish", "Elvish", "Orcish"}));

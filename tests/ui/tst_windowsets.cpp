@@ -2,8 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 //
 // `quorvash --set`: a set that cannot be used stops the real program with one line before any
-// window or display; the window's folders are the core's; a chosen set, Unicode text and all,
-// is what Generate shows and what Save writes (read back by LibreOffice Writer).
+// window or display; a chosen set, Unicode text and all, is what Generate shows and what Save
+// writes (read back by LibreOffice Writer). tst_setfolders checks where both programs look.
 #include "OneLine.h"
 #include "TestFiles.h"
 #include "generator/ElementSet.h"
@@ -40,14 +40,6 @@ const QByteArray kUnicodeSet = "# name: Peuples \xC3\xA9trangers\n"
                                "prefix\t1\t\xE6\xA3\xAE\t(Forest)\n"
                                "suffix\t0\t-r\xC3\xA2n -\xC3\xB1\x61\t(Song)\n"
                                "suffix\t1\t-\xE5\xB1\xB1\xE5\xB7\x9D\t(\xE5\xB1\xB1)\n";
-
-QString Joined(const std::vector<std::string>& folders) {
-    QStringList list;
-    for (const std::string& f : folders) {
-        list << QString::fromStdString(f);
-    }
-    return list.join(QLatin1Char(':'));
-}
 
 // A command line as main() gets it; the texts live as long as the object.
 class TArgv {
@@ -152,41 +144,6 @@ private slots:
         QCOMPARE(QString::fromUtf8(error), line + "\n");
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
         QCOMPARE(program.exitCode(), 2);
-    }
-
-    // The window asks the desktop (QStandardPaths) where the data folders are; the tool reads
-    // the variables itself. Both must look in the same places in the same order.
-    void foldersAgreeWithTheCore_data() {
-        QTest::addColumn<QString>("home"); // "-": unset
-        QTest::addColumn<QString>("dirs");
-        QTest::newRow("both set") << kFixtures + "/home" << kFixtures + "/a:" + kFixtures + "/b";
-        QTest::newRow("trailing slashes") << kFixtures + "/home/" << kFixtures + "/a/:/usr/share/";
-        QTest::newRow("relative entries") << "relative"
-                                          << "rel:" + kFixtures + "/a::";
-        QTest::newRow("unset") << "-"
-                               << "-";
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-    void foldersAgreeWithTheCore() {
-        QFETCH(QString, home);
-        QFETCH(QString, dirs);
-        const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
-        const auto put = [](const char* name, const QString& value) {
-            if (value == "-") {
-                qunsetenv(name);
-            } else {
-                qputenv(name, value.toUtf8());
-            }
-        };
-        put("XDG_DATA_HOME", home);
-        put("XDG_DATA_DIRS", dirs);
-        const std::vector<std::string> window = WindowSetFolders();
-        const std::vector<std::string> core = SetFolders();
-        qputenv("XDG_DATA_HOME", oldHome);
-        qputenv("XDG_DATA_DIRS", oldDirs);
-        QCOMPARE(Joined(window), Joined(core));
-        QCOMPARE(QString::fromStdString(window.back()), QStringLiteral(QUORVASH_BUILD_SETS));
     }
 
     void namedSetIsChosen_data() {

@@ -8,7 +8,7 @@ import os
 import subprocess
 import tempfile
 
-# The day's first and last millisecond, the specification's 03:25:45.678, and others whose
+# The day's first and last millisecond, 03:25:45.678 (the README's example), and others whose
 # batches hold all four patterns between them (the longest names come from pattern 3).
 SEEDS = [0, 1, 999, 3_600_000, 12_345_678, 43_200_000, 61_234_567, 86_399_999]
 # None is the built-in set the page starts with; the others are picked by name.
