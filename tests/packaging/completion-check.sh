@@ -28,8 +28,8 @@ complete_line() {
         [[ $line == *" " ]] && COMP_WORDS+=("")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMP_LINE=$line COMP_POINT=${#line}
-        spec=$(complete -p "${COMP_WORDS[0]}") || exit 1
-        function=${spec##*-F }
+        registered=$(complete -p "${COMP_WORDS[0]}") || exit 1
+        function=${registered##*-F }
         function=${function%% *}
         "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
         printf "%s\n" "${COMPREPLY[@]}" | sed "/^\$/d" | sort -u
