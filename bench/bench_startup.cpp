@@ -132,14 +132,16 @@ int main(int argc, char* argv[]) {
     std::printf("Start-up on Xvfb, %d alternating rounds: start to window mapped, RSS 1 s later\n",
                 rounds);
     std::printf("%-28s %10s %10s", "program", "median ms", "RSS KiB");
-    for (int b = programs - baselines; b < programs; ++b)
+    for (int b = programs - baselines; b < programs; ++b) {
         std::printf("   vs %-24s", name(b));
+    }
     std::printf("\n");
     for (int p = 0; p < programs; ++p) {
         std::printf("%-28s %10.1f %10.0f", name(p), Median(ms[p]), Median(rss[p]));
-        for (int b = programs - baselines; b < programs; ++b)
+        for (int b = programs - baselines; b < programs; ++b) {
             std::printf("   time %5.2fx  RSS %5.2fx    ", Median(ms[p]) / Median(ms[b]),
                         Median(rss[p]) / Median(rss[b]));
+        }
         std::printf("\n");
     }
     std::printf("(targets: time <= 1.1x, memory <= 1.1x the last baseline)\n");

@@ -45,10 +45,12 @@ void TFixedDialog::SetTextStyle(QWidget* item, int pixels, bool bold,
 }
 
 QPoint TFixedDialog::NextPosition(const QMargins& frame) const {
-    if (lastPosition_)
+    if (lastPosition_) {
         return *lastPosition_;
-    if (firstPosition_)
+    }
+    if (firstPosition_) {
         return *firstPosition_;
+    }
     // Centred on the screen of the window that opens it, whatever that window's own place,
     // in the area that panels leave free, as the main window is.
     const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
@@ -64,21 +66,25 @@ void TFixedDialog::showEvent(QShowEvent* event) {
     // for first, so the dialog is mapped in its place rather than moved there afterwards.
     if (!event->spontaneous()) {
         quorvash::platform::AskForCaptionWithoutButtons(*this);
-        if (const auto frame = quorvash::platform::FrameExtentsBeforeMapping(*this))
+        if (const auto frame = quorvash::platform::FrameExtentsBeforeMapping(*this)) {
             quorvash::platform::PlaceByFrame(*this, *frame, NextPosition(*frame));
-        else
+        } else {
             move(NextPosition());
+        }
         // Every showing starts on the default button, wherever the focus was when it closed.
-        for (QPushButton* button : findChildren<QPushButton*>())
-            if (button->isDefault())
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
                 button->setFocus(Qt::OtherFocusReason);
+            }
+        }
     }
     QDialog::showEvent(event);
 }
 
 void TFixedDialog::hideEvent(QHideEvent* event) {
     // Wherever the user left it is where it opens next time.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         lastPosition_ = pos();
+    }
     QDialog::hideEvent(event);
 }

@@ -31,12 +31,14 @@ protected:
             watched == frmMain->windowHandle()) {
             // The window paints (and sends the picture to the screen) first.
             watched->event(event);
-            if (frmMain->windowHandle()->isExposed())
+            if (frmMain->windowHandle()->isExposed()) {
                 Run();
+            }
             return true;
         }
-        if (CanStartACommand(event->type()))
+        if (CanStartACommand(event->type())) {
             Run();
+        }
         return false;
     }
 

@@ -27,8 +27,9 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     SetTextStyle(ui->Label3, 16);
     SetTextStyle(ui->Label4, 16, false, QColor(Qt::red));
     SetTextStyle(ui->Label6, 13, true);
-    for (QLabel* line : {ui->Label8, ui->Label9, ui->Label10})
+    for (QLabel* line : {ui->Label8, ui->Label9, ui->Label10}) {
         SetTextStyle(line, 13, false, QColor(Qt::blue));
+    }
     SetTextStyle(ui->Label11, 11);
 
     // An OK button ends the showing with the result OK; its handler runs after that.
@@ -47,9 +48,10 @@ void TfrmAbout::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && ui->Image1->pixmap().isNull()) {
         quorvash::platform::RunCommand([&] {
             const QPixmap picture(kPicture);
-            if (picture.isNull())
+            if (picture.isNull()) {
                 throw quorvash::platform::TQuorvashError(
                     QStringLiteral("The About picture cannot be read"));
+            }
             ui->Image1->setPixmap(picture);
         });
     }

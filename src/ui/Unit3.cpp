@@ -11,8 +11,9 @@ TfrmHelp::TfrmHelp(QWidget* parent) : TFixedDialog(parent), ui(std::make_unique<
     ui->setupUi(this);
     FinishForm(11);
 
-    for (QLabel* quote : {ui->Label2, ui->Label3, ui->Label4})
+    for (QLabel* quote : {ui->Label2, ui->Label3, ui->Label4}) {
         SetTextStyle(quote, 13, true);
+    }
     SetTextStyle(ui->Label6, 13, false, QColor(Qt::red));
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);

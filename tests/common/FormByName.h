@@ -21,8 +21,10 @@ template <typename Form = QWidget> Form* FormByName(QStringView name) {
                                                       {u"frmHelp", frmHelp},
                                                       {u"frmHelp2", frmHelp2},
                                                       {u"frmHelp3", frmHelp3}};
-    for (const auto& [formName, form] : forms)
-        if (formName == name)
+    for (const auto& [formName, form] : forms) {
+        if (formName == name) {
             return qobject_cast<Form*>(form);
+        }
+    }
     return nullptr;
 }

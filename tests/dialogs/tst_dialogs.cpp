@@ -41,9 +41,11 @@ void WhenModal(QObject* context, std::function<void(QWidget*)> step) {
     QTimer::singleShot(0, context, [step = std::move(step)] {
         QWidget* modal = QApplication::activeModalWidget();
         step(modal);
-        if (modal && modal == QApplication::activeModalWidget() && modal->isVisible())
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
+        if (modal && modal == QApplication::activeModalWidget() && modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 dialog->done(-1);
+            }
+        }
     });
 }
 
@@ -57,9 +59,11 @@ void WhenModalIs(QWidget* expected, std::function<void(QWidget*)> step, int trie
         }
         QWidget* modal = QApplication::activeModalWidget();
         step(modal);
-        if (modal && modal == QApplication::activeModalWidget() && modal->isVisible())
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
+        if (modal && modal == QApplication::activeModalWidget() && modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 dialog->done(-1);
+            }
+        }
     });
 }
 
@@ -72,10 +76,11 @@ public:
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             log_ << QStringLiteral("key");
-        else if (event->type() == QEvent::MouseButtonPress)
+        } else if (event->type() == QEvent::MouseButtonPress) {
             log_ << QStringLiteral("click");
+        }
         return false;
     }
 
@@ -143,9 +148,11 @@ void TestDialogs::createdHiddenInTheirOrder() {
     // About belongs to the main window, the pages to About, in the order they were made.
     QCOMPARE(frmAbout->parentWidget(), frmMain);
     QList<QDialog*> pages;
-    for (QObject* child : frmAbout->children())
-        if (auto* page = qobject_cast<QDialog*>(child))
+    for (QObject* child : frmAbout->children()) {
+        if (auto* page = qobject_cast<QDialog*>(child)) {
             pages.append(page);
+        }
+    }
     QCOMPARE(pages, (QList<QDialog*>{frmHelp, frmHelp2, frmHelp3}));
 }
 
@@ -187,8 +194,9 @@ void TestDialogs::forms() {
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     for (Qt::WindowType button :
          {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
-          Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+          Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint}) {
         QVERIFY(!flags.testFlag(button));
+    }
     QVERIFY(!form->accessibleName().isEmpty());
 }
 
@@ -390,17 +398,21 @@ void TestDialogs::textsFitTheirBoxes_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("room"); // height the text may fill before it meets the next item
 
-    for (int n = 1; n <= 11; ++n)
+    for (int n = 1; n <= 11; ++n) {
         QTest::addRow("frmAbout.Label%d", n) << "frmAbout" << QStringLiteral("Label%1").arg(n) << 0;
+    }
     // Help page 1's opening paragraph shares its box with the first quotation below it.
     QTest::addRow("frmHelp.Label1") << "frmHelp"
                                     << "Label1" << 48 - 8;
-    for (int n = 2; n <= 6; ++n)
+    for (int n = 2; n <= 6; ++n) {
         QTest::addRow("frmHelp.Label%d", n) << "frmHelp" << QStringLiteral("Label%1").arg(n) << 0;
-    for (int n = 1; n <= 4; ++n)
+    }
+    for (int n = 1; n <= 4; ++n) {
         QTest::addRow("frmHelp2.Label%d", n) << "frmHelp2" << QStringLiteral("Label%1").arg(n) << 0;
-    for (int n = 1; n <= 2; ++n)
+    }
+    for (int n = 1; n <= 2; ++n) {
         QTest::addRow("frmHelp3.Label%d", n) << "frmHelp3" << QStringLiteral("Label%1").arg(n) << 0;
+    }
 }
 
 void TestDialogs::textsFitTheirBoxes() {
@@ -410,8 +422,9 @@ void TestDialogs::textsFitTheirBoxes() {
 
     auto* label = FormByName<TFixedDialog>(dialog)->findChild<QLabel*>(item);
     QVERIFY(label);
-    if (room == 0)
+    if (room == 0) {
         room = label->height();
+    }
     const QFontMetrics metrics(label->font());
     if (label->wordWrap()) {
         const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 10000),
@@ -442,8 +455,9 @@ void TestDialogs::aboutOpensModallyFromTheMainWindow() {
         parent = modal ? modal->parentWidget() : nullptr;
         modality = modal ? modal->windowModality() : Qt::NonModal;
         modalWindow = QGuiApplication::modalWindow();
-        if (modal == frmAbout)
+        if (modal == frmAbout) {
             QTest::mouseClick(Button(frmAbout, "BitBtn1"), Qt::LeftButton);
+        }
     });
     QTest::mouseClick(Button(frmMain, "BitBtn6"), Qt::LeftButton);
     const bool mainActiveAgain = QTest::qWaitForWindowActive(frmMain);
@@ -478,8 +492,9 @@ void TestDialogs::okEndsWithResultOkAndHides() {
     QWidget* seen = nullptr;
     WhenModal(form, [&](QWidget* modal) {
         seen = modal;
-        if (modal != form)
+        if (modal != form) {
             return;
+        }
         if (enter) {
             // Enter works the default button wherever the focus is among the labels.
             form->setFocus();
@@ -524,17 +539,20 @@ void TestDialogs::helpPagesOpenOverAbout() {
     TSeen afterPage;
     bool pageClosed = false;
     WhenModal(frmAbout, [&](QWidget* about) {
-        if (about != frmAbout)
+        if (about != frmAbout) {
             return;
+        }
         WhenModalIs(help, [&](QWidget* modal) {
             onPage.modal = modal;
             onPage.aboutVisible = frmAbout->isVisible();
-            if (modal == help)
+            if (modal == help) {
                 QTest::mouseClick(Button(help, "BitBtn1"), Qt::LeftButton);
+            }
         });
         if (key) {
-            if (QTest::qWaitForWindowActive(frmAbout))
+            if (QTest::qWaitForWindowActive(frmAbout)) {
                 QTest::keyClick(frmAbout, Qt::Key(key), Qt::AltModifier);
+            }
         } else {
             QTest::mouseClick(Button(frmAbout, button.toLatin1().constData()), Qt::LeftButton);
         }
@@ -580,8 +598,9 @@ void TestDialogs::firstPositions() {
     const QPoint expected = centred ? ScreenCentred(form) : position;
     std::optional<QPoint> seen;
     WhenModal(form, [&](QWidget* modal) {
-        if (modal == form)
+        if (modal == form) {
             seen = form->pos();
+        }
     });
     form->exec();
 
@@ -591,8 +610,9 @@ void TestDialogs::firstPositions() {
 
 void TestDialogs::movedDialogReopensWhereItWas_data() {
     QTest::addColumn<QString>("dialog");
-    for (const char* name : {"frmAbout", "frmHelp", "frmHelp2", "frmHelp3"})
+    for (const char* name : {"frmAbout", "frmHelp", "frmHelp2", "frmHelp3"}) {
         QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
 }
 
 void TestDialogs::movedDialogReopensWhereItWas() {
@@ -601,8 +621,9 @@ void TestDialogs::movedDialogReopensWhereItWas() {
     auto* form = FormByName<TFixedDialog>(dialog);
     const QPoint moved(57, 33);
     WhenModal(form, [&](QWidget* modal) {
-        if (modal != form)
+        if (modal != form) {
             return;
+        }
         form->move(moved); // as the user drags it
         QTest::mouseClick(Button(form, "BitBtn1"), Qt::LeftButton);
     });
@@ -610,8 +631,9 @@ void TestDialogs::movedDialogReopensWhereItWas() {
 
     std::optional<QPoint> reopened;
     WhenModal(form, [&](QWidget* modal) {
-        if (modal == form)
+        if (modal == form) {
             reopened = form->pos();
+        }
     });
     form->exec();
 
@@ -624,8 +646,9 @@ void TestDialogs::aboutLooksTheSameEveryTime() {
     QList<QWidget*> focus;
     for (int showing = 0; showing < 10; ++showing) {
         WhenModal(frmAbout, [&](QWidget* modal) {
-            if (modal != frmAbout)
+            if (modal != frmAbout) {
                 return;
+            }
             QVERIFY(QTest::qWaitForWindowActive(frmAbout));
             looks.append(frmAbout->grab().toImage());
             focus.append(QApplication::focusWidget());
@@ -635,11 +658,13 @@ void TestDialogs::aboutLooksTheSameEveryTime() {
     }
     QCOMPARE(looks.size(), 10);
     QVERIFY(!looks.first().isNull());
-    for (const QImage& look : looks)
+    for (const QImage& look : looks) {
         QVERIFY(look == looks.first());
+    }
     // Each showing starts on the OK button, so Enter closes it.
-    for (QWidget* widget : focus)
+    for (QWidget* widget : focus) {
         QCOMPARE(widget, Button(frmAbout, "BitBtn1"));
+    }
 }
 
 void TestDialogs::pictureIsJfifJpegOfItsSize() {
@@ -664,8 +689,9 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
     for (int showing = 0; showing < 2; ++showing) {
         QImage seen;
         WhenModal(frmAbout, [&](QWidget* modal) {
-            if (modal == frmAbout)
+            if (modal == frmAbout) {
                 seen = shown->pixmap().toImage();
+            }
         });
         frmAbout->exec();
         QCOMPARE(seen.size(), QSize(257, 409));
@@ -676,8 +702,9 @@ void TestDialogs::pictureIsJfifJpegOfItsSize() {
 
 void TestDialogs::startUpWorkRunsBeforeAnyCommand_data() {
     QTest::addColumn<QString>("trigger");
-    for (const char* trigger : {"first paint", "key", "click", "queued call"})
+    for (const char* trigger : {"first paint", "key", "click", "queued call"}) {
         QTest::addRow("%s", trigger) << QString::fromLatin1(trigger);
+    }
 }
 
 // The program builds the dialogs after the main window's first paint; no key, click or call

@@ -39,8 +39,9 @@ struct TOuter {
 std::optional<TOuter> Outer(const QWidget* window) {
     const QString id = QString::number(window->winId());
     const QString info = RunProgram(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, 5'000);
-    if (info.isEmpty() || !info.contains(QStringLiteral("IsViewable")))
+    if (info.isEmpty() || !info.contains(QStringLiteral("IsViewable"))) {
         return std::nullopt;
+    }
     const QRect client(Field(info, QStringLiteral("Absolute upper-left X")),
                        Field(info, QStringLiteral("Absolute upper-left Y")),
                        Field(info, QStringLiteral("Width")), Field(info, QStringLiteral("Height")));
@@ -50,15 +51,17 @@ std::optional<TOuter> Outer(const QWidget* window) {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     QMargins extent;
-    if (m.hasMatch())
+    if (m.hasMatch()) {
         extent = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(),
                           m.captured(4).toInt());
+    }
     return TOuter{client.marginsAdded(extent), extent};
 }
 
 QString Describe(const std::optional<TOuter>& outer) {
-    if (!outer)
+    if (!outer) {
         return QStringLiteral("not on the screen");
+    }
     const QRect& r = outer->frame;
     return QStringLiteral("frame %1,%2 %3x%4, extents %5 %6 %7 %8")
         .arg(r.x())
@@ -121,8 +124,9 @@ void TestPlacement::firstShowing() {
     // The manager sets the frame's extents when it frames the window; wait for them.
     QTRY_VERIFY_WITH_TIMEOUT((first = Outer(shown)) && (!managed_ || !first->extent.isNull()),
                              5'000);
-    if (managed_)
+    if (managed_) {
         QVERIFY2(first->extent.top() > 0, qPrintable(Describe(first)));
+    }
     QCOMPARE(first->frame.marginsRemoved(first->extent).size(), shown->size());
 
     const QRect area = shown->screen()->availableGeometry();

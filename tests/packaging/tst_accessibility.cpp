@@ -52,8 +52,9 @@ struct TNode {
 void Collect(QAccessibleInterface* root, const QString& path, QList<TNode>& out) {
     for (int i = 0; i < root->childCount(); ++i) {
         QAccessibleInterface* child = root->child(i);
-        if (!child)
+        if (!child) {
             continue;
+        }
         const QString name = child->object() ? child->object()->objectName() : QString();
         const QString childPath = path + u'/' + (name.isEmpty() ? QString::number(i) : name);
         out.append({child, childPath});
@@ -64,8 +65,9 @@ void Collect(QAccessibleInterface* root, const QString& path, QList<TNode>& out)
 QList<TNode> Tree(QWidget* window) {
     QList<TNode> nodes;
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
-    if (root)
+    if (root) {
         Collect(root, window->objectName(), nodes);
+    }
     return nodes;
 }
 
@@ -74,10 +76,12 @@ QList<TNode> Tree(QWidget* window) {
 QList<QWidget*> KeyboardTargets(QWidget* window) {
     QList<QWidget*> targets;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled())
+        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled()) {
             continue;
-        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w))
+        }
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w)) {
             targets.append(w);
+        }
     }
     return targets;
 }
@@ -88,8 +92,9 @@ QList<QWidget*> FocusChain(QWidget* window) {
     QWidget* step = window;
     do {
         if (step->window() == window && (step->focusPolicy() & Qt::TabFocus) &&
-            step->isVisibleTo(window) && step->isEnabled() && !chain.contains(step))
+            step->isVisibleTo(window) && step->isEnabled() && !chain.contains(step)) {
             chain.append(step);
+        }
         step = step->nextInFocusChain();
     } while (step != window);
     return chain;
@@ -97,10 +102,11 @@ QList<QWidget*> FocusChain(QWidget* window) {
 
 // Gives the window the focus so that keys and focus changes act as on a desktop.
 bool ShowActive(QWidget* window) {
-    if (auto* dialog = qobject_cast<QDialog*>(window))
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->open();
-    else
+    } else {
         window->show();
+    }
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
@@ -144,16 +150,19 @@ void TestAccessibility::cleanupTestCase() {
 }
 
 void TestAccessibility::cleanup() {
-    for (const QString& name : kDialogs)
-        if (QWidget* w = FormByName(name); w && w->isVisible())
+    for (const QString& name : kDialogs) {
+        if (QWidget* w = FormByName(name); w && w->isVisible()) {
             qobject_cast<QDialog*>(w)->done(QDialog::Rejected);
+        }
+    }
     frmMain->hide();
 }
 
 void TestAccessibility::windowsHaveNames_data() {
     QTest::addColumn<QString>("window");
-    for (const QString& name : kWindows)
+    for (const QString& name : kWindows) {
         QTest::addRow("%s", qPrintable(name)) << name;
+    }
 }
 
 void TestAccessibility::windowsHaveNames() {
@@ -177,8 +186,9 @@ void TestAccessibility::controlsHaveNames() {
     QHash<QString, QString> seen;
     int controls = 0;
     for (const TNode& node : Tree(FormByName(window))) {
-        if (!IsControl(node.iface->role()))
+        if (!IsControl(node.iface->role())) {
             continue;
+        }
         ++controls;
         const QString name = node.iface->text(QAccessible::Name).trimmed();
         QVERIFY2(!name.isEmpty(), qPrintable(node.path + QStringLiteral(": no accessible name")));
@@ -202,13 +212,16 @@ void TestAccessibility::terseControlsAreDescribed_data() {
 void TestAccessibility::terseControlsAreDescribed() {
     QFETCH(QString, window);
     for (const TNode& node : Tree(FormByName(window))) {
-        if (!IsControl(node.iface->role()))
+        if (!IsControl(node.iface->role())) {
             continue;
+        }
         QString caption;
-        if (auto* button = qobject_cast<QAbstractButton*>(node.iface->object()))
+        if (auto* button = qobject_cast<QAbstractButton*>(node.iface->object())) {
             caption = button->text();
-        if (CaptionSaysEnough(caption))
+        }
+        if (CaptionSaysEnough(caption)) {
             continue;
+        }
         QVERIFY2(!node.iface->text(QAccessible::Description).trimmed().isEmpty(),
                  qPrintable(node.path + QStringLiteral(": caption \"") + caption +
                             QStringLiteral("\" and no description")));
@@ -223,8 +236,9 @@ void TestAccessibility::picturesHaveNames_data() {
 void TestAccessibility::picturesHaveNames() {
     QFETCH(QString, window);
     for (QLabel* label : FormByName(window)->findChildren<QLabel*>()) {
-        if (label->pixmap().isNull() || !label->text().isEmpty())
+        if (label->pixmap().isNull() || !label->text().isEmpty()) {
             continue;
+        }
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
         QVERIFY(iface);
         QVERIFY2(!iface->text(QAccessible::Name).trimmed().isEmpty(),
@@ -260,9 +274,10 @@ void TestAccessibility::everyControlTakesTabFocus() {
     const QList<QWidget*> targets = KeyboardTargets(w);
     QVERIFY(!targets.isEmpty());
     const QList<QWidget*> chain = FocusChain(w);
-    for (QWidget* target : targets)
+    for (QWidget* target : targets) {
         QVERIFY2(chain.contains(target),
                  qPrintable(target->objectName() + QStringLiteral(" cannot be reached with Tab")));
+    }
 }
 
 void TestAccessibility::focusIsVisible_data() {
@@ -281,8 +296,9 @@ void TestAccessibility::focusIsVisible() {
     const QList<QWidget*> chain = FocusChain(w);
     for (QWidget* target : KeyboardTargets(w)) {
         auto* button = qobject_cast<QAbstractButton*>(target);
-        if (!button)
+        if (!button) {
             continue;
+        }
         const qsizetype at = chain.indexOf(button);
         QVERIFY(at >= 0);
         // In the list Tab types a tab, so the list's successor is reached backwards.
@@ -311,11 +327,13 @@ void TestAccessibility::mnemonicsDoNotCollide() {
     QHash<QKeySequence, QString> owner;
     QWidget* w = FormByName(window);
     for (auto* button : w->findChildren<QAbstractButton*>()) {
-        if (button->window() != w)
+        if (button->window() != w) {
             continue;
+        }
         const QKeySequence key = QKeySequence::mnemonic(button->text());
-        if (key.isEmpty())
+        if (key.isEmpty()) {
             continue;
+        }
         const QString name = button->objectName();
         if (owner.contains(key)) {
             const QStringList pair{owner.value(key), name};
@@ -331,8 +349,9 @@ void TestAccessibility::mnemonicsDoNotCollide() {
 
 void TestAccessibility::escapeClosesDialog_data() {
     QTest::addColumn<QString>("window");
-    for (const QString& name : kDialogs)
+    for (const QString& name : kDialogs) {
         QTest::addRow("%s", qPrintable(name)) << name;
+    }
 }
 
 // Escape closes a dialog from whatever control has the focus, as Cancel would.
