@@ -55,6 +55,9 @@ stop() {
                 fi
                 sleep 0.05
             done
+            # A daemon this script started (the restart with a limit) is reaped here, so the
+            # next one never shares the socket with it.
+            wait "$pid" 2>/dev/null || true
         fi
         rm -f "$pidfile"
     fi
@@ -74,8 +77,18 @@ LogType 1
 CONF
 }
 
-# Starts the daemon for DIR and waits until it answers.
+# Starts the daemon for DIR and waits until it answers; a daemon that ends at once is started
+# once more before giving up.
 launch() {
+    start_daemon || { stop; start_daemon; } || {
+        echo "cups-session: cupsd did not come up" >&2
+        cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+        stop
+        exit 1
+    }
+}
+
+start_daemon() {
     # In the foreground of its own mount namespace, where DIR/etc-cups is /etc/cups; detached
     # from the caller, which must not wait for it.
     unshare -m --propagation private sh -c \
@@ -95,12 +108,7 @@ launch() {
         fi
         sleep 0.05
     done
-    if [ -z "$up" ]; then
-        echo "cups-session: cupsd did not come up" >&2
-        cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
-        stop
-        exit 1
-    fi
+    [ -n "$up" ]
 }
 
 start() {
