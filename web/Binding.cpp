@@ -7,7 +7,7 @@
 #include "Binding.h"
 
 #include "generator/ElementSet.h"
-#include "generator/JsonText.h"
+#include "generator/JsonObjects.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
@@ -34,8 +34,9 @@ const char* Answer(std::string text) {
     return Reply().c_str();
 }
 
-void PutJson(std::string& out, std::string_view text) {
-    quorvash::PutJsonString([&out](auto piece) { out += piece; }, text);
+// The shared JSON writers' `put`, onto a reply being built.
+auto Onto(std::string& out) {
+    return [&out](auto piece) { out += piece; };
 }
 
 // A set is taken whole or not at all: the current one stays when opening fails.
@@ -62,13 +63,11 @@ const char* quorvash_batch(std::uint32_t seed) {
     source.SetClock([seed] { return seed; });
     std::string out = "[";
     quorvash::GenerateBatch([&out](const quorvash::TNameEntry& entry) {
-        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
-        PutJson(out, entry.NameText);
-        out += ",\"meaning\":";
-        PutJson(out, entry.MeaningText);
-        out += ",\"script\":";
-        PutJson(out, entry.ScriptText);
-        out += ",\"pattern\":" + std::to_string(entry.Pattern) + "}";
+        if (out.size() > 1) {
+            out += ',';
+        }
+        quorvash::PutJsonName(Onto(out), entry.NameText, entry.MeaningText, entry.ScriptText,
+                              entry.Pattern);
     });
     source.SetClock({});
     return Answer(out + "]");
@@ -90,24 +89,24 @@ const char* quorvash_use_set_file(const char* path) {
 const char* quorvash_bundled_sets() {
     std::string out = "[";
     for (const quorvash::TSetInfo& info : quorvash::ListSets({kBundledFolder})) {
-        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
-        PutJson(out, info.Name);
-        out += ",\"title\":";
-        PutJson(out, info.Title);
-        out += ",\"problem\":";
-        PutJson(out, info.Problem);
-        out += "}";
+        if (out.size() > 1) {
+            out += ',';
+        }
+        quorvash::PutJsonSet(Onto(out), info, true);
     }
     return Answer(out + "]");
 }
 
 const char* quorvash_current_set() {
     const quorvash::TElementSet& set = quorvash::CurrentSet();
-    std::string out = "{\"name\":";
-    PutJson(out, set.Name);
-    out += ",\"title\":";
-    PutJson(out, set.Title);
-    return Answer(out + "}");
+    quorvash::TSetInfo info;
+    info.Name = set.Name;
+    info.Title = set.Title;
+    info.Prefixes = set.Prefixes.size();
+    info.Suffixes = set.Suffixes.size();
+    std::string out;
+    quorvash::PutJsonSet(Onto(out), info, false);
+    return Answer(out);
 }
 
 const char* quorvash_set_file_too_large(const char* name, double bytes) {
