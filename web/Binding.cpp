@@ -11,6 +11,7 @@
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
+#include "generator/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,27 @@ std::string& Reply() {
 const char* Answer(std::string text) {
     Reply() = std::move(text);
     return Reply().c_str();
+}
+
+// A set name from the address goes into a message at most this many characters long as shown,
+// "…" included: a link may carry a megabyte.
+constexpr std::size_t kLongestShownName = 100;
+
+// The name as a message quotes it: escaped for the terminal, then cut to the bound.
+std::string QuotedName(std::string_view name) {
+    const std::string escaped = quorvash::EscapedForTerminal(name); // UTF-8 throughout
+    std::size_t cut = 0;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < escaped.size(); ++count) {
+        if (count == kLongestShownName - 1) {
+            cut = at;
+        } else if (count == kLongestShownName) {
+            return '"' + escaped.substr(0, cut) + "…\"";
+        }
+        std::uint32_t value = 0;
+        at = quorvash::Utf8SequenceEnd(escaped, at, value);
+    }
+    return '"' + escaped + '"';
 }
 
 // The shared JSON writers' `put`, onto a reply being built.
@@ -75,11 +97,17 @@ const char* quorvash_batch(std::uint32_t seed) {
 
 const char* quorvash_use_bundled_set(const char* name) {
     // Names only: a path from a link must not reach the module's other files (/dev/urandom).
+    const std::string shown = QuotedName(name);
     if (!quorvash::IsSetName(name)) {
-        return Answer("set " + quorvash::QuotedForTerminal(name, '"') +
-                      " is a path, not the name of a set");
+        return Answer("set " + shown + " is a path, not the name of a set");
     }
-    return UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
+    std::string message = UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
+    // The loader's own message, with the name only as long as a message shows it.
+    const std::string whole = quorvash::QuotedForTerminal(name, '"');
+    if (const std::size_t at = message.find(whole); at != std::string::npos) {
+        message.replace(at, whole.size(), shown);
+    }
+    return Answer(std::move(message));
 }
 
 const char* quorvash_use_set_file(const char* path) {
@@ -113,7 +141,8 @@ const char* quorvash_set_file_too_large(const char* name, double bytes) {
     if (bytes <= static_cast<double>(quorvash::kMaxSetFileBytes)) {
         return Answer({});
     }
-    return Answer(std::string(name) + ": " + std::string(quorvash::kSetFileTooLarge));
+    return Answer(quorvash::EscapedForTerminal(name) + ": " +
+                  std::string(quorvash::kSetFileTooLarge));
 }
 
 std::uint32_t quorvash_compose(std::uint32_t seed, std::uint32_t count) {
