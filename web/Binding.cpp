@@ -7,10 +7,11 @@
 #include "Binding.h"
 
 #include "generator/ElementSet.h"
-#include "generator/JsonText.h"
+#include "generator/JsonObjects.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
+#include "generator/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,30 @@ const char* Answer(std::string text) {
     return Reply().c_str();
 }
 
-void PutJson(std::string& out, std::string_view text) {
-    quorvash::PutJsonString([&out](auto piece) { out += piece; }, text);
+// A set name from the address goes into a message at most this many characters long as shown,
+// "…" included: a link may carry a megabyte.
+constexpr std::size_t kLongestShownName = 100;
+
+// The name as a message quotes it: escaped for the terminal, then cut to the bound.
+std::string QuotedName(std::string_view name) {
+    const std::string escaped = quorvash::EscapedForTerminal(name); // UTF-8 throughout
+    std::size_t cut = 0;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < escaped.size(); ++count) {
+        if (count == kLongestShownName - 1) {
+            cut = at;
+        } else if (count == kLongestShownName) {
+            return '"' + escaped.substr(0, cut) + "…\"";
+        }
+        std::uint32_t value = 0;
+        at = quorvash::Utf8SequenceEnd(escaped, at, value);
+    }
+    return '"' + escaped + '"';
+}
+
+// The shared JSON writers' `put`, onto a reply being built.
+auto Onto(std::string& out) {
+    return [&out](auto piece) { out += piece; };
 }
 
 // A set is taken whole or not at all: the current one stays when opening fails.
@@ -62,13 +85,11 @@ const char* quorvash_batch(std::uint32_t seed) {
     source.SetClock([seed] { return seed; });
     std::string out = "[";
     quorvash::GenerateBatch([&out](const quorvash::TNameEntry& entry) {
-        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
-        PutJson(out, entry.NameText);
-        out += ",\"meaning\":";
-        PutJson(out, entry.MeaningText);
-        out += ",\"script\":";
-        PutJson(out, entry.ScriptText);
-        out += ",\"pattern\":" + std::to_string(entry.Pattern) + "}";
+        if (out.size() > 1) {
+            out += ',';
+        }
+        quorvash::PutJsonName(Onto(out), entry.NameText, entry.MeaningText, entry.ScriptText,
+                              entry.Pattern);
     });
     source.SetClock({});
     return Answer(out + "]");
@@ -76,11 +97,17 @@ const char* quorvash_batch(std::uint32_t seed) {
 
 const char* quorvash_use_bundled_set(const char* name) {
     // Names only: a path from a link must not reach the module's other files (/dev/urandom).
+    const std::string shown = QuotedName(name);
     if (!quorvash::IsSetName(name)) {
-        return Answer("set " + quorvash::QuotedForTerminal(name, '"') +
-                      " is a path, not the name of a set");
+        return Answer("set " + shown + " is a path, not the name of a set");
     }
-    return UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
+    std::string message = UseSet([name] { return quorvash::OpenSet(name, {kBundledFolder}); });
+    // The loader's own message, with the name only as long as a message shows it.
+    const std::string whole = quorvash::QuotedForTerminal(name, '"');
+    if (const std::size_t at = message.find(whole); at != std::string::npos) {
+        message.replace(at, whole.size(), shown);
+    }
+    return Answer(std::move(message));
 }
 
 const char* quorvash_use_set_file(const char* path) {
@@ -90,31 +117,32 @@ const char* quorvash_use_set_file(const char* path) {
 const char* quorvash_bundled_sets() {
     std::string out = "[";
     for (const quorvash::TSetInfo& info : quorvash::ListSets({kBundledFolder})) {
-        out += out.size() > 1 ? ",{\"name\":" : "{\"name\":";
-        PutJson(out, info.Name);
-        out += ",\"title\":";
-        PutJson(out, info.Title);
-        out += ",\"problem\":";
-        PutJson(out, info.Problem);
-        out += "}";
+        if (out.size() > 1) {
+            out += ',';
+        }
+        quorvash::PutJsonSet(Onto(out), info, true);
     }
     return Answer(out + "]");
 }
 
 const char* quorvash_current_set() {
     const quorvash::TElementSet& set = quorvash::CurrentSet();
-    std::string out = "{\"name\":";
-    PutJson(out, set.Name);
-    out += ",\"title\":";
-    PutJson(out, set.Title);
-    return Answer(out + "}");
+    quorvash::TSetInfo info;
+    info.Name = set.Name;
+    info.Title = set.Title;
+    info.Prefixes = set.Prefixes.size();
+    info.Suffixes = set.Suffixes.size();
+    std::string out;
+    quorvash::PutJsonSet(Onto(out), info, false);
+    return Answer(out);
 }
 
 const char* quorvash_set_file_too_large(const char* name, double bytes) {
     if (bytes <= static_cast<double>(quorvash::kMaxSetFileBytes)) {
         return Answer({});
     }
-    return Answer(std::string(name) + ": " + std::string(quorvash::kSetFileTooLarge));
+    return Answer(quorvash::EscapedForTerminal(name) + ": " +
+                  std::string(quorvash::kSetFileTooLarge));
 }
 
 std::uint32_t quorvash_compose(std::uint32_t seed, std::uint32_t count) {

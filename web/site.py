@@ -6,7 +6,8 @@
       the script face as WOFF2 (fontTools with brotli; Debian's /usr/bin/python3)
   site.py finish SITE SW_TEMPLATE SINGLE.html SET...
       writes SITE/sets/index.json (the bundled sets), SITE/sw.js (the service worker, with
-      every file of the site and a cache name made from their content) and SINGLE.html (the
+      every file of the site and a version made from their content, which with the folder the
+      site is served from names its cache) and SINGLE.html (the
       whole page in one file, for opening from file:// with no host)
 """
 
@@ -42,7 +43,7 @@ def write_service_worker(site, template):
     for name in files[1:]:
         digest.update(name.encode() + b"\0" + (site / name).read_bytes() + b"\0")
     text = template.read_text(encoding="utf-8")
-    text = text.replace("@CACHE@", "quorvash-" + digest.hexdigest()[:16])
+    text = text.replace("@VERSION@", "quorvash-" + digest.hexdigest()[:16])
     text = text.replace("@FILES@", json.dumps(files))
     (site / "sw.js").write_text(text, encoding="utf-8")
 

@@ -3,12 +3,13 @@
 """The offline page in headless Chromium at a phone's viewport (390 x 844, mobile, touch).
 
 test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES
-CHECK is one of: batches, page, offline, set-files, single-file.
+CHECK is one of: batches, page, offline, scope, status, set-files, single-file.
 """
 
 import argparse
 import json
 import re
+import shutil
 import sys
 import tempfile
 import time
@@ -241,6 +242,147 @@ def offline_check(site, names, **_):
         check(browser.evaluate(MESSAGE) == "", f"offline, picking elvish says {browser.evaluate(MESSAGE)!r}")
 
 
+# A page of the host's own, put beside the site once the worker is installed.
+NOTES = "<!DOCTYPE html><html lang=en><title>Notes</title><p>Not the name page.</p></html>\n"
+TITLE = "document.title"
+CACHES = "caches.keys().then(k => k.sort())"
+# The page's worker has taken over, its old caches dropped: nothing still installing.
+ACTIVE = ("navigator.serviceWorker.getRegistration().then(r => r && !r.installing && !r.waiting"
+          " && r.active?.state === 'activated')")
+
+
+def own_caches(browser):
+    return [k for k in browser.evaluate(CACHES) if k.startswith("quorvash-")]
+
+
+def scope_check(site, names, **_):
+    """The worker answers only its page's own files: pages the host adds beside it, and its
+    404s, load as themselves. Two copies in two folders of one host keep a cache each, a new
+    build drops only its own folder's old cache, and both copies work offline."""
+    with tempfile.TemporaryDirectory() as tmp, Browser() as browser:
+        tmp = Path(tmp)
+        # At the host's root, where the worker's scope is the whole host.
+        shutil.copytree(site, tmp / "root")
+        with StaticServer(tmp / "root") as server:
+            open_page(browser, server.url)
+            browser.wait_for("navigator.serviceWorker.controller !== null")
+            (tmp / "root" / "notes.html").write_text(NOTES)
+            for path, title in (("notes.html", "Notes"), ("notes.html?seed=1", "Notes"),
+                                ("missing.html", "Error response"), ("index.html?seed=7", "Quorvash")):
+                browser.open(server.url + path, ready="true")
+                check(browser.evaluate(TITLE) == title,
+                      f"at the host's root, /{path} shows {browser.evaluate(TITLE)!r}, not {title!r}")
+            check(browser.evaluate(MESSAGE) == "", f"index.html says {browser.evaluate(MESSAGE)!r}")
+
+        host = tmp / "host"
+        for folder in ("one", "two"):
+            shutil.copytree(site, host / folder)
+        with StaticServer(host) as server:
+            one, two = server.url + "one/", server.url + "two/"
+            for url in (one, two):
+                open_page(browser, url)
+                browser.wait_for("navigator.serviceWorker.controller !== null")
+            browser.wait_for(ACTIVE)
+            first = own_caches(browser)
+            check([k.partition(" ")[2] for k in first] == [one, two],
+                  f"two folders of one host have the caches {first}")
+            (host / "one" / "notes.html").write_text(NOTES)
+            browser.open(one + "notes.html", ready="true")
+            check(browser.evaluate(TITLE) == "Notes",
+                  f"one/notes.html shows {browser.evaluate(TITLE)!r}, not the page put there")
+
+            # A new build in one/ (a changed worker), beside caches an older build left for
+            # each folder under its version alone: one/'s old caches go, two/'s stay.
+            open_page(browser, one)
+            for name, url in (("quorvash-1111111111111111", one), ("quorvash-2222222222222222", two)):
+                browser.evaluate(f"caches.open('{name}').then(c => c.put('{url}', new Response('old')))")
+            worker = host / "one" / "sw.js"
+            worker.write_text(re.sub(r"quorvash-[0-9a-f]{16}", "quorvash-0123456789abcdef",
+                                     worker.read_text(), count=1))
+            browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
+            browser.wait_for(ACTIVE)
+            want = sorted(["quorvash-0123456789abcdef " + one, "quorvash-2222222222222222"]
+                          + [k for k in first if k.endswith(" " + two)])
+            check(own_caches(browser) == want,
+                  f"after a new build in one/ the caches are {own_caches(browser)}, not {want}")
+
+            server.stop()
+            for url, seed, set_name in ((one, 12_345_678, "dwarvish"), (two, 61_234_567, "orcish")):
+                open_page(browser, f"{url}?seed={seed}&set={set_name}")
+                check(browser.evaluate(MESSAGE) == "", f"offline, {url} says {browser.evaluate(MESSAGE)!r}")
+                check_batch(browser, batches.expected(names, seed, set_name), False, f"offline, {url}")
+
+
+# Where these words of the status line are drawn, [line's top, left] (None: not in it).
+WORDS_AT = """(words => {
+    const walker = document.createTreeWalker(document.getElementById('message'), NodeFilter.SHOW_TEXT);
+    const nodes = [];
+    while (walker.nextNode()) nodes.push(walker.currentNode);
+    return words.map(word => {
+        for (const node of nodes) {
+            const at = node.data.indexOf(word);
+            if (at >= 0) {
+                const range = document.createRange();
+                range.setStart(node, at);
+                range.setEnd(node, at + word.length);
+                const box = range.getBoundingClientRect();
+                return [Math.round(box.top), box.x];
+            }
+        }
+        return null;
+    });
+})"""
+ECHOED = "[...document.querySelectorAll('#message bdi')].map(b => b.textContent)"
+RLO = "\u202e"
+
+
+def status_check(site, names, **_):
+    """The status line echoes outside texts (the address, a set's title, a file's name) at most
+    100 characters long, their direction controls written out and isolated, so nothing in them
+    floods the page or turns the text after them around."""
+    with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
+        tmp = Path(tmp)
+        # Once the worker holds the page, an address of any length reaches it (a server
+        # refuses a request line that long).
+        open_page(browser, server.url)
+        browser.wait_for("navigator.serviceWorker.controller !== null")
+        huge = "a" * (1 << 20)
+        sets = "; the sets are dwarvish, elvish, orcish"
+        for query, want in ((f"set={huge}", f'no set named "{"a" * 99}…"{sets}'),
+                            (f"set={'a' * 100}", f'no set named "{"a" * 100}"{sets}'),
+                            ("set=" + "%C3%A9" * 101, f'no set named "{"é" * 99}…"{sets}'),
+                            (f"set=%E2%80%AE{huge}", f'no set named "\\xe2\\x80\\xae{"a" * 87}…"{sets}'),
+                            (f"set=x/{huge}", f'set "x/{"a" * 97}…" is a path, not the name of a set'),
+                            (f"seed={huge}", f'seed "{"a" * 99}…" is not a whole number from 0 to '
+                                             "86399999; these names are from the clock"),
+                            (f"seed=%E2%80%AE12", 'seed "\\xe2\\x80\\xae12" is not a whole number from 0 to '
+                                                  "86399999; these names are from the clock")):
+            what = query[:20]
+            open_page(browser, f"{server.url}?{query}")
+            check(browser.evaluate(MESSAGE) == want,
+                  f"?{what}…: the status line says {browser.evaluate(MESSAGE)[:300]!r}, not {want[:300]!r}")
+            check(len(browser.evaluate(SHOWN)) == 5, f"?{what}…: no batch shown")
+            check(browser.evaluate(SIDEWAYS) <= 0, f"?{what}…: the page scrolls sideways")
+
+        # A set file whose title and file name hold U+202E: the words after each are still
+        # drawn left to right, line by line.
+        file_name = f"tiny{RLO}.tsv"
+        title = f"Evil{RLO}Title" + "x" * 300
+        (tmp / file_name).write_text(f"# name: {title}\nprefix\t0\tZed\t(Zero)\nsuffix\t0\t-ax\t(Axe)\n")
+        browser.send("DOM.enable")
+        browser.send("DOM.setFileInputFiles", files=[str(tmp / file_name)], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of ')")
+        shown_title = "Evil\\xe2\\x80\\xaeTitle" + "x" * 78 + "…"
+        want = f"Names of {shown_title}, from tiny\\xe2\\x80\\xae.tsv."
+        check(browser.evaluate(MESSAGE) == want, f"the opened set is announced as {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(ECHOED) == [shown_title, "tiny\\xe2\\x80\\xae.tsv"],
+              f"the status line isolates {browser.evaluate(ECHOED)}, not the title and the file name")
+        at = browser.evaluate(f"{WORDS_AT}(['Names of', 'Title', ', from', 'tiny', '.tsv'])")
+        check(None not in at and at == sorted(at), f"the status line's words are drawn at {at}, not in order")
+        check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == shown_title,
+              "the picker shows the opened set's title with its control as is")
+
+
 # Set files a user may open, and what the loader says of each (None: it loads).
 SET_FILES = [
     ("too-many.tsv", "prefix\t0\tAb\t(A)\nsuffix\t0\t" + " ".join(f"-a{i}" for i in range(17)) + "\t(B)\n"),
@@ -331,7 +473,7 @@ def single_file_check(site, single, names, **_):
 
 
 CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
-          "set-files": set_files_check, "single-file": single_file_check}
+          "scope": scope_check, "status": status_check, "set-files": set_files_check, "single-file": single_file_check}
 
 
 def main():

@@ -4,12 +4,18 @@
 // The page around the generator's WebAssembly module: it draws five names a tap, shows each
 // with its meanings and, when asked, its script form, and keeps its state in the address
 // (?seed=N&set=NAME&script=1) so a batch can be shared. Every text from a set is put in the
-// page as text, never as markup.
+// page as text, never as markup; in the status line, outside texts (a set's title, a file's
+// name, a name, the address) are bounded, show their controls and keep their direction apart.
 'use strict';
 
 (() => {
   const kLastSeed = 86399999; // the last millisecond of a UTC day
   const kOpenFile = ''; // the picker's "Open set file…" entry
+  const kLongestEcho = 100; // characters of an outside text the status line shows, "…" included
+  // What would turn the line's direction, hide in it or break it (the set of the programs'
+  // messages): shown as they show it, \xNN for each UTF-8 byte.
+  const kHidden =
+    /[\u0000-\u001f\u007f-\u009f\u00ad\u061c\u180e\u200b\u200e\u200f\u2028-\u202e\u2060-\u206f\ufeff\ufff9-\ufffb\u{e0000}-\u{e007f}\ud800-\udfff]/u;
   const $ = (id) => document.getElementById(id);
   const generateButton = $('generate');
   const scriptBox = $('script');
@@ -29,8 +35,44 @@
   const call = (name, returns, args = []) =>
     module.ccall(name, returns, args.map((a) => (typeof a === 'string' ? 'string' : 'number')), args);
 
+  const encoder = new TextEncoder();
+
+  // `text` at most kLongestEcho characters long as shown, its hidden characters written out.
+  function shown(text) {
+    const pieces = [...text].map((c) =>
+      kHidden.test(c) ? [...encoder.encode(c)].map((b) => `\\x${b.toString(16).padStart(2, '0')}`).join('') : c,
+    );
+    let out = '';
+    let length = 0;
+    for (const piece of pieces) {
+      length += [...piece].length;
+      if (length > kLongestEcho) {
+        return [...out].slice(0, kLongestEcho - 1).join('') + '…';
+      }
+      out += piece;
+    }
+    return out;
+  }
+
+  // An outside text in the status line, isolated so its direction cannot turn the text after it.
+  function isolated(text) {
+    const part = document.createElement('bdi');
+    part.textContent = text;
+    return part;
+  }
+
+  // A status line from a template: its own words as written, each value shown() and isolated.
+  function line(words, ...values) {
+    const parts = [words[0]];
+    values.forEach((value, i) => {
+      parts.push(value instanceof Node ? value : isolated(shown(String(value))), words[i + 1]);
+    });
+    return parts;
+  }
+
+  // A text (the generator's messages, which write out hidden characters themselves) or a line.
   function say(text, isError = false) {
-    message.textContent = text;
+    message.replaceChildren(...(typeof text === 'string' ? [text] : text));
     message.classList.toggle('error', isError);
   }
 
@@ -99,9 +141,9 @@
   async function copyName(name) {
     try {
       await copy(name);
-      say(`Copied “${name}”.`);
+      say(line`Copied “${name}”.`);
     } catch (e) {
-      say(`Could not copy “${name}”: ${e.message}`, true);
+      say(line`Could not copy “${name}”: ${e.message}`, true);
     }
   }
 
@@ -123,9 +165,9 @@
     }
     try {
       await copy(link);
-      say(`Link copied: ${link}`);
+      say(line`Link copied: ${isolated(link)}`); // whole, to be copied by hand if need be
     } catch {
-      say(`Link: ${link}`);
+      say(line`Link: ${isolated(link)}`);
     }
   }
 
@@ -149,10 +191,10 @@
     const value = `file:${set.name}`;
     let option = [...picker.options].find((o) => o.value === value);
     if (!option) {
-      option = new Option(set.title, value);
+      option = new Option(shown(set.title), value);
       picker.insertBefore(option, picker.querySelector(`option[value="${kOpenFile}"]`));
     }
-    option.textContent = set.title;
+    option.textContent = shown(set.title);
   }
 
   // The user's set file, read by the same loader as the programs' --set FILE: the same
@@ -167,7 +209,7 @@
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      say(`${file.name}: cannot read: ${e.message}`, true);
+      say(line`${file.name}: cannot read: ${e.message}`, true);
       return;
     }
     if (useFile(file.name, bytes)) {
@@ -175,7 +217,7 @@
       openedFiles.set(`file:${set.name}`, { fileName: file.name, bytes });
       addFileOption(set);
       showPickedSet();
-      say(`Names of ${set.title}, from ${file.name}.`);
+      say(line`Names of ${set.title}, from ${file.name}.`);
     }
   }
 
@@ -269,7 +311,7 @@
       if (set.problem) {
         problems.push(set.problem);
       } else {
-        picker.append(new Option(set.title, set.name));
+        picker.append(new Option(shown(set.title), set.name));
       }
     }
     picker.append(new Option('Open set file…', kOpenFile));
@@ -282,7 +324,7 @@
       return null;
     }
     if (!/^[0-9]{1,8}$/.test(text) || Number(text) > kLastSeed) {
-      say(`seed "${text}" is not a whole number from 0 to ${kLastSeed}; these names are from the clock`, true);
+      say(line`seed "${text}" is not a whole number from 0 to ${String(kLastSeed)}; these names are from the clock`, true);
       return null;
     }
     return Number(text);
@@ -335,7 +377,7 @@
   if (location.protocol.startsWith('http') && !window.isSecureContext) {
     say('This page works offline only when it comes over HTTPS; here it needs the network.');
   } else if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch((e) => say(`Offline use is not set up: ${e.message}`, true));
+    navigator.serviceWorker.register('sw.js').catch((e) => say(line`Offline use is not set up: ${e.message}`, true));
   }
-  start().catch((e) => say(`The name generator could not start: ${e.message}`, true));
+  start().catch((e) => say(line`The name generator could not start: ${e.message}`, true));
 })();

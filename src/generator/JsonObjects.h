@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// The JSON objects the tool prints and the page reads, written in one place so both give the
+// same keys in the same order with the same escaping. `put` is as for PutJsonString.
+
+#include "generator/JsonText.h"
+#include "generator/SetFiles.h"
+
+#include <string>
+#include <string_view>
+
+namespace quorvash {
+
+// {"name":…,"meaning":…,"script":…,"pattern":N}: one name. Patterns are 1 to 4, one digit.
+template <class Put>
+void PutJsonName(Put&& put, std::string_view name, std::string_view meaning,
+                 std::string_view script, int pattern) {
+    put(std::string_view("{\"name\":"));
+    PutJsonString(put, name);
+    put(std::string_view(",\"meaning\":"));
+    PutJsonString(put, meaning);
+    put(std::string_view(",\"script\":"));
+    PutJsonString(put, script);
+    put(std::string_view(",\"pattern\":"));
+    put(static_cast<char>('0' + pattern));
+    put('}');
+}
+
+// {"name":…,"title":…,"prefixes":N,"suffixes":N,"path":…}: one set, as --list-sets gives it;
+// the page also wants why a set cannot be used, in "problem" after them.
+template <class Put> void PutJsonSet(Put&& put, const TSetInfo& set, bool withProblem) {
+    put(std::string_view("{\"name\":"));
+    PutJsonString(put, set.Name);
+    put(std::string_view(",\"title\":"));
+    PutJsonString(put, set.Title);
+    put(std::string_view(",\"prefixes\":"));
+    put(std::string_view(std::to_string(set.Prefixes)));
+    put(std::string_view(",\"suffixes\":"));
+    put(std::string_view(std::to_string(set.Suffixes)));
+    put(std::string_view(",\"path\":"));
+    PutJsonString(put, set.Path);
+    if (withProblem) {
+        put(std::string_view(",\"problem\":"));
+        PutJsonString(put, set.Problem);
+    }
+    put('}');
+}
+
+} // namespace quorvash

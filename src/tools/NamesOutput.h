@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// What quorvash-names prints: the names, the element tables and the installed sets, in each
+// of its formats, into the output buffer.
+
+#include "generator/ElementSet.h"
+#include "generator/SetFiles.h"
+#include "tools/FastTables.h"
+#include "tools/NamesOptions.h"
+#include "tools/OutputBuffer.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace quorvash::tools {
+
+// --unique or --exclude found too few names within the bounded search; the names printed so
+// far stand (flushed before this is thrown), the message says how far it got.
+class TSearchExhausted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// options.Count names from options.Seed (the clock when unset) over the laid-out tables, with
+// --meaning, --unique and --exclude applied.
+void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables);
+
+// --elements: the set's tables (laid out as `tables`), those rows whose meaning holds
+// options.Meaning.
+void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
+                   const TFastTables& tables);
+
+// --list-sets: one set a line.
+void WriteSets(TOutputBuffer& out, TFormat format, const std::vector<TSetInfo>& sets);
+
+} // namespace quorvash::tools
