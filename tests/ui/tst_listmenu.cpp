@@ -982,7 +982,7 @@ void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
     QFETCH(bool, exists);
     QFETCH(QByteArray, old);
     if (::geteuid() != 0) {
-        QSKIP("mounting a small tmpfs needs root");
+        QSKIP("mounting a small tmpfs needs root, or a namespace (see tst_listmenu_full_disk)");
     }
     QTemporaryDir scratch(QStringLiteral("/tmp/quorvash-full-XXXXXX"));
     QVERIFY(scratch.isValid());
