@@ -8,6 +8,7 @@
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
+#include "generator/SetParser.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/ListMenu.h"
@@ -318,6 +319,8 @@ private slots:
     void markAsUsedOnAFullDiskChangesNothing();
     void nameSetTitlesShowAsPlainText_data();
     void nameSetTitlesShowAsPlainText();
+    void builtInSetTicksTheFileOfItsRows_data();
+    void builtInSetTicksTheFileOfItsRows();
 
 private:
     QTemporaryDir home_;
@@ -1062,6 +1065,42 @@ void TestListMenu::nameSetTitlesShowAsPlainText() {
     QCOMPARE(others.size(), 5);
     QCOMPARE(others[3], shown);
     QVERIFY(sets->sizeHint().width() <= frmMain->screen()->availableGeometry().width());
+}
+
+// While the built-in set is in use, the listed set of its name is ticked when its file holds
+// exactly the built-in rows (whatever its title), and no other.
+void TestListMenu::builtInSetTicksTheFileOfItsRows_data() {
+    QTest::addColumn<QString>("file"); // in the user's own sets folder
+    QTest::addColumn<bool>("sameRows");
+    QTest::addColumn<QString>("ticked");
+    QTest::addRow("its rows, another title") << "elvish.tsv" << true << "Elves of my own";
+    QTest::addRow("other rows") << "elvish.tsv" << false << "";
+    QTest::addRow("its rows, another name") << "elves.tsv" << true << "Elvish";
+}
+
+void TestListMenu::builtInSetTicksTheFileOfItsRows() {
+    QFETCH(QString, file);
+    QFETCH(bool, sameRows);
+    QFETCH(QString, ticked);
+    const QString path = home_.filePath(QStringLiteral("data/quorvash/sets/") + file);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+    quorvash::TElementSet set = quorvash::BuiltInSet();
+    if (!sameRows) {
+        set.Prefixes.pop_back();
+    }
+    WriteFile(path, "# name: Elves of my own\n" +
+                        QByteArray::fromStdString(quorvash::FormatSetTsv(set, false)));
+    quorvash::UseBuiltInSet();
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QStringList checked;
+    for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    QCOMPARE(checked, ticked.isEmpty() ? QStringList{} : QStringList{ticked});
 }
 
 QTEST_MAIN(TestListMenu)
