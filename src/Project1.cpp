@@ -22,8 +22,7 @@ namespace {
 
 // --help and --version answer on standard output, a bad argument in one line on standard error;
 // all before any display is opened. Returns the exit status when the program ends here.
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
-    const quorvash::TCommandLine line = quorvash::ReadCommandLine(argc, argv);
+std::optional<int> AnswerCommandLine(const quorvash::TCommandLine& line) {
     switch (line.Action) {
     case quorvash::TStartAction::Run:
         return std::nullopt;
@@ -47,12 +46,18 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (const std::optional<int> status = AnswerCommandLine(argc, argv)) {
+    const quorvash::TCommandLine line = quorvash::ReadCommandLine(argc, argv);
+    if (const std::optional<int> status = AnswerCommandLine(line)) {
         return *status;
     }
     // A set that cannot be used ends the run here, as one line, before any window or display.
     try {
-        quorvash::ChooseSetFromArguments(argc, argv);
+        if (!line.SetProblem.empty()) {
+            throw quorvash::TSetError(line.SetProblem);
+        }
+        if (line.Set) {
+            quorvash::ChooseWindowSet(*line.Set);
+        }
     } catch (const quorvash::TSetError& e) {
         std::fprintf(stderr, "quorvash: %s\n", e.what());
         return 2;

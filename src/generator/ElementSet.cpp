@@ -11,8 +11,14 @@ namespace quorvash {
 
 namespace {
 
-std::unique_ptr<TElementSet>& CurrentSetSlot() {
-    static std::unique_ptr<TElementSet> current;
+struct TChosenSet {
+    TElementSet Set;
+    TSetOrigin Origin;
+};
+
+// Empty while the built-in set is in use.
+std::unique_ptr<TChosenSet>& CurrentSetSlot() {
+    static std::unique_ptr<TChosenSet> current;
     return current;
 }
 
@@ -39,13 +45,31 @@ const TElementSet& BuiltInSet() {
     return set;
 }
 
-void SetCurrentSet(TElementSet set) {
-    CurrentSetSlot() = std::make_unique<TElementSet>(std::move(set));
+void SetCurrentSet(TElementSet set, TSetOrigin origin) {
+    CurrentSetSlot() = std::make_unique<TChosenSet>(TChosenSet{std::move(set), std::move(origin)});
+}
+
+void UseBuiltInSet() {
+    CurrentSetSlot().reset();
 }
 
 const TElementSet& CurrentSet() {
     const auto& current = CurrentSetSlot();
-    return current ? *current : BuiltInSet();
+    return current ? current->Set : BuiltInSet();
+}
+
+const TSetOrigin& CurrentSetOrigin() {
+    static const TSetOrigin none;
+    const auto& current = CurrentSetSlot();
+    return current ? current->Origin : none;
+}
+
+bool CurrentSetIsBuiltIn() {
+    return !CurrentSetSlot();
+}
+
+bool SameRows(const TElementSet& a, const TElementSet& b) {
+    return a.Prefixes == b.Prefixes && a.Suffixes == b.Suffixes;
 }
 
 } // namespace quorvash

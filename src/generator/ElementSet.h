@@ -21,11 +21,13 @@ namespace quorvash {
 struct TSetPrefix {
     std::string Spelling;
     std::string Meaning;
+    bool operator==(const TSetPrefix&) const = default;
 };
 
 struct TSetSuffix {
     std::vector<std::string> Spellings; // the draw outcomes in order, 1 .. kMaxSetOutcomes
     std::string Meaning;
+    bool operator==(const TSetSuffix&) const = default;
 };
 
 struct TElementSet {
@@ -48,9 +50,25 @@ public:
 // The built-in tables as a set named "elvish".
 const TElementSet& BuiltInSet();
 
-// The set GenerateBatch() and ComposeName() use; the built-in set until one is chosen.
-void SetCurrentSet(TElementSet set);
+// Where the current set was read from, for what names it again (the list's replay command).
+// Argument is what `quorvash-names --set` takes to compose from the same set; both are empty
+// for the built-in set and for a set made in memory.
+struct TSetOrigin {
+    std::string Argument;
+    std::string Path;
+};
+
+// The set GenerateBatch() and ComposeName() use, with its origin: the one place that holds the
+// chosen set. The built-in set until one is chosen; UseBuiltInSet goes back to it.
+void SetCurrentSet(TElementSet set, TSetOrigin origin = {});
+void UseBuiltInSet();
 const TElementSet& CurrentSet();
+const TSetOrigin& CurrentSetOrigin();
+// True while the current set is the built-in one itself (not a copy or a file of its rows).
+bool CurrentSetIsBuiltIn();
+
+// The same prefix and suffix rows, in the same order: the same names from the same draws.
+bool SameRows(const TElementSet& a, const TElementSet& b);
 
 // A set's rows for the draw rule (NamePatterns.h): Draw(number of rows) for the row.
 struct TSetRows {

@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,16 +32,6 @@ std::string CleanPath(const std::string& path) {
         clean.pop_back();
     }
     return clean;
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-        return pw->pw_dir;
-    }
-    return "/";
 }
 
 // Only regular files count in a folder scan: a FIFO or device there is nobody's set, and
@@ -76,7 +68,65 @@ std::map<std::string, std::string> SetFiles(const std::vector<std::string>& fold
     return files;
 }
 
+// What tells a file that changed from one that did not, without reading it.
+struct TFileKey {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    std::int64_t Seconds = 0;
+    long Nanoseconds = 0;
+    bool operator==(const TFileKey&) const = default;
+};
+
+std::optional<TFileKey> KeyOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return TFileKey{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                    info.st_mtim.tv_nsec};
+}
+
+TSetInfo ReadSetInfo(const std::string& name, const std::string& path) {
+    TSetInfo info;
+    info.Name = name;
+    info.Path = path;
+    try {
+        const TElementSet set = LoadElementSet(path);
+        info.Title = set.Title;
+        info.Prefixes = set.Prefixes.size();
+        info.Suffixes = set.Suffixes.size();
+        info.BuiltInRows = SameRows(set, BuiltInSet());
+    } catch (const TSetError& e) {
+        info.Problem = e.what();
+        info.Title = "(cannot be used: " + info.Problem + ")";
+    }
+    return info;
+}
+
 } // namespace
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid());
+        pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir != '\0') {
+        return pw->pw_dir;
+    }
+    return "/";
+}
+
+std::string DataHome() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return data != nullptr && data[0] == '/' ? CleanPath(data)
+                                             : CleanPath(HomeFolder() + "/.local/share");
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, error) && !error;
+}
 
 TElementSet LoadElementSet(const std::string& path) {
     const auto fail = [&](const std::string& message) {
@@ -166,10 +216,7 @@ std::string BuildTreeSetFolder() {
 }
 
 std::vector<std::string> SetFolders() {
-    std::vector<std::string> bases;
-    const char* home = std::getenv("XDG_DATA_HOME");
-    bases.push_back(home != nullptr && home[0] == '/' ? CleanPath(home)
-                                                      : CleanPath(HomeFolder() + "/.local/share"));
+    std::vector<std::string> bases{DataHome()};
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("XDG_DATA_DIRS"); env != nullptr) {
         std::string_view list(env);
@@ -255,22 +302,27 @@ std::vector<TSetInfo> ListSets() {
 }
 
 std::vector<TSetInfo> ListSets(const std::vector<std::string>& folders) {
+    // The last listing's files: the window's menu lists the sets each time it opens.
+    static std::mutex guard;
+    static std::map<std::string, std::pair<TFileKey, TSetInfo>> known;
+    const std::lock_guard lock(guard);
+    std::map<std::string, std::pair<TFileKey, TSetInfo>> seen;
     std::vector<TSetInfo> sets;
     for (const auto& [name, path] : SetFiles(folders)) {
-        TSetInfo info;
-        info.Name = name;
-        info.Path = path;
-        try {
-            const TElementSet set = LoadElementSet(path);
-            info.Title = set.Title;
-            info.Prefixes = set.Prefixes.size();
-            info.Suffixes = set.Suffixes.size();
-        } catch (const TSetError& e) {
-            info.Problem = e.what();
-            info.Title = "(cannot be used: " + info.Problem + ")";
+        // The key is taken before the file is read: a change while it is read shows next time.
+        const std::optional<TFileKey> key = KeyOf(path);
+        const auto old = known.find(path);
+        if (key && old != known.end() && old->second.first == *key &&
+            old->second.second.Name == name) {
+            sets.push_back(old->second.second);
+        } else {
+            sets.push_back(ReadSetInfo(name, path));
         }
-        sets.push_back(std::move(info));
+        if (key) {
+            seen.insert_or_assign(path, std::make_pair(*key, sets.back()));
+        }
     }
+    known = std::move(seen);
     return sets;
 }
 

@@ -21,10 +21,20 @@ inline constexpr std::string_view kSetFileTooLarge =
 // Reads (at most kMaxSetFileBytes) and parses the file at path. Throws TSetError.
 TElementSet LoadElementSet(const std::string& path);
 
-// The folders searched for a set NAME, in order: $XDG_DATA_HOME/quorvash/sets (default
-// ~/.local/share/quorvash/sets), each of $XDG_DATA_DIRS/quorvash/sets (default
-// /usr/local/share:/usr/share), then the build tree's sets folder when the running program
-// is inside that build tree.
+// The user's home folder: $HOME, or the user database's entry when HOME is unset or empty.
+std::string HomeFolder();
+
+// The base of the user's own data: $XDG_DATA_HOME when it is an absolute path, else
+// ~/.local/share (an empty or relative value is ignored, as the XDG base directory rules say).
+// Cleaned, without a trailing slash. The set folder and the used-names file both lie below it.
+std::string DataHome();
+
+// True when both paths name one existing file (links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
+// The folders searched for a set NAME, in order: DataHome()/quorvash/sets, each of
+// $XDG_DATA_DIRS/quorvash/sets (default /usr/local/share:/usr/share), then the build tree's sets
+// folder when the running program is inside that build tree.
 std::vector<std::string> SetFolders();
 
 // The build tree's sets folder if the running program lies inside the build tree, else "".
@@ -48,10 +58,12 @@ struct TSetInfo {
     std::string Name, Title, Path;
     std::size_t Prefixes = 0, Suffixes = 0;
     std::string Problem; // why the file cannot be used; empty when it can (Title then says so too)
+    bool BuiltInRows = false; // it holds exactly the built-in set's rows
 };
 
 // Every set in the folders by name, in name order; a name in an earlier folder hides the same
-// name in later ones.
+// name in later ones. A file is read again only when it changed since the last listing (its
+// device, inode, size or modification time).
 std::vector<TSetInfo> ListSets();
 std::vector<TSetInfo> ListSets(const std::vector<std::string>& folders);
 

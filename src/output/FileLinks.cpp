@@ -115,4 +115,48 @@ int OpenFolder(const QByteArray& folder) {
     return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
 }
 
+int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArray& name) {
+    QByteArray target = path;
+    if (const int error = ResolveLinks(target); error != 0) {
+        return error;
+    }
+    // No link is left in `target`: one appearing there now is not followed either.
+    name = NameOf(target);
+    const QByteArray wanted = FolderOf(target);
+    folder.Reset(OpenFolder(wanted));
+    if (folder.Valid() || errno != ENOENT || !makeMissing) {
+        return folder.Valid() ? 0 : errno;
+    }
+    // The nearest folder on the way that is there, then each missing one made and opened in
+    // the one before it.
+    QByteArrayList missing;
+    QByteArray there = wanted;
+    while (!folder.Valid()) {
+        if (errno != ENOENT || there == "/") {
+            return errno;
+        }
+        missing.prepend(NameOf(there));
+        there = FolderOf(there);
+        folder.Reset(OpenFolder(there));
+    }
+    for (const QByteArray& part : missing) {
+        if (part.isEmpty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            return ENOENT;
+        }
+        if (::mkdirat(folder.Get(), part.constData(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        const int next =
+            ::openat(folder.Get(), part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (next < 0) {
+            return errno;
+        }
+        folder.Reset(next);
+    }
+    return 0;
+}
+
 } // namespace quorvash::platform

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "output/FileDescriptor.h"
+
 #include <QByteArray>
 
 namespace quorvash::platform {
@@ -20,5 +22,12 @@ int ResolveLinks(QByteArray& path);
 // link is followed on the way to it, not even one put there since the walk. Returns the
 // descriptor, or -1 with errno set.
 int OpenFolder(const QByteArray& folder);
+
+// What every writer of a file by path (Save, Mark as Used) opens it through: the folder of the
+// file the absolute `path` names, reached by ResolveLinks and OpenFolder, into `folder`, and the
+// file's name in it, to be opened with O_NOFOLLOW. With `makeMissing`, folders missing on the
+// way are made, private to the user (0700, as the XDG rules make data folders), each opened
+// without following a link. Returns 0 or the errno.
+int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArray& name);
 
 } // namespace quorvash::platform

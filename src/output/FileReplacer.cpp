@@ -431,19 +431,14 @@ void WriteStream(const QByteArray& rtf, const QString& shownPath, int dirFd, con
 
 void ReplaceFile(const QByteArray& rtf, const QString& path, const TReplaceOptions& options) {
     const QString shownPath = QFileInfo(path).absoluteFilePath();
-    QByteArray target = QFile::encodeName(shownPath);
-    if (const int error = ResolveLinks(target); error != 0) {
+    TFd dir;
+    QByteArray name;
+    if (const int error = OpenFolderOf(QFile::encodeName(shownPath), false, dir, name);
+        error != 0) {
         CannotCreate(shownPath, error);
     }
     if (options.shouldStop()) {
         FailedToSave(options, ECANCELED);
-    }
-
-    // No link is left in `target`: one appearing there now is not followed either.
-    const QByteArray name = NameOf(target);
-    const TFd dir(OpenFolder(FolderOf(target)));
-    if (!dir.Valid()) {
-        CannotCreate(shownPath, errno);
     }
     struct stat old {};
     if (::fstatat(dir.Get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {

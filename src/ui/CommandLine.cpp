@@ -52,10 +52,19 @@ QString AsGiven(const QStringList& arguments, const QString& name) {
     return QStringLiteral("--") + name;
 }
 
+// The arguments are read as Latin-1, one character a byte, so that --set's value comes back
+// byte for byte whatever its encoding; shown, they are read in the locale's.
+QString Shown(const QString& argument) {
+    return QString::fromLocal8Bit(argument.toLatin1());
+}
+
 // An argument may hold anything, terminal controls included: it is shown escaped, on one line.
 std::string Quoted(const QString& text) {
-    return QuotedForTerminal(text.toStdString(), '\'');
+    return QuotedForTerminal(Shown(text).toStdString(), '\'');
 }
+
+constexpr const char* kSetNeedsValue =
+    "--set needs a set file or the NAME of a set, e.g. --set dwarvish";
 
 } // namespace
 
@@ -63,7 +72,7 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QString::fromLatin1(argv[i]);
     }
 
     QCommandLineParser parser;
@@ -71,9 +80,8 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions(
-        {help, version,
-         QCommandLineOption(QStringLiteral("set"), QString(), QStringLiteral("value"))});
+    const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("value"));
+    parser.addOptions({help, version, set});
     for (const char* name : kQtValueOptions) {
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
@@ -92,18 +100,19 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
         return refuse("unknown option " + Quoted(AsGiven(arguments, unknown.front())));
     }
-    // --set is ours and has two dashes; SetArgument reads it in that form only.
+    // --set is ours and has two dashes: read in that form only.
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
         if (arguments[i] == QStringLiteral("-set") || arguments[i].startsWith(u"-set=")) {
             return refuse("unknown option " + Quoted(arguments[i]));
         }
     }
     if (!parsed) {
-        // What is missing is the last argument's value. For --set SetArgument says so itself.
+        // What is missing is the last argument's value; for --set it is told as a set's problem.
         if (arguments.back() == QStringLiteral("--set")) {
+            line.SetProblem = kSetNeedsValue;
             return line;
         }
-        QString problem = parser.errorText();
+        QString problem = Shown(parser.errorText());
         problem[0] = problem[0].toLower();
         if (problem.endsWith(u'.')) {
             problem.chop(1);
@@ -112,6 +121,14 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     }
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
         return refuse("unexpected argument " + Quoted(stray.front()));
+    }
+    if (const QStringList values = parser.values(set); values.size() > 1) {
+        line.SetProblem = "--set is given twice; the window uses one set";
+    } else if (values.size() == 1 && values.front().isEmpty()) {
+        line.SetProblem = kSetNeedsValue;
+    } else if (values.size() == 1) {
+        const QByteArray bytes = values.front().toLatin1();
+        line.Set = std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     if (parser.isSet(help)) {
         line.Action = TStartAction::Help;

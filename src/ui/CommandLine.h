@@ -6,6 +6,7 @@
 // --version and a mistyped option answer at once, with or without a display. Qt's own options
 // (-platform, -display, -style and the rest) are known here and left to the application object.
 
+#include <optional>
 #include <string>
 
 namespace quorvash {
@@ -15,10 +16,14 @@ enum class TStartAction { Run, Help, Version, Refuse };
 struct TCommandLine {
     TStartAction Action = TStartAction::Run;
     std::string Problem; // Refuse: what is wrong, naming the argument as given
+    // The value of --set (also --set=VALUE) byte for byte, if given; SetProblem says instead
+    // why it cannot be used (no value, given twice), as a set's problem is told.
+    std::optional<std::string> Set;
+    std::string SetProblem;
 };
 
 // Reads the arguments after the program name: Refuse for an unknown option, a missing value or
-// a stray argument. The value of --set is SetArgument's to read and check (WindowSets.h).
+// a stray argument; the window's one reading of --set.
 TCommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The --help text.

@@ -4,7 +4,7 @@
 
 #include "generator/ElementSet.h"
 #include "generator/SetFiles.h"
-#include "generator/SetParser.h"
+#include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
 #include "ui/WindowSets.h"
@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -66,68 +67,79 @@ QString ShellWord(const QString& word) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
-}
-
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
 // name when that holds exactly the built-in rows.
 bool IsCurrent(const TSetInfo& info) {
-    const TWindowSet& current = WindowSet();
-    if (!current.Path.empty()) {
+    if (const TWindowSet& current = WindowSet(); !current.Path.empty()) {
         return SameFile(info.Path, current.Path);
     }
-    if (info.Name != BuiltInSet().Name || !info.Problem.empty()) {
-        return false;
-    }
-    try {
-        return FormatSetTsv(LoadElementSet(info.Path), false) == FormatSetTsv(BuiltInSet(), false);
-    } catch (const TSetError&) {
-        return false;
-    }
+    return CurrentSetIsBuiltIn() && info.Name == BuiltInSet().Name && info.Problem.empty() &&
+           info.BuiltInRows;
+}
+
+// Characters that steer the direction of the text after them: the embeddings, overrides and
+// isolates, and the marks.
+bool IsDirectionControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
 // A name as one line of the used-names file, as `quorvash-names --exclude` reads it back: a
 // tab would end its first field there and two spaces its name, and a line break pasted into
-// the name line would start another line.
+// the name line would start another line. Controls pasted in (an escape that would drive the
+// terminal showing the file) and direction controls are left out.
 QByteArray UsedLine(const QString& name) {
-    return name.simplified().toUtf8() + '\n';
+    QString kept;
+    kept.reserve(name.size());
+    for (const char32_t c : name.toUcs4()) {
+        if (QChar::isSpace(c)) {
+            kept += QLatin1Char(' ');
+        } else if (QChar::category(c) != QChar::Other_Control && !IsDirectionControl(c)) {
+            kept += QString::fromUcs4(&c, 1);
+        }
+    }
+    return kept.simplified().toUtf8() + '\n';
 }
 
 void AppendUsedName(const QString& name) {
-    const QString path = TListMenu::UsedNamesFile();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
-                                       QStringLiteral("The folder %1 cannot be made.").arg(folder));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
-                                       file.errorString());
-    }
-    QByteArray line = UsedLine(name);
-    // A last line without its line break (a file edited by hand) must not run into this one.
-    if (file.size() > 0) {
-        char last = '\n';
-        if (!file.seek(file.size() - 1) || !file.getChar(&last)) {
-            throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(path),
-                                           file.errorString());
+    platform::AppendLine(UsedLine(name), TListMenu::UsedNamesFile());
+}
+
+// The longest title the Name Set submenu shows, in characters as the user sees them.
+constexpr qsizetype kMaxMenuTitle = 60;
+
+// A set's title as a menu entry shows it: plain text (an & is no mnemonic, a tab no
+// shortcut), without controls, at most kMaxMenuTitle characters ("…" ending a longer one), and
+// isolated, when it holds right-to-left text, so that its direction stays its own.
+QString MenuTitle(const std::string& title) {
+    QString plain;
+    bool rightToLeft = false;
+    for (const char32_t c : QString::fromStdString(title).toUcs4()) {
+        if (QChar::isSpace(c)) {
+            plain += QLatin1Char(' ');
+            continue;
         }
-        if (last != '\n') {
-            line.prepend('\n');
+        if (QChar::category(c) == QChar::Other_Control || IsDirectionControl(c)) {
+            continue;
+        }
+        const QChar::Direction direction = QChar::direction(c);
+        rightToLeft = rightToLeft || direction == QChar::DirR || direction == QChar::DirAL;
+        plain += QString::fromUcs4(&c, 1);
+    }
+    plain = plain.simplified();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, plain);
+    qsizetype count = 0;
+    qsizetype cut = 0; // the end of the last character kept when the title is cut
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++count == kMaxMenuTitle - 1) {
+            cut = graphemes.position();
+        } else if (count > kMaxMenuTitle) {
+            plain = plain.left(cut) + QStringLiteral("…");
+            break;
         }
     }
-    if (file.write(line) != line.size() || !file.flush()) {
-        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(path),
-                                       file.errorString());
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(path),
-                                       file.errorString());
-    }
+    plain.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return rightToLeft ? QChar(0x2068) + plain + QChar(0x2069) : plain;
 }
 
 // Open Set File…'s dialog: the set files' two kinds, or any file.
@@ -189,11 +201,8 @@ TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list
 }
 
 QString TListMenu::UsedNamesFile() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QDir::isAbsolutePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return QDir::cleanPath(base + QStringLiteral("/quorvash/used.txt"));
+    return QFile::decodeName(QByteArray::fromStdString(DataHome())) +
+           QStringLiteral("/quorvash/used.txt");
 }
 
 void TListMenu::SetSetChooser(SetChooser chooser) {
@@ -332,7 +341,7 @@ void TListMenu::AddSetMenu(QMenu& menu) {
     sets->menuAction()->setObjectName(QStringLiteral("name-set"));
     auto* group = new QActionGroup(sets);
     for (const TSetInfo& info : ListSets()) {
-        QAction* action = sets->addAction(QString::fromStdString(info.Title));
+        QAction* action = sets->addAction(MenuTitle(info.Title));
         action->setCheckable(true);
         action->setChecked(IsCurrent(info));
         action->setEnabled(info.Problem.empty());

@@ -44,8 +44,8 @@ public:
     // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
     void SetSetChooser(SetChooser chooser);
 
-    // The path Mark as Used appends to: $XDG_DATA_HOME/quorvash/used.txt, with
-    // ~/.local/share when XDG_DATA_HOME is unset or not absolute.
+    // The path Mark as Used appends to: quorvash/used.txt in DataHome() (SetFiles.h), the base
+    // of the set folder too.
     static QString UsedNamesFile();
 
 private:

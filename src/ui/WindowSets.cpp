@@ -4,37 +4,19 @@
 
 #include "generator/ElementSet.h"
 #include "generator/SetFiles.h"
+#include "ui/CommandLine.h"
 
 #include <filesystem>
-#include <string_view>
+#include <utility>
 
 namespace quorvash {
 
 std::optional<std::string> SetArgument(int argc, const char* const* argv) {
-    static constexpr std::string_view kOption = "--set";
-    std::optional<std::string> value;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        std::optional<std::string> given;
-        if (arg == kOption) {
-            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-                throw TSetError("--set needs a set file or the NAME of a set, e.g. --set dwarvish");
-            }
-            given = argv[++i];
-        } else if (arg.starts_with("--set=")) {
-            given = std::string(arg.substr(kOption.size() + 1));
-            if (given->empty()) {
-                throw TSetError("--set needs a set file or the NAME of a set, e.g. --set dwarvish");
-            }
-        }
-        if (given) {
-            if (value) {
-                throw TSetError("--set is given twice; the window uses one set");
-            }
-            value = std::move(given);
-        }
+    TCommandLine line = ReadCommandLine(argc, argv);
+    if (!line.SetProblem.empty()) {
+        throw TSetError(line.SetProblem);
     }
-    return value;
+    return std::move(line.Set);
 }
 
 void ChooseSetFromArguments(int argc, const char* const* argv) {
@@ -44,16 +26,6 @@ void ChooseSetFromArguments(int argc, const char* const* argv) {
 }
 
 namespace {
-
-TWindowSet& WindowSetSlot() {
-    static TWindowSet set;
-    return set;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 // The tool's lookup of a NAME, or "" where it finds none.
 std::string ToolFileOf(const std::string& name) {
@@ -67,7 +39,7 @@ std::string ToolFileOf(const std::string& name) {
 } // namespace
 
 const TWindowSet& WindowSet() {
-    return WindowSetSlot();
+    return CurrentSetOrigin();
 }
 
 void ChooseWindowSet(const std::string& fileOrName) {
@@ -81,8 +53,7 @@ void ChooseWindowSet(const std::string& fileOrName) {
             break;
         }
     }
-    SetCurrentSet(std::move(set));
-    WindowSetSlot() = std::move(chosen);
+    SetCurrentSet(std::move(set), std::move(chosen));
 }
 
 } // namespace quorvash

@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <pwd.h>
@@ -825,6 +828,104 @@ private slots:
         QCOMPARE(SetFolders().front(), own);
         user.Unset();
         QCOMPARE(SetFolders().front(), own);
+    }
+
+    // The one base below which both the sets and the used-names file lie: the XDG rule for
+    // XDG_DATA_HOME (an empty or relative value is ignored) over the home, HOME or the user
+    // database's.
+    void dataHomeFollowsTheXdgRules_data() {
+        QTest::addColumn<QString>("data"); // XDG_DATA_HOME; "<unset>" for none
+        QTest::addColumn<QString>("home"); // HOME; "<unset>" for none
+        QTest::addColumn<QString>("base"); // "<account>" for the user database's home
+        const QString unset = QStringLiteral("<unset>");
+        const QString account = QStringLiteral("<account>");
+        const QString home = QStringLiteral("/tmp/quorvash-test-home");
+        const QString share = QStringLiteral("/.local/share");
+        for (const auto& [what, data] : {std::pair{"unset", unset},
+                                         {"empty", QString()},
+                                         {"relative", QString("my/data")},
+                                         {"dot-relative", QString("./data")}}) {
+            QTest::addRow("XDG_DATA_HOME %s, HOME set", what) << data << home << home + share;
+            QTest::addRow("XDG_DATA_HOME %s, HOME empty", what)
+                << data << QString() << account + share;
+            QTest::addRow("XDG_DATA_HOME %s, HOME unset", what) << data << unset << account + share;
+        }
+        QTest::addRow("XDG_DATA_HOME absolute")
+            << "/tmp/quorvash-xdg//data/" << home << "/tmp/quorvash-xdg/data";
+        QTest::addRow("XDG_DATA_HOME absolute, HOME empty")
+            << "/tmp/quorvash-xdg" << QString() << "/tmp/quorvash-xdg";
+        QTest::addRow("HOME with a trailing slash") << unset << home + "/" << home + share;
+    }
+    void dataHomeFollowsTheXdgRules() {
+        QFETCH(QString, data);
+        QFETCH(QString, home);
+        QFETCH(QString, base);
+        const TEnvironment xdg("XDG_DATA_HOME"), user("HOME");
+        const auto set = [](const TEnvironment& variable, const QString& value) {
+            if (value == QLatin1String("<unset>")) {
+                variable.Unset();
+            } else {
+                variable.Set(value);
+            }
+        };
+        set(xdg, data);
+        set(user, home);
+        const passwd* account = ::getpwuid(::getuid());
+        QVERIFY(account != nullptr && account->pw_dir != nullptr);
+        base.replace(QLatin1String("<account>"), QString::fromLocal8Bit(account->pw_dir));
+        base = QDir::cleanPath(base);
+        QCOMPARE(Q(DataHome()), base);
+        QCOMPARE(Q(SetFolders().front()), base + QStringLiteral("/quorvash/sets"));
+    }
+
+    // The listing reads a set file again when its device, inode, size or modification time
+    // (to the nanosecond) tell that it changed, and only then.
+    void listingReadsAFileAgainOnlyWhenItChanged() {
+        const QString folder = kFixtures + QStringLiteral("/listing");
+        QDir(folder).removeRecursively();
+        const std::string path = (folder + QStringLiteral("/one.tsv")).toStdString();
+        const auto write = [&](const char* title) {
+            WriteBytes(path, QByteArray("# name: ") + title +
+                                 "\nprefix\t0\tKa\t(A)\n"
+                                 "suffix\t0\t-ra\t(B)\n");
+        };
+        const auto title = [&] { return Q(ListSets({folder.toStdString()}).at(0).Title); };
+        const auto modified = [&] {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 ? st.st_mtim : timespec{};
+        };
+        const auto setModified = [&](timespec when) {
+            const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, when};
+            QVERIFY(::utimensat(AT_FDCWD, path.c_str(), times.data(), 0) == 0);
+        };
+        write("Alpha");
+        QCOMPARE(title(), QStringLiteral("Alpha"));
+        timespec when = modified();
+        QVERIFY(when.tv_sec != 0);
+        // The same inode, size and time: the file is taken as it was.
+        {
+            std::fstream same(path, std::ios::in | std::ios::out | std::ios::binary);
+            same.seekp(8);
+            same << "Omega";
+        }
+        setModified(when);
+        QCOMPARE(title(), QStringLiteral("Alpha"));
+        // One nanosecond later.
+        setModified({when.tv_sec, (when.tv_nsec + 1) % 1'000'000'000});
+        QCOMPARE(title(), QStringLiteral("Omega"));
+        // Another file put in its place, with the same size and time.
+        when = modified();
+        const std::string other = path + ".new";
+        WriteBytes(other, ReadFile(Q(path)).replace("Omega", "Gamma"));
+        const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, when};
+        QVERIFY(::utimensat(AT_FDCWD, other.c_str(), times.data(), 0) == 0);
+        QVERIFY(std::rename(other.c_str(), path.c_str()) == 0);
+        QCOMPARE(title(), QStringLiteral("Gamma"));
+        // Another size, the time kept.
+        when = modified();
+        write("Beta, longer");
+        setModified(when);
+        QCOMPARE(title(), QStringLiteral("Beta, longer"));
     }
 };
 

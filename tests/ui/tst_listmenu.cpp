@@ -8,6 +8,7 @@
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
+#include "generator/SetParser.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/ListMenu.h"
@@ -24,7 +25,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -32,6 +37,12 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using quorvash::platform::FormatPoints;
@@ -192,6 +203,72 @@ QString RunInShell(const QString& command) {
     return RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
 }
 
+// An environment variable set or unset for a while, then put back.
+class TVariable {
+public:
+    explicit TVariable(const char* name)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {}
+    TVariable(const TVariable&) = delete;
+    TVariable& operator=(const TVariable&) = delete;
+    ~TVariable() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    // "<unset>" unsets it.
+    void Set(const QString& value) const {
+        if (value == QLatin1String("<unset>")) {
+            qunsetenv(name_);
+        } else {
+            qputenv(name_, value.toUtf8());
+        }
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// While it lives, each error box's message goes to `messages` and its reason to `details`.
+class TErrorDetails {
+public:
+    TErrorDetails(QStringList& messages, QStringList& details) {
+        quorvash::platform::SetErrorDetailSink(
+            [&messages, &details](const QString& message, const QString& detail) {
+                messages << message;
+                details << detail;
+            });
+    }
+    TErrorDetails(const TErrorDetails&) = delete;
+    TErrorDetails& operator=(const TErrorDetails&) = delete;
+    ~TErrorDetails() { quorvash::platform::SetErrorDetailSink({}); }
+};
+
+bool SetMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// A symbolic link made by the user nobody, as a stranger sharing a folder makes one.
+bool PlantLink(const QString& target, const QString& link) {
+    QProcess ln;
+    ln.start(QStringLiteral("runuser"),
+             {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+              QStringLiteral("ln"), QStringLiteral("-s"), target, link});
+    return ln.waitForFinished(20'000) && ln.exitStatus() == QProcess::NormalExit &&
+           ln.exitCode() == 0;
+}
+
+// The user database's home of the running user.
+QString AccountHome() {
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr
+               ? QString::fromLocal8Bit(account->pw_dir)
+               : QString();
+}
+
 } // namespace
 
 namespace QTest {
@@ -232,10 +309,23 @@ private slots:
     void marksChangeNoOutput();
     void failedReplaceLeavesTheList_data();
     void failedReplaceLeavesTheList();
+    void usedNamesFileFollowsTheSetFolders_data();
+    void usedNamesFileFollowsTheSetFolders();
+    void markAsUsedLeavesControlsOut_data();
+    void markAsUsedLeavesControlsOut();
+    void markAsUsedRefusesAnotherUsersLink_data();
+    void markAsUsedRefusesAnotherUsersLink();
+    void markAsUsedOnAFullDiskChangesNothing_data();
+    void markAsUsedOnAFullDiskChangesNothing();
+    void nameSetTitlesShowAsPlainText_data();
+    void nameSetTitlesShowAsPlainText();
+    void builtInSetTicksTheFileOfItsRows_data();
+    void builtInSetTicksTheFileOfItsRows();
 
 private:
     QTemporaryDir home_;
     QStringList errors_;
+    QStringList details_; // the error boxes' reasons, where a test asks for them
 };
 
 void TestListMenu::initTestCase() {
@@ -742,6 +832,275 @@ void TestListMenu::failedReplaceLeavesTheList() {
     // The user's own step is still the one Undo takes back.
     edit.undo();
     QCOMPARE(edit.toPlainText(), QStringLiteral("one\ntwo\n"));
+}
+
+// The used-names file lies below the same base as the set folder, by the same XDG rule: an
+// empty or relative XDG_DATA_HOME is ignored, and an empty or unset HOME means the user
+// database's home, never the root folder.
+void TestListMenu::usedNamesFileFollowsTheSetFolders_data() {
+    QTest::addColumn<QString>("data"); // XDG_DATA_HOME, "<unset>" for none
+    QTest::addColumn<QString>("home"); // HOME, "<unset>" for none
+    QTest::addColumn<QString>("base"); // "<account>" for the user database's home
+    const QString unset = QStringLiteral("<unset>");
+    const QString home = QStringLiteral("/tmp/quorvash-test-home");
+    const QString share = QStringLiteral("/.local/share");
+    const QString account = QStringLiteral("<account>") + share;
+    for (const auto& [what, data] :
+         {std::pair{"unset", unset}, {"empty", QString()}, {"relative", QString("my/data")}}) {
+        QTest::addRow("XDG_DATA_HOME %s, HOME set", what) << data << home << home + share;
+        QTest::addRow("XDG_DATA_HOME %s, HOME empty", what) << data << QString() << account;
+        QTest::addRow("XDG_DATA_HOME %s, HOME unset", what) << data << unset << account;
+    }
+    QTest::addRow("XDG_DATA_HOME absolute")
+        << "/tmp/quorvash-xdg/data/" << home << "/tmp/quorvash-xdg/data";
+    QTest::addRow("XDG_DATA_HOME absolute, HOME empty")
+        << "/tmp/quorvash-xdg" << QString() << "/tmp/quorvash-xdg";
+}
+
+void TestListMenu::usedNamesFileFollowsTheSetFolders() {
+    QFETCH(QString, data);
+    QFETCH(QString, home);
+    QFETCH(QString, base);
+    const TVariable xdg("XDG_DATA_HOME");
+    const TVariable user("HOME");
+    xdg.Set(data);
+    user.Set(home);
+    base.replace(QLatin1String("<account>"), AccountHome());
+    QVERIFY(!base.startsWith(QLatin1String("/.local")));
+    QCOMPARE(quorvash::ui::TListMenu::UsedNamesFile(), base + QStringLiteral("/quorvash/used.txt"));
+    QCOMPARE(QString::fromStdString(quorvash::SetFolders().front()),
+             base + QStringLiteral("/quorvash/sets"));
+}
+
+// Text pasted into a name line may hold terminal controls and direction controls: the line
+// written for it holds none.
+void TestListMenu::markAsUsedLeavesControlsOut_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("written"); // what follows the name in its line
+    QTest::addRow("escape sequence") << QStringLiteral("\x1b]0;owned\x07") << "]0;owned";
+    QTest::addRow("colour escape") << QStringLiteral(" \x1b[31mred\x1b[0m") << " [31mred[0m";
+    QTest::addRow("C1 control") << QStringLiteral("\u009b2J") << "2J";
+    QTest::addRow("delete") << QStringLiteral("x\x7fy") << "xy";
+    QTest::addRow("direction override") << QStringLiteral(" \u202Elived") << " lived";
+    QTest::addRow("isolate and mark") << QStringLiteral("\u2067a\u200Fb\u2069") << "ab";
+}
+
+void TestListMenu::markAsUsedLeavesControlsOut() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, written);
+    const QString used = home_.filePath(QStringLiteral("data/quorvash/used.txt"));
+    QFile::remove(used);
+    Generate(kClock);
+    const QString name = Line(0).text();
+    QTextCursor end(Line(0));
+    end.movePosition(QTextCursor::EndOfBlock);
+    end.insertText(pasted);
+    Use("mark-as-used", 0);
+    QCOMPARE(QString::fromUtf8(ReadFile(used)), name + written + QLatin1Char('\n'));
+    QFile::remove(used);
+}
+
+// A link another user planted in a shared sticky folder, at the quorvash folder or at
+// used.txt, is not followed (whatever fs.protected_symlinks says), as Save does not follow it;
+// the user's own link there is.
+void TestListMenu::markAsUsedRefusesAnotherUsersLink_data() {
+    QTest::addColumn<QString>("link");   // in the shared folder XDG_DATA_HOME names
+    QTest::addColumn<QString>("target"); // in the private folder beside it
+    QTest::addColumn<bool>("theirs");
+    QTest::addRow("their link at the folder") << "quorvash"
+                                              << "private" << true;
+    QTest::addRow("their link at used.txt") << "quorvash/used.txt"
+                                            << "private/secret.txt" << true;
+    QTest::addRow("own link at used.txt") << "quorvash/used.txt"
+                                          << "private/secret.txt" << false;
+}
+
+void TestListMenu::markAsUsedRefusesAnotherUsersLink() {
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, theirs);
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
+        QSKIP("a link of another user's needs root and runuser (util-linux)");
+    }
+    QTemporaryDir scratch(QStringLiteral("/tmp/quorvash-used-XXXXXX"));
+    QVERIFY(scratch.isValid());
+    const QString shared = scratch.filePath(QStringLiteral("shared"));
+    const QString secret = QStringLiteral("root's own line\n");
+    QVERIFY(SetMode(scratch.path(), 0755));
+    QVERIFY(QDir().mkpath(shared) && SetMode(shared, 01777));
+    QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("private"))));
+    QVERIFY(SetMode(scratch.filePath(QStringLiteral("private")), 0700));
+    // Both files a link may lead to: private/used.txt through the folder, private/secret.txt.
+    for (const char* file : {"private/used.txt", "private/secret.txt"}) {
+        WriteFile(scratch.filePath(QLatin1String(file)), secret.toUtf8());
+        QVERIFY(SetMode(scratch.filePath(QLatin1String(file)), 0600));
+    }
+    if (link.contains(QLatin1Char('/'))) {
+        QVERIFY(QDir().mkpath(shared + QStringLiteral("/quorvash")));
+        QVERIFY(SetMode(shared + QStringLiteral("/quorvash"), 01777));
+    }
+    const QString to = scratch.filePath(target);
+    const QString at = shared + QLatin1Char('/') + link;
+    QVERIFY2(theirs ? PlantLink(to, at) : QFile::link(to, at), "the link cannot be made");
+    const TVariable xdg("XDG_DATA_HOME");
+    xdg.Set(shared);
+    const TErrorDetails sink(errors_, details_);
+    Generate(kClock);
+    const QString name = Line(0).text();
+    Use("mark-as-used", 0);
+    const QString used = shared + QStringLiteral("/quorvash/used.txt");
+    const QString written = QString::fromUtf8(ReadFile(scratch.filePath(target)));
+    if (theirs) {
+        QCOMPARE(errors_, QStringList{QStringLiteral("Cannot create file ") + used});
+        QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(EACCES))});
+        QCOMPARE(written, target == QLatin1String("private") ? QString() : secret);
+        QCOMPARE(QString::fromUtf8(ReadFile(scratch.filePath(QStringLiteral("private/used.txt")))),
+                 secret);
+    } else {
+        QCOMPARE(errors_, QStringList{});
+        QCOMPARE(written, secret + name + QLatin1Char('\n'));
+    }
+    QCOMPARE(QString::fromUtf8(ReadFile(scratch.filePath(QStringLiteral("private/secret.txt")))),
+             theirs ? secret : secret + name + QLatin1Char('\n'));
+    errors_.clear();
+    details_.clear();
+}
+
+// A full disk leaves used.txt byte for byte as it was (or leaves none where there was none),
+// and the box gives the system's reason.
+void TestListMenu::markAsUsedOnAFullDiskChangesNothing_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("old");
+    // One byte short of a whole page: a line fits in part only.
+    QByteArray lines;
+    while (lines.size() < 4092) {
+        lines += "Aelar\n";
+    }
+    QTest::addRow("the last page nearly full") << true << lines + "Ty\n";
+    QTest::addRow("the last line without its line break") << true << lines + "Tyr";
+    QTest::addRow("no file yet") << false << QByteArray();
+}
+
+void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, old);
+    if (::geteuid() != 0) {
+        QSKIP("mounting a small tmpfs needs root, or a namespace (see tst_listmenu_full_disk)");
+    }
+    QTemporaryDir scratch(QStringLiteral("/tmp/quorvash-full-XXXXXX"));
+    QVERIFY(scratch.isValid());
+    const QByteArray disk = QFile::encodeName(scratch.filePath(QStringLiteral("disk")));
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(disk)));
+    if (::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+        QSKIP(qPrintable(QStringLiteral("no tmpfs here: ") + std::strerror(errno)));
+    }
+    const auto unmount = qScopeGuard([&disk] { ::umount2(disk.constData(), MNT_DETACH); });
+    const QString folder = QString::fromLocal8Bit(disk);
+    const QString used = folder + QStringLiteral("/quorvash/used.txt");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/quorvash")));
+    if (exists) {
+        WriteFile(used, old);
+    }
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+    }
+    const TVariable xdg("XDG_DATA_HOME");
+    xdg.Set(folder);
+    const TErrorDetails sink(errors_, details_);
+    Generate(kClock);
+    Use("mark-as-used", 0);
+    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot write file ") + used});
+    QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC))});
+    QCOMPARE(QFileInfo::exists(used), exists);
+    if (exists) {
+        QCOMPARE(ReadFile(used), old);
+    }
+    errors_.clear();
+    details_.clear();
+}
+
+// A set's title is someone else's text: the Name Set submenu shows it as plain text, without
+// controls, bounded, its direction its own.
+void TestListMenu::nameSetTitlesShowAsPlainText_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown"); // the entry's text, && being a plain &
+    QTest::addRow("ampersand") << "Salt & Ash"
+                               << "Salt && Ash";
+    QTest::addRow("tab") << "Runes\tCtrl+Q"
+                         << "Runes Ctrl+Q";
+    QTest::addRow("escape") << "Dark\x1b[31mRed\x07"
+                            << "Dark[31mRed";
+    QTest::addRow("override") << QStringLiteral("Hill\u202Esevle") << "Hillsevle";
+    QTest::addRow("right to left")
+        << QStringLiteral("עמי הים") << QStringLiteral("\u2068עמי הים\u2069");
+    QTest::addRow("200,000 characters") << QString(200'000, QLatin1Char('A'))
+                                        << QString(59, QLatin1Char('A')) + QStringLiteral("…");
+    QTest::addRow("combining marks")
+        << QStringLiteral("e\u0301").repeated(100)
+        << QStringLiteral("e\u0301").repeated(59) + QStringLiteral("…");
+}
+
+void TestListMenu::nameSetTitlesShowAsPlainText() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    const QString file = home_.filePath(QStringLiteral("data/quorvash/sets/zz-title.tsv"));
+    const auto remove = qScopeGuard([&file] { QFile::remove(file); });
+    WriteFile(file, "# name: " + title.toUtf8() + "\nprefix\t0\tKa\t(A)\nsuffix\t0\t-ra\t(B)\n");
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QMenu* sets = Entry(menu, "name-set")->menu();
+    QStringList others;
+    for (QAction* action : sets->actions()) {
+        if (!action->isSeparator()) {
+            others << action->text();
+        }
+    }
+    QCOMPARE(others.size(), 5);
+    QCOMPARE(others[3], shown);
+    QVERIFY(sets->sizeHint().width() <= frmMain->screen()->availableGeometry().width());
+}
+
+// While the built-in set is in use, the listed set of its name is ticked when its file holds
+// exactly the built-in rows (whatever its title), and no other.
+void TestListMenu::builtInSetTicksTheFileOfItsRows_data() {
+    QTest::addColumn<QString>("file"); // in the user's own sets folder
+    QTest::addColumn<bool>("sameRows");
+    QTest::addColumn<QString>("ticked");
+    QTest::addRow("its rows, another title") << "elvish.tsv" << true << "Elves of my own";
+    QTest::addRow("other rows") << "elvish.tsv" << false << "";
+    QTest::addRow("its rows, another name") << "elves.tsv" << true << "Elvish";
+}
+
+void TestListMenu::builtInSetTicksTheFileOfItsRows() {
+    QFETCH(QString, file);
+    QFETCH(bool, sameRows);
+    QFETCH(QString, ticked);
+    const QString path = home_.filePath(QStringLiteral("data/quorvash/sets/") + file);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+    quorvash::TElementSet set = quorvash::BuiltInSet();
+    if (!sameRows) {
+        set.Prefixes.pop_back();
+    }
+    WriteFile(path, "# name: Elves of my own\n" +
+                        QByteArray::fromStdString(quorvash::FormatSetTsv(set, false)));
+    quorvash::UseBuiltInSet();
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QStringList checked;
+    for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
+        if (action->isChecked()) {
+            checked << action->text();
+        }
+    }
+    QCOMPARE(checked, ticked.isEmpty() ? QStringList{} : QStringList{ticked});
 }
 
 QTEST_MAIN(TestListMenu)
