@@ -566,6 +566,53 @@ private slots:
         QTest::newRow("quote not closed")
             << "%1/q.tsv" << QByteArray("prefix\t0\t\"Ael\t(A)\n")
             << "%1/q.tsv:1: column 3 opens a double quote that is not closed";
+        QTest::newRow("quote closed only on a later line")
+            << "%1/q.tsv" << QByteArray("prefix\t0\tAel\t\"(Star,\nbright)\"\nsuffix\t0\t-a\t(B)\n")
+            << "%1/q.tsv:1: column 4 opens a quoted cell that runs over the line end, to line 2; "
+               "a cell holds no line break";
+        QTest::newRow("quoted cell over two CRLF line ends, doubled quotes inside")
+            << "%1/q.tsv" << ok + "prefix\t1\t\"Ae\r\n\"\"x\"\"\r\ny\"\t(A)\r\n"
+            << "%1/q.tsv:3: column 3 opens a quoted cell that runs over the line end, to line 5; "
+               "a cell holds no line break";
+        QTest::newRow("quote not closed, a later line opening one of its own")
+            << "%1/q.tsv" << QByteArray("prefix\t0\tAel\t\"(A)\nprefix\t1\t\"Ae\"\t(B)\n")
+            << "%1/q.tsv:1: column 4 opens a double quote that is not closed";
+        QTest::newRow("lines ending in CR only")
+            << "%1/mac.tsv" << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r")
+            << "%1/mac.tsv:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("lines ending in CR only, a title first")
+            << "%1/mac.tsv" << QByteArray("# name: Old\rprefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)")
+            << "%1/mac.tsv:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("JSON lines ending in CR only")
+            << "%1/mac.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],\"meaning\":\"\"}\r"
+                   "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"-a\"],\"meaning\":\"\"}\r")
+            << "%1/mac.json:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("rows parted by a CR in a file of LF lines")
+            << "%1/cr.tsv" << ok + "prefix\t1\tAe\t(C)\rprefix\t2\tAr\t(D)\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("quoted rows parted by a CR")
+            << "%1/cr.tsv"
+            << ok + "\"prefix\"\t1\t\"Ae\"\t\"(C)\"\r\"prefix\"\t2\t\"Ar\"\t\"(D)\"\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("a quoted cell after a CR")
+            << "%1/cr.tsv" << ok + "prefix\t1\tAe\t(C)\rprefix\t2\t\"Ar\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("JSON rows parted by a CR")
+            << "%1/cr.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],\"meaning\":\"\"}\n"
+                   "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"-a\"],\"meaning\":\"\"}\r"
+                   "{\"table\":\"suffix\",\"row\":1,\"spellings\":[\"-b\"],\"meaning\":\"\"}\n")
+            << "%1/cr.json:2: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
         QTest::newRow("text after a closing quote")
             << "%1/q.tsv" << ok + "prefix\t1\tAe\t\"(A)\" x\n"
             << "%1/q.tsv:3: column 4 has text after its closing double quote";
