@@ -7,6 +7,7 @@
 // strike-out, colour and pictures is compared with the list the window held; AbiWord must open
 // every file too and read the same lines.
 #include "Documents.h"
+#include "TestFiles.h"
 #include "platform/ErrorBox.h"
 #include "ui/Unit1.h"
 
@@ -508,20 +509,14 @@ void TestWordProcessor::everyFileOpensInAbiWord_data() {
 void TestWordProcessor::everyFileOpensInAbiWord() {
     QFETCH(int, index);
     const TSaved& saved = saved_[index];
-    QFile text(dir_.filePath("abiword/" + saved.name + ".txt"));
-    QVERIFY2(text.open(QIODevice::ReadOnly), "AbiWord could not open the file");
+    const std::optional<QStringList> got =
+        TextFileLines(dir_.filePath("abiword/" + saved.name + ".txt"));
+    QVERIFY2(got.has_value(), "AbiWord could not open the file");
     QStringList want;
     for (const TParagraph& p : saved.list) {
         want << p.Text().remove(QChar::ObjectReplacementCharacter);
     }
-    while (!want.isEmpty() && want.last().isEmpty()) {
-        want.removeLast();
-    }
-    QStringList got = QString::fromUtf8(text.readAll()).split('\n');
-    while (!got.isEmpty() && got.last().isEmpty()) {
-        got.removeLast();
-    }
-    QCOMPARE(got, want);
+    QCOMPARE(*got, WithoutEmptyEnd(want));
 }
 
 void TestWordProcessor::pastedPictureReadsBackAsThePicture() {
