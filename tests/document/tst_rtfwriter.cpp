@@ -29,6 +29,15 @@ test::TRtfRun PlainRun(const QString& text) {
     return run;
 }
 
+// A run's look, for a failure to show.
+QString Look(const test::TRtfRun& run) {
+    return QStringLiteral("%1 %2 half-points%3%4%5%6 %7")
+        .arg(run.face)
+        .arg(run.halfPoints)
+        .arg(run.bold ? " bold" : "", run.italic ? " italic" : "",
+             run.underline ? " underline" : "", run.strike ? " strike" : "", run.colour);
+}
+
 } // namespace
 
 class TestRtfWriter : public QObject {
@@ -240,6 +249,23 @@ void TestRtfWriter::characterFormatsAreKept_data() {
     row(
         "plain", [](QTextCharFormat&) {}, [](test::TRtfRun&) {});
     row(
+        "other face and size", [](QTextCharFormat& f) { f = test::LineFormat("Espruar", 20); },
+        [](test::TRtfRun& r) {
+            r.face = "Espruar";
+            r.halfPoints = 40;
+        });
+    row(
+        "half a point", [](QTextCharFormat& f) { f.setFontPointSize(10.5); },
+        [](test::TRtfRun& r) { r.halfPoints = 21; });
+    // A size in pixels is in points at the density Qt lays text out at, 96 dpi.
+    row(
+        "pixel size",
+        [](QTextCharFormat& f) {
+            f.clearProperty(QTextFormat::FontPointSize);
+            f.setProperty(QTextFormat::FontPixelSize, 16);
+        },
+        [](test::TRtfRun& r) { r.halfPoints = 24; });
+    row(
         "bold", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); },
         [](test::TRtfRun& r) { r.bold = true; });
     row(
@@ -324,7 +350,7 @@ void TestRtfWriter::characterFormatsAreKept() {
     for (const test::TRtfRun& run : runs) {
         if (run.text == QLatin1String("Ilyn")) {
             found = true;
-            QVERIFY(run.SameLook(want));
+            QVERIFY2(run.SameLook(want), qPrintable(Look(run) + " instead of " + Look(want)));
         }
     }
     QVERIFY2(found || want.SameLook(outer), "the formatted word is not a run of its own");
