@@ -98,7 +98,7 @@ const char* BarredInSpelling(std::uint32_t c) {
     if (c == 0x200B || c == 0xFEFF) {
         return "a zero-width space";
     }
-    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
         (c >= 0x2066 && c <= 0x2069)) {
         return "a direction control character";
     }

@@ -279,6 +279,7 @@ void AddEdgeRows() {
     barred("paragraph separator", "A\xE2\x80\xA9l"sv, "a space character (U+2029)");
     barred("narrow no-break space", "A\xE2\x80\xAFl"sv, "a space character (U+202F)");
     barred("medium mathematical space", "A\xE2\x81\x9Fl"sv, "a space character (U+205F)");
+    barred("Arabic letter mark", "A\xD8\x9Cl"sv, "a direction control character (U+061C)");
     barred("left-to-right mark", "A\xE2\x80\x8El"sv, "a direction control character (U+200E)");
     barred("right-to-left mark", "A\xE2\x80\x8Fl"sv, "a direction control character (U+200F)");
     barred("left-to-right embedding", "A\xE2\x80\xAAl"sv, "a direction control character (U+202A)");
