@@ -157,6 +157,11 @@ void AddHostileRows() {
         << QByteArray("%1/caf\xe9\x9b.tsv") << QByteArray("prefix\t0\tAel\n") << QByteArray("sets")
         << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4, separated by tabs: )"
                       "table, row, spellings, meaning");
+    QTest::addRow("controls in the path of a file with CR line ends")
+        << QByteArray("%1/mac\x1b[2J\r.tsv")
+        << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r") << QByteArray("sets")
+        << QByteArray(R"(%1/mac\x1b[2J\x0d.tsv:1: the lines end in CR only (old Mac line ends); )"
+                      "a set file's lines end in LF or CRLF");
     QTest::addRow("escape sequence in the table column")
         << QByteArray("%1/t.tsv") << QByteArray("pre\x1b[2Jfix\t0\tA\t(A)\n") << QByteArray("sets")
         << QByteArray(R"(%1/t.tsv:1: unknown table "pre\x1b[2Jfix"; the tables are prefix )"
