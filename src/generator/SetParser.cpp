@@ -148,9 +148,9 @@ public:
         }
         // A file saved with old Mac line ends is one long line here: say so, rather than count
         // its columns.
-        if (const std::size_t cr = text_.find('\r'); cr != std::string_view::npos &&
-                                                     cr + 1 < text_.size() &&
-                                                     text_.find('\n') == std::string_view::npos) {
+        constexpr auto kNone = std::string_view::npos;
+        if (const std::size_t cr = text_.find('\n') == kNone ? text_.find('\r') : kNone;
+            cr != kNone && cr + 1 < text_.size()) {
             line_ = 1;
             Fail("the lines end in CR only (old Mac line ends); a set file's lines end in LF or "
                  "CRLF");
