@@ -98,7 +98,7 @@ const char* BarredInSpelling(std::uint32_t c) {
     if (c == 0x200B || c == 0xFEFF) {
         return "a zero-width space";
     }
-    if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
         (c >= 0x2066 && c <= 0x2069)) {
         return "a direction control character";
     }
@@ -146,6 +146,15 @@ public:
         if (text_.starts_with(kBom)) {
             text_.remove_prefix(kBom.size());
         }
+        // A file saved with old Mac line ends is one long line here: say so, rather than count
+        // its columns.
+        constexpr auto kNone = std::string_view::npos;
+        if (const std::size_t cr = text_.find('\n') == kNone ? text_.find('\r') : kNone;
+            cr != kNone && cr + 1 < text_.size()) {
+            line_ = 1;
+            Fail("the lines end in CR only (old Mac line ends); a set file's lines end in LF or "
+                 "CRLF");
+        }
         TElementSet set;
         set.Name = NameFromPath(displayName_);
         bool seenContent = false;
@@ -158,6 +167,7 @@ public:
             }
             std::string_view line = text_.substr(at, end - at);
             at = end + 1;
+            nextLine_ = at;
             ++line_;
             if (line.ends_with('\r')) {
                 line.remove_suffix(1);
@@ -204,6 +214,34 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& message) const {
         throw TSetError(shownName_ + ":" + std::to_string(line_) + ": " + message);
+    }
+
+    // A row spoilt by a carriage return that does not end its line, as where a file's lines end
+    // in CR alone.
+    [[noreturn]] void FailCarriageReturn() const {
+        Fail("a carriage return (CR) inside the line, as where lines end in CR only; a set "
+             "file's lines end in LF or CRLF");
+    }
+
+    // The line on which a double quote opened in the current line closes, as a spreadsheet
+    // reads a cell holding line breaks; 0 when no later quote closes it.
+    [[nodiscard]] std::size_t LineClosingQuote() const {
+        std::size_t line = line_ + 1;
+        for (std::size_t at = nextLine_; at < text_.size(); ++at) {
+            if (text_[at] == '\n') {
+                ++line;
+            } else if (text_[at] == '"') {
+                if (at + 1 < text_.size() && text_[at + 1] == '"') {
+                    ++at;
+                    continue;
+                }
+                const bool closes =
+                    at + 1 == text_.size() ||
+                    std::string_view("\t\r\n").find(text_[at + 1]) != std::string_view::npos;
+                return closes ? line : 0;
+            }
+        }
+        return 0;
     }
 
     [[noreturn]] void FailFile(const std::string& message) const {
@@ -257,6 +295,7 @@ private:
     // is one quote and a tab inside is text; quoted_ tells whether the line had one.
     std::size_t SplitTsv(std::string_view line) {
         quoted_ = false;
+        carriageReturn_ = false;
         std::size_t count = 0;
         for (std::size_t at = 0;;) {
             std::size_t end = 0; // the field's tab, or the end of the line
@@ -268,6 +307,14 @@ private:
                 for (std::size_t from = at + 1;;) {
                     const std::size_t quote = line.find('"', from);
                     if (quote == std::string_view::npos) {
+                        if (carriageReturn_) {
+                            FailCarriageReturn();
+                        }
+                        if (const std::size_t closing = LineClosingQuote(); closing != 0) {
+                            Fail("column " + std::to_string(count + 1) +
+                                 " opens a quoted cell that runs over the line end, to line " +
+                                 std::to_string(closing) + "; a cell holds no line break");
+                        }
                         Fail("column " + std::to_string(count + 1) +
                              " opens a double quote that is not closed");
                     }
@@ -281,6 +328,9 @@ private:
                     break;
                 }
                 if (end < line.size() && line[end] != '\t') {
+                    if (line[end] == '\r') {
+                        FailCarriageReturn();
+                    }
                     Fail("column " + std::to_string(count + 1) +
                          " has text after its closing double quote");
                 }
@@ -288,6 +338,7 @@ private:
             } else {
                 end = std::min(line.find('\t', at), line.size());
                 field = line.substr(at, end - at);
+                carriageReturn_ = carriageReturn_ || field.find('\r') != std::string_view::npos;
             }
             if (count < columns_.size()) {
                 columns_[count] = field;
@@ -328,6 +379,9 @@ private:
     void TsvRow(std::size_t count, TRawRow& row) const {
         const std::array<std::string_view, 4>& columns = columns_;
         if (count != 4) {
+            if (carriageReturn_) {
+                FailCarriageReturn();
+            }
             Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
                  "; a row has 4, separated by tabs: table, row, spellings, meaning");
         }
@@ -403,6 +457,9 @@ private:
         void End() {
             SkipSpace();
             if (at_ != text_.size()) {
+                if (text_[at_] == '\r') {
+                    parser_.FailCarriageReturn();
+                }
                 Bad("text after the closing }");
             }
         }
@@ -579,6 +636,8 @@ private:
     std::array<std::string_view, 4> columns_;
     std::array<std::string, 5> unquoted_;
     bool quoted_ = false;
+    bool carriageReturn_ = false; // the line has a CR outside quoted fields
+    std::size_t nextLine_ = 0;    // where the line after the current one starts in text_
     // By row number: the rows, and the line each was read on (0: not read yet).
     std::vector<TSetPrefix> prefixes_;
     std::vector<TSetSuffix> suffixes_;

@@ -16,10 +16,12 @@
 
 namespace quorvash::test {
 
+// A line of the list: its text, face and whole-point size.
 struct TLine {
     QString text;
     QString face;
     int points = 0;
+    bool operator==(const TLine&) const = default;
 };
 
 inline QTextCharFormat LineFormat(const QString& face, int points) {

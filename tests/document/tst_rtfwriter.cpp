@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <tuple>
 
 using namespace quorvash;
 using quorvash::test::TLine;
@@ -26,6 +27,15 @@ test::TRtfRun PlainRun(const QString& text) {
     run.face = QStringLiteral("Comic Sans MS");
     run.halfPoints = 26;
     return run;
+}
+
+// A run's look, for a failure to show.
+QString Look(const test::TRtfRun& run) {
+    return QStringLiteral("%1 %2 half-points%3%4%5%6 %7")
+        .arg(run.face)
+        .arg(run.halfPoints)
+        .arg(run.bold ? " bold" : "", run.italic ? " italic" : "",
+             run.underline ? " underline" : "", run.strike ? " strike" : "", run.colour);
 }
 
 } // namespace
@@ -239,6 +249,23 @@ void TestRtfWriter::characterFormatsAreKept_data() {
     row(
         "plain", [](QTextCharFormat&) {}, [](test::TRtfRun&) {});
     row(
+        "other face and size", [](QTextCharFormat& f) { f = test::LineFormat("Espruar", 20); },
+        [](test::TRtfRun& r) {
+            r.face = "Espruar";
+            r.halfPoints = 40;
+        });
+    row(
+        "half a point", [](QTextCharFormat& f) { f.setFontPointSize(10.5); },
+        [](test::TRtfRun& r) { r.halfPoints = 21; });
+    // A size in pixels is in points at the density Qt lays text out at, 96 dpi.
+    row(
+        "pixel size",
+        [](QTextCharFormat& f) {
+            f.clearProperty(QTextFormat::FontPointSize);
+            f.setProperty(QTextFormat::FontPixelSize, 16);
+        },
+        [](test::TRtfRun& r) { r.halfPoints = 24; });
+    row(
         "bold", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); },
         [](test::TRtfRun& r) { r.bold = true; });
     row(
@@ -247,12 +274,44 @@ void TestRtfWriter::characterFormatsAreKept_data() {
     row(
         "underline", [](QTextCharFormat& f) { f.setFontUnderline(true); },
         [](test::TRtfRun& r) { r.underline = true; });
+    // Bold from DemiBold up, as the list draws it; a lighter weight is not.
+    for (const auto& [name, weight, bold] :
+         {std::tuple{"thin", QFont::Thin, false}, std::tuple{"light", QFont::Light, false},
+          std::tuple{"medium", QFont::Medium, false}, std::tuple{"demibold", QFont::DemiBold, true},
+          std::tuple{"extrabold", QFont::ExtraBold, true},
+          std::tuple{"black", QFont::Black, true}}) {
+        QTextCharFormat f = plain;
+        f.setFontWeight(weight);
+        test::TRtfRun r = base;
+        r.bold = bold;
+        QTest::addRow("weight %s", name) << f << r;
+    }
+    // Every underline the list can draw is an underline in the file; a spelling checker's mark
+    // is not the text's own.
+    for (const auto& [name, style, underline] :
+         {std::tuple{"single", QTextCharFormat::SingleUnderline, true},
+          std::tuple{"dash", QTextCharFormat::DashUnderline, true},
+          std::tuple{"dot", QTextCharFormat::DotLine, true},
+          std::tuple{"dash-dot", QTextCharFormat::DashDotLine, true},
+          std::tuple{"dash-dot-dot", QTextCharFormat::DashDotDotLine, true},
+          std::tuple{"wave", QTextCharFormat::WaveUnderline, true},
+          std::tuple{"spell check", QTextCharFormat::SpellCheckUnderline, false}}) {
+        QTextCharFormat f = plain;
+        f.setUnderlineStyle(style);
+        test::TRtfRun r = base;
+        r.underline = underline;
+        QTest::addRow("underline style %s", name) << f << r;
+    }
     row(
         "strike-out", [](QTextCharFormat& f) { f.setFontStrikeOut(true); },
         [](test::TRtfRun& r) { r.strike = true; });
     row(
         "colour", [](QTextCharFormat& f) { f.setForeground(QColor(0x12, 0x80, 0xc0)); },
         [](test::TRtfRun& r) { r.colour = "#1280c0"; });
+    // Black chosen is a colour of its own, not the reader's automatic one.
+    row(
+        "black", [](QTextCharFormat& f) { f.setForeground(Qt::black); },
+        [](test::TRtfRun& r) { r.colour = "#000000"; });
     row(
         "all at once",
         [](QTextCharFormat& f) {
@@ -291,7 +350,7 @@ void TestRtfWriter::characterFormatsAreKept() {
     for (const test::TRtfRun& run : runs) {
         if (run.text == QLatin1String("Ilyn")) {
             found = true;
-            QVERIFY(run.SameLook(want));
+            QVERIFY2(run.SameLook(want), qPrintable(Look(run) + " instead of " + Look(want)));
         }
     }
     QVERIFY2(found || want.SameLook(outer), "the formatted word is not a run of its own");

@@ -24,8 +24,11 @@
 #include <fstream>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace quorvash;
@@ -155,6 +158,11 @@ void AddHostileRows() {
         << QByteArray("%1/caf\xe9\x9b.tsv") << QByteArray("prefix\t0\tAel\n") << QByteArray("sets")
         << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4, separated by tabs: )"
                       "table, row, spellings, meaning");
+    QTest::addRow("controls in the path of a file with CR line ends")
+        << QByteArray("%1/mac\x1b[2J\r.tsv")
+        << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r") << QByteArray("sets")
+        << QByteArray(R"(%1/mac\x1b[2J\x0d.tsv:1: the lines end in CR only (old Mac line ends); )"
+                      "a set file's lines end in LF or CRLF");
     QTest::addRow("escape sequence in the table column")
         << QByteArray("%1/t.tsv") << QByteArray("pre\x1b[2Jfix\t0\tA\t(A)\n") << QByteArray("sets")
         << QByteArray(R"(%1/t.tsv:1: unknown table "pre\x1b[2Jfix"; the tables are prefix )"
@@ -214,6 +222,88 @@ void AddHostileRows() {
                       R"(l\xf3\xa0\x80\x81")");
 }
 
+// The rows of formatEdges, out here where moc does not read them (see AddHostileRows).
+void AddEdgeRows() {
+    using namespace std::string_view_literals;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("result");
+    const QByteArray prefix = "prefix\t0\tAel\t(A)\n";
+    const QByteArray suffix = "suffix\t0\t-a\t(B)\n";
+    const QByteArray jsonPrefix = R"({"table":"prefix","row":0,"spellings":["Ael"],"meaning":""})";
+    const QByteArray jsonSuffix = R"({"table":"suffix","row":0,"spellings":["-a"],"meaning":"B"})";
+    QTest::newRow("one row a table") << prefix + suffix << "1/1: Ael | -a";
+    QTest::newRow("byte-order mark before a JSON row")
+        << "\xEF\xBB\xBF" + jsonSuffix + "\n" + prefix << "1/1: Ael | -a";
+    QTest::newRow("byte-order mark before the header row, CRLF")
+        << QByteArray("\xEF\xBB\xBFtable\trow\tspellings\tmeaning\r\nprefix\t0\tAel\t(A)\r\n"
+                      "suffix\t0\t-a -e\t(B)\r\n")
+        << "1/1: Ael | -a,-e";
+    QTest::newRow("CRLF JSON rows, the last line without a line end")
+        << jsonPrefix + "\r\n" + jsonSuffix + "\r"
+        << "1/1: Ael | -a";
+    QTest::newRow("byte-order mark at the start of a later line")
+        << prefix + "\xEF\xBB\xBF" + suffix
+        << R"(%1:2: unknown table "\xef\xbb\xbfsuffix"; the tables are prefix and suffix)";
+    // Each barred range's neighbours, and the joiners, are letters like any other.
+    QTest::newRow("characters beside the barred ones")
+        << QByteArray("prefix\t0\tA\xC2\xA1\xE1\x9A\x81\xE2\x80\x8C\xE2\x80\x8D\xE2\x80\x90"
+                      "\xE2\x80\xB0\xE2\x81\x9E\xE2\x81\xB0\xE3\x80\x81l\t(A)\n") +
+               suffix
+        << QString::fromUtf8("1/1: A\u00A1\u1681\u200C\u200D\u2010\u2030\u205E\u2070\u3001l | -a");
+    QTest::newRow("a prefix row with no spelling")
+        << R"({"table":"prefix","row":0,"spellings":[],"meaning":""})" + ("\n" + suffix)
+        << "%1:1: prefix row 0 has 0 spellings; a prefix has one";
+    QTest::newRow("an empty JSON spelling")
+        << prefix + R"({"table":"suffix","row":0,"spellings":["-a",""],"meaning":""})"
+        << "%1:2: suffix row 0 has an empty spelling";
+    QTest::newRow("the first row missing")
+        << "prefix\t2\tAr\t(C)\nprefix\t1\tAe\t(B)\n" + suffix
+        << "%1: prefix row 0 is missing; the rows go up to 2 and are numbered from 0 without gaps";
+    QTest::newRow("a suffix row missing")
+        << prefix + suffix + "suffix\t2\t-c\t(C)\n"
+        << "%1: suffix row 1 is missing; the rows go up to 2 and are numbered from 0 without gaps";
+    // A key given twice with the same value, so that only the repetition is wrong.
+    for (const auto& [key, value] :
+         {std::pair{"table", R"("prefix")"}, std::pair{"row", "0"},
+          std::pair{"spellings", R"(["Ael"])"}, std::pair{"meaning", R"("")"}}) {
+        QTest::addRow("JSON key %s twice", key)
+            << jsonPrefix.chopped(1) + ",\"" + key + "\":" + value + "}\n" + suffix
+            << QStringLiteral("%1:1: not a JSON row: key \"%2\" given twice")
+                   .arg(QStringLiteral("%1"), QString::fromLatin1(key));
+    }
+    // Every kind of character a spelling may not hold, the ends of each range among them.
+    const auto barred = [&](const char* name, std::string_view spelling, const char* what) {
+        QTest::addRow("%s", name) << "prefix\t0\t" +
+                                         QByteArray(spelling.data(), qsizetype(spelling.size())) +
+                                         "\t(A)\n" + suffix
+                                  << QStringLiteral("%1:1: prefix row 0 has %2 in a spelling")
+                                         .arg(QStringLiteral("%1"), QString::fromLatin1(what));
+    };
+    barred("Ogham space mark", "A\xE1\x9A\x80l"sv, "a space character (U+1680)");
+    barred("en quad", "A\xE2\x80\x80l"sv, "a space character (U+2000)");
+    barred("hair space", "A\xE2\x80\x8Al"sv, "a space character (U+200A)");
+    barred("paragraph separator", "A\xE2\x80\xA9l"sv, "a space character (U+2029)");
+    barred("narrow no-break space", "A\xE2\x80\xAFl"sv, "a space character (U+202F)");
+    barred("medium mathematical space", "A\xE2\x81\x9Fl"sv, "a space character (U+205F)");
+    barred("Arabic letter mark", "A\xD8\x9Cl"sv, "a direction control character (U+061C)");
+    barred("left-to-right mark", "A\xE2\x80\x8El"sv, "a direction control character (U+200E)");
+    barred("right-to-left mark", "A\xE2\x80\x8Fl"sv, "a direction control character (U+200F)");
+    barred("left-to-right embedding", "A\xE2\x80\xAAl"sv, "a direction control character (U+202A)");
+    barred("pop directional isolate", "A\xE2\x81\xA9l"sv, "a direction control character (U+2069)");
+    barred("NUL", "A\0l"sv, "a control character (U+0000)");
+    barred("unit separator, late in the line", "Ae\x1F"sv, "a control character (U+001F)");
+    barred("escape", "A\x1B[2Jl"sv, "a control character (U+001B)");
+    barred("carriage return", "A\rl"sv, "a control character (U+000D)");
+    barred("DEL", "A\x7Fl"sv, "a control character (U+007F)");
+    barred("first C1 control", "A\xC2\x80l"sv, "a control character (U+0080)");
+    barred("last C1 control", "A\xC2\x9Fl"sv, "a control character (U+009F)");
+    QTest::newRow("line feed escaped in JSON")
+        << R"({"table":"prefix","row":0,"spellings":["A\nl"],"meaning":""})" + ("\n" + suffix)
+        << "%1:1: prefix row 0 has a control character (U+000A) in a spelling";
+    QTest::newRow("byte-order mark escaped in JSON")
+        << R"({"table":"prefix","row":0,"spellings":["\ufeffAl"],"meaning":""})" + ("\n" + suffix)
+        << "%1:1: prefix row 0 has a zero-width space (U+FEFF) in a spelling";
+}
 } // namespace
 
 class TestElementSet : public QObject {
@@ -515,6 +605,87 @@ private slots:
         QCOMPARE(set.Suffixes[15].Spellings.size(), kMaxSetOutcomes);
     }
 
+    // The limits of the format at their edge and one step past it, each file read by the
+    // loader. A set that reads is shown as "prefix rows/suffix rows: first prefix | first
+    // suffix's spellings"; one that does not by its message, %1 standing for the file.
+    void formatEdges_data() { AddEdgeRows(); }
+    void formatEdges() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, result);
+        const QString path = kFixtures + QStringLiteral("/edges/set.tsv");
+        WriteFile(path, text);
+        result.replace(QStringLiteral("%1"), path);
+        try {
+            const TElementSet set = LoadElementSet(path.toStdString());
+            QStringList spellings;
+            for (const std::string& spelling : set.Suffixes.front().Spellings) {
+                spellings << Q(spelling);
+            }
+            QCOMPARE(QStringLiteral("%1/%2: %3 | %4")
+                         .arg(set.Prefixes.size())
+                         .arg(set.Suffixes.size())
+                         .arg(Q(set.Prefixes.front().Spelling), spellings.join(u',')),
+                     result);
+        } catch (const TSetError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), result);
+        }
+    }
+
+    // The size limit, exactly and one byte past it, for a file and for a pipe (read until it
+    // ends, as `--set <(command)` gives one): the same small set, padded with a comment.
+    void fileSizeLimit_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("reads");
+        const auto limit = static_cast<qint64>(kMaxSetFileBytes);
+        QTest::newRow("file of the limit") << false << limit << true;
+        QTest::newRow("file one byte past") << false << limit + 1 << false;
+        QTest::newRow("pipe of the limit") << true << limit << true;
+        QTest::newRow("pipe one byte past") << true << limit + 1 << false;
+    }
+    void fileSizeLimit() {
+        QFETCH(bool, pipe);
+        QFETCH(qint64, size);
+        QFETCH(bool, reads);
+        QByteArray text = "prefix\t0\tAel\t(A)\nsuffix\t0\t-a\t(B)\n#";
+        text += QByteArray(size - text.size() - 1, 'x') + '\n';
+        QCOMPARE(text.size(), size);
+        std::string path = S(QFile::encodeName(kFixtures + QStringLiteral("/size.tsv")));
+        std::array<int, 2> ends{-1, -1};
+        std::thread writer;
+        if (pipe) {
+            QCOMPARE(::pipe2(ends.data(), O_CLOEXEC), 0);
+            path = "/proc/self/fd/" + std::to_string(ends[0]);
+            // Our own read end stays open, so a reader that stops early leaves no SIGPIPE.
+            writer = std::thread([&] {
+                for (qsizetype at = 0; at < text.size();) {
+                    const ssize_t put = ::write(ends[1], text.constData() + at,
+                                                static_cast<std::size_t>(text.size() - at));
+                    if (put <= 0) {
+                        break;
+                    }
+                    at += put;
+                }
+                ::close(ends[1]);
+            });
+        } else {
+            WriteFile(QFile::decodeName(path.c_str()), text);
+        }
+        QString read;
+        try {
+            const TElementSet set = LoadElementSet(path);
+            read = Q(set.Prefixes.front().Spelling + set.Suffixes.front().Spellings.front());
+        } catch (const TSetError& e) {
+            read = QString::fromUtf8(e.what());
+        }
+        if (pipe) {
+            writer.join();
+            ::close(ends[0]);
+        }
+        QCOMPARE(read, reads ? QStringLiteral("Ael-a")
+                             : Q(path) + QStringLiteral(": ") + Q(std::string(kSetFileTooLarge)));
+    }
+
     // Every way a set cannot be used, with the one line that says why. %1 is the fixtures folder.
     void badSets_data() {
         QTest::addColumn<QString>("arg");     // what --set was given
@@ -569,6 +740,53 @@ private slots:
         QTest::newRow("quote not closed")
             << "%1/q.tsv" << QByteArray("prefix\t0\t\"Ael\t(A)\n")
             << "%1/q.tsv:1: column 3 opens a double quote that is not closed";
+        QTest::newRow("quote closed only on a later line")
+            << "%1/q.tsv" << QByteArray("prefix\t0\tAel\t\"(Star,\nbright)\"\nsuffix\t0\t-a\t(B)\n")
+            << "%1/q.tsv:1: column 4 opens a quoted cell that runs over the line end, to line 2; "
+               "a cell holds no line break";
+        QTest::newRow("quoted cell over two CRLF line ends, doubled quotes inside")
+            << "%1/q.tsv" << ok + "prefix\t1\t\"Ae\r\n\"\"x\"\"\r\ny\"\t(A)\r\n"
+            << "%1/q.tsv:3: column 3 opens a quoted cell that runs over the line end, to line 5; "
+               "a cell holds no line break";
+        QTest::newRow("quote not closed, a later line opening one of its own")
+            << "%1/q.tsv" << QByteArray("prefix\t0\tAel\t\"(A)\nprefix\t1\t\"Ae\"\t(B)\n")
+            << "%1/q.tsv:1: column 4 opens a double quote that is not closed";
+        QTest::newRow("lines ending in CR only")
+            << "%1/mac.tsv" << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r")
+            << "%1/mac.tsv:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("lines ending in CR only, a title first")
+            << "%1/mac.tsv" << QByteArray("# name: Old\rprefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)")
+            << "%1/mac.tsv:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("JSON lines ending in CR only")
+            << "%1/mac.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],\"meaning\":\"\"}\r"
+                   "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"-a\"],\"meaning\":\"\"}\r")
+            << "%1/mac.json:1: the lines end in CR only (old Mac line ends); a set file's lines "
+               "end in LF or CRLF";
+        QTest::newRow("rows parted by a CR in a file of LF lines")
+            << "%1/cr.tsv" << ok + "prefix\t1\tAe\t(C)\rprefix\t2\tAr\t(D)\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("quoted rows parted by a CR")
+            << "%1/cr.tsv"
+            << ok + "\"prefix\"\t1\t\"Ae\"\t\"(C)\"\r\"prefix\"\t2\t\"Ar\"\t\"(D)\"\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("a quoted cell after a CR")
+            << "%1/cr.tsv" << ok + "prefix\t1\tAe\t(C)\rprefix\t2\t\"Ar\n"
+            << "%1/cr.tsv:3: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
+        QTest::newRow("JSON rows parted by a CR")
+            << "%1/cr.json"
+            << QByteArray(
+                   "{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],\"meaning\":\"\"}\n"
+                   "{\"table\":\"suffix\",\"row\":0,\"spellings\":[\"-a\"],\"meaning\":\"\"}\r"
+                   "{\"table\":\"suffix\",\"row\":1,\"spellings\":[\"-b\"],\"meaning\":\"\"}\n")
+            << "%1/cr.json:2: a carriage return (CR) inside the line, as where lines end in CR "
+               "only; a set file's lines end in LF or CRLF";
         QTest::newRow("text after a closing quote")
             << "%1/q.tsv" << ok + "prefix\t1\tAe\t\"(A)\" x\n"
             << "%1/q.tsv:3: column 4 has text after its closing double quote";

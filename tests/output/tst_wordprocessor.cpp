@@ -7,6 +7,7 @@
 // strike-out, colour and pictures is compared with the list the window held; AbiWord must open
 // every file too and read the same lines.
 #include "Documents.h"
+#include "TestFiles.h"
 #include "platform/ErrorBox.h"
 #include "ui/Unit1.h"
 
@@ -101,11 +102,13 @@ std::vector<TParagraph> ListParagraphs(const QTextDocument& doc) {
                     continue;
                 }
                 // A semicolon cannot stand in a face name in the file; it is left out.
-                p.units.push_back({c, format.fontFamilies().toStringList().value(0).remove(';'),
-                                   format.fontPointSize(), format.fontWeight() >= QFont::DemiBold,
-                                   format.fontItalic(), format.fontUnderline(),
-                                   format.fontStrikeOut(),
-                                   coloured ? brush.color().name() : QString()});
+                // The list draws every underline style as an underline (the lists saved here
+                // hold no spelling checker's marks).
+                p.units.push_back(
+                    {c, format.fontFamilies().toStringList().value(0).remove(';'),
+                     format.fontPointSize(), format.fontWeight() >= QFont::DemiBold,
+                     format.fontItalic(), format.underlineStyle() != QTextCharFormat::NoUnderline,
+                     format.fontStrikeOut(), coloured ? brush.color().name() : QString()});
             }
         }
         paragraphs.push_back(p);
@@ -382,6 +385,48 @@ void TestWordProcessor::initTestCase() {
     }
     QVERIFY(bold && italic && underline && strike && colour && picture && oddFace);
 
+    // Every look the writer keeps, a word each: the weights on both sides of bold, each
+    // underline style, italics, strike-out, colours (black too) and all at once.
+    list->clear();
+    QTextCursor formats(list->document());
+    const QTextCharFormat plain = test::LineFormat("Comic Sans MS", 13);
+    formats.setBlockCharFormat(plain);
+    const auto word = [&](const QString& text, const auto& change) {
+        QTextCharFormat format = plain;
+        change(format);
+        formats.insertText(text, format);
+        formats.insertText(QStringLiteral(" "), plain);
+    };
+    for (const QFont::Weight weight :
+         {QFont::Thin, QFont::Light, QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold,
+          QFont::ExtraBold, QFont::Black}) {
+        word(QStringLiteral("w%1").arg(int{weight}),
+             [weight](QTextCharFormat& f) { f.setFontWeight(weight); });
+    }
+    formats.insertBlock(QTextBlockFormat(), plain);
+    for (const QTextCharFormat::UnderlineStyle style :
+         {QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline,
+          QTextCharFormat::DotLine, QTextCharFormat::DashDotLine, QTextCharFormat::DashDotDotLine,
+          QTextCharFormat::WaveUnderline}) {
+        word(QStringLiteral("u%1").arg(int{style}),
+             [style](QTextCharFormat& f) { f.setUnderlineStyle(style); });
+    }
+    formats.insertBlock(QTextBlockFormat(), plain);
+    word(QStringLiteral("italic"), [](QTextCharFormat& f) { f.setFontItalic(true); });
+    word(QStringLiteral("struck"), [](QTextCharFormat& f) { f.setFontStrikeOut(true); });
+    word(QStringLiteral("teal"),
+         [](QTextCharFormat& f) { f.setForeground(QColor(0x12, 0x80, 0xc0)); });
+    word(QStringLiteral("black"), [](QTextCharFormat& f) { f.setForeground(Qt::black); });
+    word(QStringLiteral("everything"), [](QTextCharFormat& f) {
+        f.setFontWeight(QFont::DemiBold);
+        f.setFontItalic(true);
+        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        f.setFontStrikeOut(true);
+        f.setForeground(QColor(0xc0, 0x30, 0x20));
+    });
+    formats.insertBlock(QTextBlockFormat(), plain);
+    Save("formats", window);
+
     QStringList files;
     for (const TSaved& s : saved_) {
         files << dir_.filePath(s.name + ".rtf");
@@ -464,20 +509,14 @@ void TestWordProcessor::everyFileOpensInAbiWord_data() {
 void TestWordProcessor::everyFileOpensInAbiWord() {
     QFETCH(int, index);
     const TSaved& saved = saved_[index];
-    QFile text(dir_.filePath("abiword/" + saved.name + ".txt"));
-    QVERIFY2(text.open(QIODevice::ReadOnly), "AbiWord could not open the file");
+    const std::optional<QStringList> got =
+        TextFileLines(dir_.filePath("abiword/" + saved.name + ".txt"));
+    QVERIFY2(got.has_value(), "AbiWord could not open the file");
     QStringList want;
     for (const TParagraph& p : saved.list) {
         want << p.Text().remove(QChar::ObjectReplacementCharacter);
     }
-    while (!want.isEmpty() && want.last().isEmpty()) {
-        want.removeLast();
-    }
-    QStringList got = QString::fromUtf8(text.readAll()).split('\n');
-    while (!got.isEmpty() && got.last().isEmpty()) {
-        got.removeLast();
-    }
-    QCOMPARE(got, want);
+    QCOMPARE(*got, WithoutEmptyEnd(want));
 }
 
 void TestWordProcessor::pastedPictureReadsBackAsThePicture() {

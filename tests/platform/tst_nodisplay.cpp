@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "RunProgram.h"
 #include "platform/DisplayCheck.h"
 
 #include <QDir>
@@ -53,26 +54,19 @@ void TestNoDisplay::oneLineAndStatusOne() {
     QFETCH(QString, display);
     QTemporaryDir workDir;
     QVERIFY(workDir.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_DEBUG_PLUGINS",
-                             "QT_LOGGING_RULES"}) {
-        env.remove(QString::fromLatin1(name));
-    }
+    QProcessEnvironment env = EnvironmentWithoutDisplay(
+        {QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("QT_LOGGING_RULES")});
     if (!platform.isEmpty()) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     }
     if (!display.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), display);
     }
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(workDir.path());
-    program.start(QStringLiteral(QUORVASH_PROGRAM), {});
-    QVERIFY(program.waitForFinished(20'000));
-    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
-    QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const TProgramRun run =
+        RunToEnd(QStringLiteral(QUORVASH_PROGRAM), {}, env, 20'000, workDir.path());
+    const QString err = QString::fromLocal8Bit(run.err);
+    QCOMPARE(run.exitCode, 1); // no abort, no core, no hang
+    QCOMPARE(run.out, QByteArray());
     QVERIFY2(err.endsWith(QLatin1Char('\n')) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
     QVERIFY2(err.startsWith(QStringLiteral("quorvash: cannot open a display")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("DISPLAY")) &&
@@ -174,17 +168,10 @@ void TestNoDisplay::commandLineAnswersFirst() {
     QFETCH(int, status);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        env.remove(QString::fromLatin1(name));
-    }
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUORVASH_PROGRAM), args);
-    QVERIFY(program.waitForFinished(20'000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    const QString shownOut = QString::fromLocal8Bit(program.readAllStandardOutput());
-    const QString shownErr = QString::fromLocal8Bit(program.readAllStandardError());
+    const TProgramRun run =
+        RunToEnd(QStringLiteral(QUORVASH_PROGRAM), args, EnvironmentWithoutDisplay(), 20'000);
+    const QString shownOut = QString::fromLocal8Bit(run.out);
+    const QString shownErr = QString::fromLocal8Bit(run.err);
     const auto whole = [](const QString& pattern) {
         return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                   QRegularExpression::DotMatchesEverythingOption);
@@ -192,7 +179,7 @@ void TestNoDisplay::commandLineAnswersFirst() {
     QVERIFY2(whole(out).match(shownOut).hasMatch(), qPrintable(shownOut));
     QVERIFY2(whole(err).match(shownErr).hasMatch(), qPrintable(shownErr));
     QVERIFY2(shownErr.count(u'\n') <= 1, qPrintable(shownErr));
-    QCOMPARE(program.exitCode(), status);
+    QCOMPARE(run.exitCode, status);
 }
 
 QTEST_GUILESS_MAIN(TestNoDisplay)

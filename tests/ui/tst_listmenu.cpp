@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "../common/Documents.h"
 #include "../common/RunProgram.h"
 #include "../common/TestFiles.h"
 #include "document/Fonts.h"
@@ -123,12 +124,7 @@ void Use(const char* id, int line, TWay way = TWay::RightButton) {
     QCoreApplication::processEvents();
 }
 
-struct TLine {
-    QString text;
-    QString face;
-    int points = 0;
-    bool operator==(const TLine&) const = default;
-};
+using quorvash::test::TLine;
 
 std::vector<TLine> Lines() {
     std::vector<TLine> lines;

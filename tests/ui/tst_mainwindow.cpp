@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "Documents.h"
 #include "document/Fonts.h"
 #include "document/NameList.h"
 #include "generator/NameComposer.h"
@@ -33,12 +34,7 @@ namespace {
 
 constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
 
-struct TLine {
-    QString text;
-    QString face;
-    int points = 0;
-    bool operator==(const TLine&) const = default;
-};
+using quorvash::test::TLine;
 
 QString Face(const QTextCharFormat& format) {
     return format.fontFamilies().toStringList().value(0);

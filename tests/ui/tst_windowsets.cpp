@@ -5,6 +5,7 @@
 // window or display; a chosen set, Unicode text and all, is what Generate shows and what Save
 // writes (read back by LibreOffice Writer). tst_setfolders checks where both programs look.
 #include "OneLine.h"
+#include "RunProgram.h"
 #include "TestFiles.h"
 #include "generator/ElementSet.h"
 #include "generator/NameComposer.h"
@@ -128,22 +129,14 @@ private slots:
     void badSetStopsTheProgram() {
         QFETCH(QStringList, args);
         QFETCH(QString, line);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-            env.remove(QString::fromLatin1(name));
-        }
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QUORVASH_PROGRAM), args);
-        QVERIFY(program.waitForFinished(20'000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        const QByteArray error = program.readAllStandardError();
-        QVERIFY(error.endsWith('\n'));
-        const QString fault = LineFault(error.chopped(1));
+        const TProgramRun run =
+            RunToEnd(QStringLiteral(QUORVASH_PROGRAM), args, EnvironmentWithoutDisplay(), 20'000);
+        QVERIFY(run.err.endsWith('\n'));
+        const QString fault = LineFault(run.err.chopped(1));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QCOMPARE(QString::fromUtf8(error), line + "\n");
-        QCOMPARE(program.readAllStandardOutput(), QByteArray());
-        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(run.err), line + "\n");
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.exitCode, 2);
     }
 
     void namedSetIsChosen_data() {
@@ -229,19 +222,9 @@ private slots:
                                   dir.filePath("out"), path});
         QVERIFY(convert.waitForFinished(180'000));
         QVERIFY2(convert.exitCode() == 0, convert.readAll().constData());
-        QFile text(dir.filePath("out/unicode.txt"));
-        QVERIFY(text.open(QIODevice::ReadOnly));
-        QString read = QString::fromUtf8(text.readAll());
-        read.remove(QChar(0xFEFF));
-        read.replace("\r\n", "\n");
-        QStringList lines = read.split('\n');
-        while (!lines.isEmpty() && lines.back().isEmpty()) {
-            lines.removeLast();
-        }
-        while (!expected.isEmpty() && expected.back().isEmpty()) {
-            expected.removeLast();
-        }
-        QCOMPARE(lines, expected);
+        const std::optional<QStringList> lines = TextFileLines(dir.filePath("out/unicode.txt"));
+        QVERIFY2(lines.has_value(), "LibreOffice wrote no text file");
+        QCOMPARE(*lines, WithoutEmptyEnd(expected));
         SetCurrentSet(BuiltInSet());
     }
 
