@@ -65,9 +65,12 @@ def run(tmp, completions, tool):
         with open(os.path.join(sets, name + ".tsv"), "w", encoding="utf-8") as f:
             f.write(SET_ROWS)
     # Set files in the working folder with such names too, a folder, and a file not a set.
-    for name in ["f$(touch${IFS}X).tsv", "my file.json", "notes.txt"]:
+    for name in ["f$(touch${IFS}X).tsv", "my file.json", "notes.txt", "~nobody.tsv"]:
         open(os.path.join(work, name), "w", encoding="utf-8").close()
     os.makedirs(os.path.join(work, "d$(touch${IFS}X) ~dir"))
+    # A folder named as a user's home is written (~daemon): a quoted ~ is no home.
+    os.makedirs(os.path.join(work, "~daemon"))
+    open(os.path.join(work, "~daemon", "a.tsv"), "w", encoding="utf-8").close()
     os.symlink(tool, os.path.join(bindir, "quorvash-names"))
     env = {"PATH": bindir + ":/usr/bin:/bin", "HOME": os.path.join(tmp, "home"),
            "XDG_DATA_HOME": os.path.join(tmp, "home"),
@@ -100,7 +103,8 @@ def run(tmp, completions, tool):
         except ValueError as error:
             fail(f"{program} --set offers a word the shell cannot read ({error}): {words}")
             continue
-        want = sorted(names + ["f$(touch${IFS}X).tsv", "my file.json", "d$(touch${IFS}X) ~dir/"])
+        want = sorted(names + ["f$(touch${IFS}X).tsv", "my file.json", "~nobody.tsv",
+                              "d$(touch${IFS}X) ~dir/", "~daemon/"])
         if read_back != want or len(words) != len(want):
             fail(f"{program} --set offers {words}, read back as {read_back}; expected {want}")
         if out.returncode != 0:
@@ -111,11 +115,12 @@ def run(tmp, completions, tool):
              ("'it", "it's"), ('"it', "it's"), ("say", 'say "hi"'), ('"say \\"h', 'say "hi"'),
              ("'say", 'say "hi"'), ("'$(t", "$(touch${IFS}X)"), ("\\`", "`touch${IFS}X`"),
              ('"${', "${HOME}"), ("'${", "${HOME}"), ("a{", "a{1,2}b"), ("\\~r", "~root"),
-             ("'~", "~root"), ("'$((", "$((6*7))"), ('"$((', "$((6*7))"), ("ba", "bang!x"),
+             ("'~r", "~root"), ("'$((", "$((6*7))"), ('"$((', "$((6*7))"), ("ba", "bang!x"),
              ('"ba', "bang!x"), ("a:", "a:b"), ("x=", "x=y"), ("ta", "tail'"),
              ("'ta", "tail'"), ('"ta', "tail'"), ("my\\ f", "my file.json"),
              ("'f$", "f$(touch${IFS}X).tsv"), ("f\\$", "f$(touch${IFS}X).tsv"),
-             ("d\\$", "d$(touch${IFS}X) ~dir/"), ('"d\\$', "d$(touch${IFS}X) ~dir/")]
+             ("d\\$", "d$(touch${IFS}X) ~dir/"), ('"d\\$', "d$(touch${IFS}X) ~dir/"),
+             ("'~n", "~nobody.tsv"), ("\\~n", "~nobody.tsv"), ("'~daemon/", "~daemon/a.tsv")]
     shell = TShell(env, work)
     try:
         for program in ("quorvash-names", "quorvash"):
