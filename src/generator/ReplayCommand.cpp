@@ -34,16 +34,17 @@ std::string TimeOfDay(std::uint32_t ms) {
 }
 
 std::optional<std::string> ShellWord(std::string_view bytes) {
-    if (!bytes.empty() &&
-        bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
-                                "VWXYZ0123456789_./:,+=@%-") == std::string_view::npos) {
-        return std::string(bytes);
-    }
-    if (!bytes.empty() && bytes.back() == '\n') {
-        return std::nullopt;
-    }
+    // The bytes no shell treats specially anywhere in a word.
+    static constexpr std::string_view kPlain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./:,+=@%-";
     if (bytes.empty()) {
         return "''";
+    }
+    if (bytes.find_first_not_of(kPlain) == std::string_view::npos) {
+        return std::string(bytes);
+    }
+    if (bytes.back() == '\n') {
+        return std::nullopt;
     }
     std::string word;
     bool quoted = false; // a single-quoted part is open
