@@ -41,6 +41,10 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 } // namespace
 
+bool IsHiddenCharacter(std::uint32_t c) {
+    return Hidden(c);
+}
+
 std::string EscapedForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());

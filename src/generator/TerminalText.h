@@ -6,6 +6,7 @@
 // programs show it in a message or a listing: always on one line, and never driving the
 // terminal or hiding part of the line from the reader.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ namespace quorvash {
 // written as \xNN, one per byte, so bash's $'...' gives the bytes back. The joiners U+200C
 // and U+200D stay, as some scripts need them.
 std::string EscapedForTerminal(std::string_view text);
+
+// Whether EscapedForTerminal writes the character `c` as bytes.
+bool IsHiddenCharacter(std::uint32_t c);
 
 // The same between two `quote` characters.
 std::string QuotedForTerminal(std::string_view text, char quote);

@@ -3,6 +3,7 @@
 #include "ui/ListMenu.h"
 
 #include "generator/ElementSet.h"
+#include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
 #include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -26,7 +26,6 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 namespace quorvash::ui {
@@ -40,32 +39,13 @@ enum TMark : int {
     kMarkName = QTextFormat::UserProperty + 1, // the name's own number
     kMarkLine,                                 // TNameLine
     kMarkSeed,        // the batch's clock value, absent for a name no command prints
-    kMarkSet,         // the --set argument of the batch's set, "" for the built-in set
+    kMarkSet,         // the --set argument of the batch's set (its bytes), "" for the built-in set
     kMarkStartHeight, // the height in pixels the name's lines started from
     kMarkPattern,     // 1 .. 4
     kMarkFirstName,   // the first element's spelling and meaning, which New Ending keeps
     kMarkFirstMeaning,
     kMarkText, // the line's text as it was made
 };
-
-QString TimeOfDay(std::uint32_t ms) {
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(ms / 3'600'000, 2, 10, QLatin1Char('0'))
-        .arg(ms / 60'000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
-}
-
-// One word for a POSIX shell: as it is where that is safe, else in single quotes.
-QString ShellWord(const QString& word) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:,+=@%-]+$"));
-    if (plain.match(word).hasMatch()) {
-        return word;
-    }
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
 // name when that holds exactly the built-in rows.
@@ -224,7 +204,8 @@ void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int
     if (seed) {
         mark_.setProperty(kMarkSeed, *seed);
     }
-    mark_.setProperty(kMarkSet, QString::fromStdString(WindowSet().Argument));
+    // Bytes, as a path need not be UTF-8.
+    mark_.setProperty(kMarkSet, QByteArray::fromStdString(WindowSet().Argument));
     mark_.setProperty(kMarkStartHeight, startHeight);
     mark_.setProperty(kMarkPattern, entry.Pattern);
     mark_.setProperty(kMarkFirstName,
@@ -320,12 +301,11 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                     return;
                 }
                 const QTextBlockFormat& format = found->mark;
-                QString command = QStringLiteral("quorvash-names --at ") +
-                                  TimeOfDay(format.property(kMarkSeed).toUInt());
-                if (const QString set = format.stringProperty(kMarkSet); !set.isEmpty()) {
-                    command += QStringLiteral(" --set ") + ShellWord(set);
-                }
-                QApplication::clipboard()->setText(command);
+                // Printable UTF-8 only: every other byte of the set's argument is written
+                // as printf's octal.
+                QApplication::clipboard()->setText(QString::fromStdString(
+                    ReplayCommand(format.property(kMarkSeed).toUInt(),
+                                  format.property(kMarkSet).toByteArray().toStdString())));
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));

@@ -22,6 +22,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +43,7 @@
 #include <QWindow>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -297,6 +301,8 @@ private slots:
     void copyName();
     void replayCommandPrintsTheBatch_data();
     void replayCommandPrintsTheBatch();
+    void replayCommandPastedIntoShells_data();
+    void replayCommandPastedIntoShells();
     void markAsUsedFeedsExclude();
     void markAsUsedFailureIsShown_data();
     void markAsUsedFailureIsShown();
@@ -342,6 +348,8 @@ void TestListMenu::initTestCase() {
 }
 
 void TestListMenu::cleanupTestCase() {
+    // A folder whose name is not UTF-8, which QTemporaryDir cannot remove.
+    std::filesystem::remove_all(home_.filePath(QStringLiteral("paste")).toStdString());
     DestroyForms();
     quorvash::platform::SetErrorSink({});
     quorvash::RandomSource().SetClock({});
@@ -607,6 +615,60 @@ void TestListMenu::replayCommandPrintsTheBatch() {
     QVERIFY(menu != nullptr);
     QVERIFY(!Entry(menu, "copy-replay-command")->isEnabled());
     QVERIFY(Entry(menu, "copy-name")->isEnabled());
+}
+
+void TestListMenu::replayCommandPastedIntoShells_data() {
+    QTest::addColumn<QString>("shell");
+    QTest::addColumn<bool>("hostile");
+    for (const char* shell : {"sh", "bash"}) {
+        QTest::addRow("%s, a bundled set", shell) << shell << false;
+        QTest::addRow("%s, a set path that types keys", shell) << shell << true;
+    }
+}
+
+// The clipboard's bytes pasted into an interactive dash and bash on a pseudo-terminal (bash
+// with bracketed paste on): only quorvash-names runs, and it prints the list's batch.
+void TestListMenu::replayCommandPastedIntoShells() {
+    QFETCH(QString, shell);
+    QFETCH(bool, hostile);
+    for (const char* program : {"/usr/bin/python3", "/bin/sh", "/bin/bash"}) {
+        if (!QFileInfo::exists(QLatin1String(program))) {
+            QSKIP(qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(program))));
+        }
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = home_.filePath(QStringLiteral("paste")).toStdString();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (hostile) {
+        // Raw, these bytes end a bracketed paste, erase the line typed so far (Ctrl-U, for the
+        // terminal's line discipline and for readline) and type a command that leaves a file,
+        // the rest of the line a comment; \xff is not UTF-8.
+        const fs::path dir = folder / "p\xff\x1b[201~\x15touch pasted-marker #";
+        fs::create_directories(dir);
+        fs::copy_file(quorvash::ResolveSet("orcish"), dir / "set.tsv");
+        quorvash::ChooseWindowSet((dir / "set.tsv").string());
+    } else {
+        const char* argv[] = {"quorvash", "--set", "orcish"};
+        quorvash::ChooseSetFromArguments(3, argv);
+    }
+    Generate(kClock);
+    const QStringList batch = ListNames();
+    Use("copy-replay-command", 0);
+    const QString clipboard = QString::fromStdString((folder / "clipboard").string());
+    WriteFile(clipboard, QApplication::clipboard()->text().toUtf8());
+
+    QProcess paste;
+    paste.setWorkingDirectory(QString::fromStdString(folder.string()));
+    paste.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QUORVASH_PASTE_SCRIPT), shell, clipboard});
+    QVERIFY(paste.waitForFinished(120'000));
+    QVERIFY2(paste.exitCode() == 0, paste.readAllStandardError().constData());
+    const QJsonObject result = QJsonDocument::fromJson(paste.readAllStandardOutput()).object();
+    QVERIFY2(!fs::exists(folder / "pasted-marker"), "the pasted command ran a set path's keys");
+    QCOMPARE(result.value(QLatin1String("status")).toInt(-1), 0);
+    QCOMPARE(ToolNames(result.value(QLatin1String("output")).toString()), batch);
+    QCOMPARE(result.value(QLatin1String("bracketed")).toBool(), shell == QLatin1String("bash"));
 }
 
 void TestListMenu::markAsUsedFeedsExclude() {
