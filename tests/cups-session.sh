@@ -44,6 +44,8 @@
 # Clients reach it with CUPS_SERVER=DIR/cups.sock. DIR/log/page_log gets a line
 # "QUEUE JOB [TITLE] media" for every job done.
 set -euo pipefail
+# lpadmin and cupsreject live in /usr/sbin, which a normal user's PATH lacks.
+PATH=$PATH:/usr/sbin:/sbin
 
 usage() {
     echo "usage: $0 start DIR [--no-printer | --limit BYTES] | stop DIR | probe | gate DIR... -- COMMAND" >&2
