@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Quorvash developers
 #
-# A private CUPS spooler for the print tests, for a root shell without systemd (a fresh
-# container is enough): its own configuration, spool, logs and socket under DIR, so it never
+# A private CUPS spooler for the print tests, for root or a normal user, without systemd (a
+# fresh container is enough): its own configuration, spool, logs and socket under DIR, so it never
 # touches a system spooler that may be running, nor anything outside DIR. Its queues run the
 # chain a real printer gets: pdftopdf (where the paper is chosen and pages are scaled), pdftops
 # and the cups-pdf driver, which renders the PostScript back into a PDF with Ghostscript.
@@ -12,13 +12,15 @@
 #
 # As a normal user the daemon runs in a user namespace of its own as well (uid 0 inside, the
 # user outside), the only kind an unprivileged user can make, with one uid in its map. Inside
-# it nothing can switch to another user, and files of the real root show as owned by nobody,
-# so cupsd, which drops each filter to its User (never root) and refuses filters not owned by
-# root, runs under fakeroot: the switch and the owner it checks are played, while every filter
-# and the driver run for real as the user. The cups-pdf backend is installed readable by root
-# only; its copy from the installed package's .deb (checked against dpkg's checksum) stands in
-# for it. Where no namespace can be made (a container without the right, a chroot whose / is
-# no mount point) start exits 77 and says why: CTest shows the print tests as skipped.
+# it nothing can switch to another user (setuid fails with EINVAL) and the real root's files
+# show as owned by nobody; cupsd will not take root as its User, and its helper cups-exec
+# switches each filter to that User. So cupsd and cups-exec run under fakeroot: the switch is
+# played (and root's files read as root's), while every filter and the driver run for real, as
+# the user. Job files go to the job's user, so in the namespace that user's name is its root
+# (a private /etc/passwd). The cups-pdf backend is installed readable by root only; its copy
+# from the installed package's .deb (checked against dpkg's checksum) stands in for it. Where
+# no namespace can be made (a container without the right, a chroot whose / is no mount
+# point) start exits 77 and says why: CTest shows the print tests as skipped.
 #
 #   cups-session.sh start DIR               daemon with cups-pdf queues, each writing its jobs
 #                                           to DIR/out/QUEUE/:
