@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Two commands do all set-up on a fresh Debian 12 machine:
-#   make run    install what is missing, build, start the program
-#   make test   install what is missing, build, run every test through CTest
-# Also: make check, make bench, make package, make test-asan, make tidy, make format,
+#   make run    install what is missing, build the program and the tool, start the program
+#   make test   install what is missing, build everything, run every test through CTest (as
+#               root or as a normal user; sudo is only for the package install)
+# Also: make build, make check, make bench, make package, make test-asan, make tidy, make format,
 # make format-check, make web (the offline page in build-web/site/) and make serve-web (it on
 # 127.0.0.1).
 # Every configuration is a preset in CMakePresets.json (default, release, bench, asan, tidy; the
