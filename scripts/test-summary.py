@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 # After ctest: one line saying how many tests were skipped, then each with its reason (the last
-# line it printed). CTest's own summary counts a skipped test as passed and shows no reason.
+# line it printed that speaks of skipping, else its last line). CTest's own summary counts a
+# skipped test as passed and shows no reason.
 import sys
 import xml.etree.ElementTree as ET
 
@@ -16,7 +17,8 @@ def main(path):
     print(f"{len(skipped)} of {len(cases)} tests skipped" + (":" if skipped else ""))
     for case in skipped:
         lines = [line for line in (case.findtext("system-out") or "").splitlines() if line.strip()]
-        reason = lines[-1].strip() if lines else "(no reason printed)"
+        told = [line for line in lines if "skip" in line.lower()] or lines
+        reason = told[-1].strip() if told else "(no reason printed)"
         print(f"  {case.get('name')}: {reason}")
     return 0
 
