@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 # After ctest: one line saying how many tests were skipped, then each with its reason (the last
-# line it printed that speaks of skipping, else its last line). CTest's own summary counts a
+# "SKIP:" or "skipped:" line it printed, else its last line). CTest's own summary counts a
 # skipped test as passed and shows no reason.
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -17,7 +18,7 @@ def main(path):
     print(f"{len(skipped)} of {len(cases)} tests skipped" + (":" if skipped else ""))
     for case in skipped:
         lines = [line for line in (case.findtext("system-out") or "").splitlines() if line.strip()]
-        told = [line for line in lines if "skip" in line.lower()] or lines
+        told = [line for line in lines if re.search(r"skip(ped)?\s*:", line, re.I)] or lines
         reason = told[-1].strip() if told else "(no reason printed)"
         print(f"  {case.get('name')}: {reason}")
     return 0
