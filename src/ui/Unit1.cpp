@@ -3,9 +3,9 @@
 #include "ui/Unit1.h"
 
 #include "document/Fonts.h"
-#include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
+#include "ui/SaveSession.h"
 #include "ui/Unit2.h"
 #include "ui_Unit1.h"
 
@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     ui->RichEdit1->setPalette(list);
 
     nameList_ = std::make_unique<quorvash::platform::TNameList>(*ui->RichEdit1);
+    listKeys_ = std::make_unique<quorvash::ui::TListKeys>(*ui->RichEdit1, *nameList_);
     listMenu_ = std::make_unique<quorvash::ui::TListMenu>(
         *this, *ui->RichEdit1, *nameList_,
         [this](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
@@ -142,7 +143,7 @@ void TfrmMain::BitBtn3Click() {
     quorvash::platform::RunCommand([&] {
         const QString path = saveChooser_();
         if (!path.isEmpty()) {
-            quorvash::platform::SaveRtfFile(*ui->RichEdit1->document(), path);
+            quorvash::ui::SaveWithWindow(*this, *ui->RichEdit1->document(), path);
         }
     });
 }
