@@ -60,6 +60,10 @@ std::string Quoted(const QString& text) {
 } // namespace
 
 TCommandLine ReadCommandLine(int argc, const char* const* argv) {
+    // The usual start, from a menu or a desktop file: nothing to read, so no parser is built.
+    if (argc <= 1) {
+        return {};
+    }
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
