@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTextBlock>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QMenu;
-class QObject;
 class QTextEdit;
 
 namespace quorvash::platform {
@@ -26,8 +26,9 @@ namespace quorvash::platform {
 // types next takes them too.
 //
 // A whole new list (Replace) is one step of the edit's undo history: the list it replaces is
-// kept as it was, with its own history of typed edits, and comes back on Undo (Ctrl+Z, or the
-// edit's context menu); Redo (Ctrl+Shift+Z, Ctrl+Y) shows the newer one again. The last
+// kept as it was, with its own history of typed edits, and comes back on Undo; Redo shows the
+// newer one again. (The window's list keys, ui/ListKeys, put Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and
+// the context menu's Undo and Redo here.) The last
 // kHistoryLimit replaced lists are kept, so memory stays bounded over any number of presses.
 class TNameList {
 public:
@@ -93,7 +94,8 @@ public:
                       const std::function<void()>& fill);
 
     // Entries the edit's context menu gets after its standard ones, whether asked for with the
-    // mouse (`at` under the pointer), the Menu key or Shift+F10 (`at` the caret).
+    // mouse (`at` under the pointer), the Menu key or Shift+F10 (`at` the caret). Only held
+    // here, with the list they act on: the window's list keys (ui/ListKeys) show the menu.
     using MenuEntries = std::function<void(QMenu& menu, const QTextCursor& at)>;
     void SetMenuEntries(MenuEntries entries);
     [[nodiscard]] const MenuEntries& Entries() const { return entries_; }
@@ -135,7 +137,8 @@ private:
     MenuEntries entries_;
     std::deque<TKeptList> back_;    // replaced lists, oldest first
     std::deque<TKeptList> forward_; // lists undone, the next one to redo last
-    std::unique_ptr<QObject> keys_; // takes the edit's undo keys and context menu
+    // The context of the connections that watch the shown document's history.
+    std::unique_ptr<QObject> watcher_ = std::make_unique<QObject>();
 };
 
 // The whole points a character format holds, as the list reads them (twentieths, truncated).

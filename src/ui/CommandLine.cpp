@@ -69,6 +69,10 @@ constexpr const char* kSetNeedsValue =
 } // namespace
 
 TCommandLine ReadCommandLine(int argc, const char* const* argv) {
+    // The usual start, from a menu or a desktop file: nothing to read, so no parser is built.
+    if (argc <= 1) {
+        return {};
+    }
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {

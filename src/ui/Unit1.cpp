@@ -3,13 +3,15 @@
 #include "ui/Unit1.h"
 
 #include "document/Fonts.h"
-#include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
+#include "ui/SaveSession.h"
+#include "ui/SvgIcon.h"
 #include "ui/Unit2.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -38,6 +40,22 @@ QFont WindowFont() {
     return font;
 }
 
+// The list edit lays its empty document out as soon as it is made, in the application's font.
+// Made while that is the window's font, it is laid out once, in the face it shows, and the
+// application's own face is not looked up before a dialog needs it.
+class TApplicationFontDuring {
+public:
+    explicit TApplicationFontDuring(const QFont& font) : saved_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~TApplicationFontDuring() { QApplication::setFont(saved_); }
+    TApplicationFontDuring(const TApplicationFontDuring&) = delete;
+    TApplicationFontDuring& operator=(const TApplicationFontDuring&) = delete;
+
+private:
+    QFont saved_;
+};
+
 } // namespace
 
 TfrmMain* frmMain = nullptr;
@@ -46,7 +64,19 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     static const bool accessible = (QAccessible::installFactory(MainWindowAccessible), true);
     static_cast<void>(accessible);
     setFont(WindowFont());
-    ui->setupUi(this);
+    {
+        const TApplicationFontDuring windowFont(font());
+        ui->setupUi(this);
+    }
+    // The pictures, read and drawn when first painted rather than parsed here.
+    using quorvash::ui::SvgIcon;
+    setWindowIcon(SvgIcon(QStringLiteral(":/icons/quorvash.svg")));
+    ui->BitBtn1->setIcon(SvgIcon(QStringLiteral(":/icons/generate.svg")));
+    ui->BitBtn3->setIcon(SvgIcon(QStringLiteral(":/icons/save.svg")));
+    ui->BitBtn2->setIcon(SvgIcon(QStringLiteral(":/icons/print.svg")));
+    ui->BitBtn5->setIcon(SvgIcon(QStringLiteral(":/icons/copy.svg")));
+    ui->BitBtn6->setIcon(SvgIcon(QStringLiteral(":/icons/about.svg")));
+    ui->BitBtn4->setIcon(SvgIcon(QStringLiteral(":/icons/close.svg")));
 
     // Title, system menu and minimise; no maximise, and the fixed size forbids resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -67,6 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     ui->RichEdit1->setPalette(list);
 
     nameList_ = std::make_unique<quorvash::platform::TNameList>(*ui->RichEdit1);
+    listKeys_ = std::make_unique<quorvash::ui::TListKeys>(*ui->RichEdit1, *nameList_);
     listMenu_ = std::make_unique<quorvash::ui::TListMenu>(
         *this, *ui->RichEdit1, *nameList_,
         [this](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
@@ -142,7 +173,7 @@ void TfrmMain::BitBtn3Click() {
     quorvash::platform::RunCommand([&] {
         const QString path = saveChooser_();
         if (!path.isEmpty()) {
-            quorvash::platform::SaveRtfFile(*ui->RichEdit1->document(), path);
+            quorvash::ui::SaveWithWindow(*this, *ui->RichEdit1->document(), path);
         }
     });
 }

@@ -5,6 +5,7 @@
 #include "document/NameList.h"
 #include "generator/NameComposer.h"
 #include "output/Printing.h"
+#include "ui/ListKeys.h"
 #include "ui/ListMenu.h"
 #include "ui/SaveChooser.h"
 
@@ -56,6 +57,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> ui;
     std::unique_ptr<quorvash::platform::TNameList> nameList_;
+    std::unique_ptr<quorvash::ui::TListKeys> listKeys_; // before the list goes
     std::unique_ptr<quorvash::ui::TListMenu> listMenu_;
     bool centred_ = false;
     QFileDialog* SaveDialog1 = nullptr; // made at the first Save

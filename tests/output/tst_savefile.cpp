@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -36,6 +35,7 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace quorvash;
 
@@ -200,9 +200,10 @@ struct TOutcome {
     QString detail;
 };
 
-TOutcome SaveHere(const QByteArray& rtf, const QString& path) {
+TOutcome SaveHere(const QByteArray& rtf, const QString& path,
+                  const platform::TSaveHooks& hooks = {}) {
     try {
-        platform::SaveRtfBytes(rtf, path);
+        platform::SaveRtfBytes(rtf, path, hooks);
     } catch (const platform::TQuorvashError& e) {
         return {QString::fromUtf8(e.what()), e.Detail()};
     }
@@ -746,8 +747,11 @@ private slots:
     void abandonedSaveLeavesTheOldFile_data();
     void abandonedSaveLeavesTheOldFile();
     void concurrentInPlaceSavesTakeTurns();
-    void stalledPipeEndsTheSaveWhileTheWindowRepaints();
-    void closingTheWindowStopsAStalledSave();
+    void stalledPipeEndsTheSaveCallingBackMeanwhile();
+    void shouldStopLeavesTheOldFile_data();
+    void shouldStopLeavesTheOldFile();
+    void stopWhileTheRtfIsBuiltWritesNothing();
+    void documentChangedWhileBuiltIsSavedAsItIsNow();
     void writesTheDocumentAsRtf_data();
     void writesTheDocumentAsRtf();
     void replacesAnExistingFileKeepingItsPermissions();
@@ -1025,38 +1029,158 @@ void TestSaveFile::abandonedSaveLeavesTheOldFile() {
 }
 
 // A reader that never reads: the save gives up after the stall limit with the message and
-// the reason, and the window went on repainting all the while.
-void TestSaveFile::stalledPipeEndsTheSaveWhileTheWindowRepaints() {
+// the reason, and it went on calling back all the while (the caller's window repaints there).
+void TestSaveFile::stalledPipeEndsTheSaveCallingBackMeanwhile() {
     const QString fifo = dir_->filePath("stalled.fifo");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(readEnd >= 0);
 
-    class TCountingWidget : public QWidget {
-    public:
-        int paints = 0;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { ++paints; }
-    } window;
-    window.resize(200, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const int paintsBefore = window.paints;
-    QTimer animation;
-    QObject::connect(&animation, &QTimer::timeout, &window, [&] { window.repaint(); });
-    animation.start(20);
-
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> calls;
+    platform::TSaveHooks hooks;
+    hooks.betweenSlices = [&] { calls.push_back(Clock::now()); };
     const auto previous = platform::StallLimit();
     platform::SetStallLimit(std::chrono::milliseconds(1000));
-    const TOutcome got = SaveHere(QByteArray(1 << 20, 'x'), fifo);
+    const auto start = Clock::now();
+    TOutcome got;
+    try {
+        platform::SaveRtfBytes(QByteArray(1 << 20, 'x'), fifo, hooks);
+    } catch (const platform::TQuorvashError& e) {
+        got = {QString::fromUtf8(e.what()), e.Detail()};
+    }
+    const auto end = Clock::now();
     platform::SetStallLimit(previous);
-    animation.stop();
     ::close(readEnd);
 
     QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
     QVERIFY2(got.detail.contains("seconds"), qPrintable(got.detail));
-    QVERIFY2(window.paints - paintsBefore >= 2, "the window did not repaint during the save");
+    // Called back throughout the wait, never more than a fifth of a second apart.
+    QVERIFY(calls.size() >= 5);
+    auto last = start;
+    for (const auto& call : calls) {
+        QVERIFY2(call - last < std::chrono::milliseconds(200), "no call back for a while");
+        last = call;
+    }
+    QVERIFY2(end - last < std::chrono::milliseconds(200), "no call back near the end");
+}
+
+void TestSaveFile::shouldStopLeavesTheOldFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("replaced through a temporary file") << "temporary";
+    QTest::addRow("written in place") << "in place";
+    QTest::addRow("a pipe nobody reads") << "pipe";
+}
+
+// The caller says stop (its window was closed) some calls into the write: the save ends with
+// the cancelled reason, the old file as it was and nothing else in the folder. The stall limit
+// is ten minutes here, so only the stop can have ended the pipe's save.
+void TestSaveFile::shouldStopLeavesTheOldFile() {
+    QFETCH(QString, kind);
+    const QString folder = dir_->filePath("stopping");
+    QVERIFY(QDir().mkpath(folder));
+    QString path = folder + "/names.rtf";
+    QStringList entries{"names.rtf"};
+    int readEnd = -1;
+    if (kind == "pipe") {
+        path = folder + "/names.fifo";
+        entries = {"names.fifo"};
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        readEnd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(readEnd >= 0);
+    } else {
+        WriteFile(path, kOldList);
+    }
+    if (kind == "in place") {
+        QVERIFY(HardLink(path, folder + "/other.rtf"));
+        entries = {"names.rtf", "other.rtf"};
+    }
+    int calls = 0;
+    bool askedAfterStop = false;
+    platform::TSaveHooks hooks;
+    hooks.betweenSlices = [&] { ++calls; };
+    hooks.shouldStop = [&] {
+        askedAfterStop = askedAfterStop || calls >= 3;
+        return calls >= 3;
+    };
+    const auto previous = platform::StallLimit();
+    platform::SetStallLimit(std::chrono::minutes(10));
+    TOutcome got;
+    try {
+        platform::SaveRtfBytes(QByteArray(qsizetype{64} << 20, 'x'), path, hooks);
+    } catch (const platform::TQuorvashError& e) {
+        got = {QString::fromUtf8(e.what()), e.Detail()};
+    }
+    platform::SetStallLimit(previous);
+    if (readEnd >= 0) {
+        ::close(readEnd);
+    }
+    QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(ECANCELED)));
+    QVERIFY(askedAfterStop);
+    QVERIFY2(calls < 20, "the save went on long after it was told to stop");
+    QCOMPARE(Entries(folder), entries);
+    if (kind != "pipe") {
+        QCOMPARE(Contents(path), kOldList);
+    }
+}
+
+namespace {
+
+// A document whose RTF takes many of the writer's chunks to build.
+void FillLarge(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 20000; ++i) {
+        cursor.insertText(QStringLiteral("Rua-lar (Star)(Shine) line %1").arg(i));
+        cursor.insertBlock();
+    }
+}
+
+} // namespace
+
+// A stop asked for while the RTF is still being built: nothing is written at all.
+void TestSaveFile::stopWhileTheRtfIsBuiltWritesNothing() {
+    QTextDocument document;
+    FillLarge(document);
+    const QString folder = dir_->filePath("building");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/names.rtf";
+    WriteFile(path, kOldList);
+    int calls = 0;
+    platform::TSaveHooks hooks;
+    hooks.betweenSlices = [&] { ++calls; };
+    hooks.shouldStop = [&] { return calls >= 2; };
+    TOutcome got;
+    try {
+        platform::SaveRtfFile(document, path, hooks);
+    } catch (const platform::TQuorvashError& e) {
+        got = {QString::fromUtf8(e.what()), e.Detail()};
+    }
+    QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
+    QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(ECANCELED)));
+    QCOMPARE(calls, 2);
+    QCOMPARE(Entries(folder), QStringList{"names.rtf"});
+    QCOMPARE(Contents(path), kOldList);
+}
+
+// The document changed from a call back while its RTF was built (the caller's window is alive
+// then): the file holds the document as it is after the change, never a mix.
+void TestSaveFile::documentChangedWhileBuiltIsSavedAsItIsNow() {
+    QTextDocument document;
+    FillLarge(document);
+    const QString path = dir_->filePath("changed.rtf");
+    int calls = 0;
+    platform::TSaveHooks hooks;
+    hooks.betweenSlices = [&] {
+        if (++calls == 2) {
+            QTextCursor start(&document);
+            start.insertText(QStringLiteral("typed meanwhile "));
+        }
+    };
+    platform::SaveRtfFile(document, path, hooks);
+    QVERIFY(calls > 2);
+    QCOMPARE(Contents(path), platform::ToRtf(document));
+    QVERIFY(Contents(path).contains("typed meanwhile "));
 }
 
 void TFileSituations::init() {
@@ -1283,18 +1407,6 @@ void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
     QVERIFY(sigismember(&pending, SIGPIPE) == 0);
 }
 
-// The window stays closable while a save waits, and closing it ends the save (the stall limit
-// is ten minutes here, so only the close can have ended it).
-void TestSaveFile::closingTheWindowStopsAStalledSave() {
-    const QString fifo = dir_->filePath("closing.fifo");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QProcess* child = StartHelper({"--save-closing", fifo});
-    QVERIFY(child->waitForFinished(120000));
-    const QStringList lines = QString::fromLocal8Bit(child->readAll()).split('\n');
-    QCOMPARE(lines.value(0), QStringLiteral("Failed to Save Stream"));
-    QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ECANCELED)));
-}
-
 // A save killed where there are no unnamed temporary files leaves its named one behind; the next
 // save in that folder removes it, but never one whose writer still runs or that is another
 // user's.
@@ -1345,9 +1457,15 @@ void TestSaveFileOnFuse::newFileMadeMeanwhileIsKept() {
     QVERIFY2(why.isEmpty(), qPrintable(why));
     const QString path = scratch.Path("new.rtf");
     const QByteArray theirs = "made by another program during the save";
-    // Runs at the save's first look at the event loop, with its content on the way.
-    QTimer::singleShot(0, [&] { WriteFile(path, theirs); });
-    const TOutcome got = SaveHere(QByteArray(qsizetype{64} << 20, 'x'), path);
+    // Runs at the save's first call back, with its content on the way.
+    bool made = false;
+    platform::TSaveHooks hooks;
+    hooks.betweenSlices = [&] {
+        if (!std::exchange(made, true)) {
+            WriteFile(path, theirs);
+        }
+    };
+    const TOutcome got = SaveHere(QByteArray(qsizetype{64} << 20, 'x'), path, hooks);
     QCOMPARE(got.message, "Cannot create file " + path);
     QCOMPARE(got.detail, QString::fromLocal8Bit(std::strerror(EEXIST)));
     QCOMPARE(Contents(path), theirs);
@@ -1404,23 +1522,7 @@ bool FuseMounts() {
 //   --save INPUT PATH          saves INPUT's bytes to PATH and prints "saved" or the error
 //   --save-large PATH MB       saves MB megabytes to PATH
 //   --save-abandoned PATH MB   the same, abandoned as soon as the write is under way
-//   --save-closing FIFO        saves to a pipe nobody reads while its window is closed
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--save-closing") == 0) {
-        // A save to a pipe nobody reads, with a window closed while it waits.
-        QApplication app(argc, argv);
-        QWidget window;
-        window.show();
-        const QByteArray fifo(argv[2]);
-        const int readEnd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
-        QTimer::singleShot(300, &window, &QWidget::close);
-        platform::SetStallLimit(std::chrono::minutes(10));
-        const TOutcome got = SaveHere(QByteArray(1 << 20, 'x'), QString::fromLocal8Bit(fifo));
-        ::close(readEnd);
-        std::printf("%s\n%s\n", got.message.isEmpty() ? "saved" : qPrintable(got.message),
-                    qPrintable(got.detail));
-        return 0;
-    }
     if (argc == 4 && argv[1][0] == '-' && argv[1][1] == '-' && argv[1][2] == 's') {
         QCoreApplication app(argc, argv);
         const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -1430,12 +1532,16 @@ int main(int argc, char** argv) {
         } else {
             bytes = QByteArray(qsizetype{std::atoi(argv[3])} << 20, 'x');
         }
+        // The program ending as a signal ends it: from the event loop, which the save's caller
+        // lets run between slices.
+        platform::TSaveHooks hooks;
         if (mode == QLatin1String("--save-abandoned")) {
             QTimer::singleShot(0, [] { platform::AbandonSaves(); });
+            hooks.betweenSlices = [] { QCoreApplication::processEvents(); };
         }
         const QString path =
             QString::fromLocal8Bit(mode == QLatin1String("--save") ? argv[3] : argv[2]);
-        const TOutcome got = SaveHere(bytes, path);
+        const TOutcome got = SaveHere(bytes, path, hooks);
         std::printf("%s\n", got.message.isEmpty() ? "saved" : qPrintable(got.message));
         std::printf("%s\n", qPrintable(got.detail));
         return 0;

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <array>
+#include <utility>
 #include <vector>
 
 using quorvash::platform::FormatPoints;
@@ -208,6 +209,7 @@ private slots:
     void controls();
     void tabOrder();
     void window();
+    void buttonPicturesAreTheirFiles();
     void fonts();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
@@ -711,6 +713,42 @@ void TestMainWindow::tabOrder() {
     Control<QWidget>("BitBtn3")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("chkEspruar"));
+}
+
+// The buttons' pictures, drawn when first painted, are those of their SVG files as Qt's own
+// icon draws them: at every size and in every state, greyed included.
+void TestMainWindow::buttonPicturesAreTheirFiles() {
+    const std::array<std::pair<const char*, const char*>, 6> buttons{{{"BitBtn1", "generate"},
+                                                                      {"BitBtn3", "save"},
+                                                                      {"BitBtn2", "print"},
+                                                                      {"BitBtn5", "copy"},
+                                                                      {"BitBtn6", "about"},
+                                                                      {"BitBtn4", "close"}}};
+    for (const auto& [name, picture] : buttons) {
+        const QIcon drawn = Control<QPushButton>(name)->icon();
+        const QIcon file(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture)));
+        for (const int side : {16, 24, 32}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+                const QImage got = drawn.pixmap(side, mode)
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                const QImage want = file.pixmap(side, mode)
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                QVERIFY2(!got.isNull() && got == want,
+                         qPrintable(QStringLiteral("%1 at %2, mode %3")
+                                        .arg(QLatin1String(name))
+                                        .arg(side)
+                                        .arg(int(mode))));
+            }
+        }
+    }
+    const QImage icon = frmMain->windowIcon().pixmap(32).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(icon, QIcon(QStringLiteral(":/icons/quorvash.svg"))
+                       .pixmap(32)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void TestMainWindow::window() {

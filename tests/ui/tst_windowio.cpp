@@ -182,6 +182,7 @@ private slots:
     void saveFailuresGoToTheErrorBox();
     void saveWhileAnotherWritesTheFileSaysSo();
     void stalledPipeEndsWithTheMessageWhileTheWindowPaints();
+    void closingTheWindowStopsTheSaveAndInputIsDropped();
     void saveWritesTheListAsItIsNow();
     void ctrlSSavesLikeSaveNames();
     void printFailuresGoToTheErrorBox();
@@ -476,6 +477,50 @@ void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
     QCOMPARE(errors_, QStringList{"Failed to Save Stream"});
     QVERIFY2(details_.value(0).contains("seconds"), qPrintable(details_.value(0)));
     QVERIFY2(paintsDuring >= 2, "the list was not repainted while the save waited");
+}
+
+// While a save waits on a pipe nobody reads, a click on Generate and keys typed into the list
+// are dropped, and closing the window stops the save with the cancelled reason (the stall
+// limit is ten minutes here, so only the close can have ended it).
+void TestWindowIo::closingTheWindowStopsTheSaveAndInputIsDropped() {
+    Generate(false);
+    QString fifo = dir_->filePath("closing.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(readEnd >= 0);
+    QTextEdit* list = window_->NameList();
+    QTextCursor end(list->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(300000, QLatin1Char('x')));
+    const QString before = list->toPlainText();
+
+    QTimer input;
+    int attempts = 0;
+    connect(&input, &QTimer::timeout, list, [&] {
+        ++attempts;
+        QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QTest::keyClicks(list, QStringLiteral("typed"));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        if (attempts == 5) {
+            window_->close();
+        }
+    });
+    input.start(50);
+    const auto previous = platform::StallLimit();
+    platform::SetStallLimit(std::chrono::minutes(10));
+    window_->SetSaveChooser([&] { return fifo; });
+    QElapsedTimer clock;
+    clock.start();
+    window_->BitBtn3Click();
+    platform::SetStallLimit(previous);
+    input.stop();
+    ::close(readEnd);
+
+    QVERIFY(attempts >= 5);
+    QVERIFY(clock.elapsed() < 60000);
+    QCOMPARE(errors_, QStringList{"Failed to Save Stream"});
+    QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ECANCELED))});
+    QCOMPARE(list->toPlainText(), before);
 }
 
 void TestWindowIo::saveWritesTheListAsItIsNow() {
