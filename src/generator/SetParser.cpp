@@ -252,9 +252,8 @@ private:
         const bool digit = line.size() == 1 && line[0] >= '0' && line[0] <= '9';
         const std::size_t elements = digit ? static_cast<std::size_t>(line[0] - '0') : 0;
         if (elements < kMinHouseElements || elements > kMaxHouseElements) {
-            Fail("\"# house:\" gives " + QuotedForTerminal(line, '"') + "; a house has " +
-                 std::to_string(kMinHouseElements) + " to " + std::to_string(kMaxHouseElements) +
-                 " elements");
+            static_assert(kMinHouseElements == 2 && kMaxHouseElements == 4);
+            Fail("# house: takes 2, 3 or 4, not " + QuotedForTerminal(line, '"'));
         }
         set.HouseElements = elements;
     }

@@ -831,15 +831,13 @@ private slots:
         QTest::newRow("house elements not a number")
             << "%1/house.tsv"
             << "# name: Folk\n# house: two\n" + ok
-            << "%1/house.tsv:2: \"# house:\" gives \"two\"; a house has 2 to 4 elements";
+            << "%1/house.tsv:2: # house: takes 2, 3 or 4, not \"two\"";
         QTest::newRow("house of one element")
             << "%1/house.tsv"
-            << "# house: 1\n" + ok
-            << "%1/house.tsv:1: \"# house:\" gives \"1\"; a house has 2 to 4 elements";
+            << "# house: 1\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"1\"";
         QTest::newRow("house of five elements")
             << "%1/house.tsv"
-            << "# house: 5\n" + ok
-            << "%1/house.tsv:1: \"# house:\" gives \"5\"; a house has 2 to 4 elements";
+            << "# house: 5\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"5\"";
         QTest::newRow("house elements given twice")
             << "%1/house.tsv"
             << "# house: 3\n#\n# house: 3\n" + ok
