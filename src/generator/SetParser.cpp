@@ -661,6 +661,14 @@ private:
                 }
             }
         }
+        // Without a row for given names, no name of the default kind could be drawn.
+        const auto house = [](const auto& row) { return (row.Tags & kTagHouse) != 0; };
+        if (std::all_of(prefixes_.begin(), prefixes_.end(), house)) {
+            FailFile("every prefix row is tagged house; a set needs one for given names");
+        }
+        if (std::all_of(suffixes_.begin(), suffixes_.end(), house)) {
+            FailFile("every suffix row is tagged house; a set needs one for given names");
+        }
         if (housePrefixLines_.empty() != houseSuffixLines_.empty()) {
             FailFile(std::string(housePrefixLines_.empty() ? "house-suffix" : "house-prefix") +
                      " rows but no " +
