@@ -89,7 +89,8 @@ public:
         Compose(source, entry, first);
     }
 
-    // Only the house's draws, into the entry's house fields.
+    // Only the house's draws, into the entry's house fields; for the kinds Full and House
+    // (for Given no house rows are worked out).
     template <class Source> void ComposeHouse(Source& source, TNameEntry& entry) const {
         std::string& house = entry.HouseText;
         std::string& meaning = entry.HouseMeaningText;
