@@ -398,14 +398,16 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
         titles << QString::fromStdString(info.Title);
     }
-    QCOMPARE(titles, (QStringList{"Dwarvish", "Elvish", "Orcish"}));
+    QCOMPARE(titles, (QStringList{"Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish",
+                                  "Wood Elvish"}));
     QStringList sets;
     for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
         if (!action->isSeparator()) {
             sets << action->text() + (action->isCheckable() && action->isChecked() ? "*" : "");
         }
     }
-    QCOMPARE(sets, (QStringList{"Dwarvish", "Elvish*", "Orcish", "Open Set File…"}));
+    QCOMPARE(sets, (QStringList{"Deep Elvish", "Dwarvish", "Elvish*", "Orcish", "Sea Elvish",
+                                "Wood Elvish", "Open Set File…"}));
 }
 
 void TestListMenu::nameEntriesOnlyOnGeneratedNames_data() {
@@ -1120,8 +1122,9 @@ void TestListMenu::nameSetTitlesShowAsPlainText() {
             others << action->text();
         }
     }
-    QCOMPARE(others.size(), 5);
-    QCOMPARE(others[3], shown);
+    // The six bundled sets, this one (its name sorts last) and Open Set File….
+    QCOMPARE(others.size(), 8);
+    QCOMPARE(others[6], shown);
     QVERIFY(sets->sizeHint().width() <= frmMain->screen()->availableGeometry().width());
 }
 
@@ -1147,7 +1150,8 @@ void TestListMenu::builtInSetTicksTheFileOfItsRows() {
         set.Prefixes.pop_back();
     }
     WriteFile(path, "# name: Elves of my own\n" +
-                        QByteArray::fromStdString(quorvash::FormatSetTsv(set, false)));
+                        QByteArray::fromStdString(quorvash::FormatSetTsv(
+                            set, false, {}, quorvash::TSetListing::Everything)));
     quorvash::UseBuiltInSet();
     Generate(kClock);
     QMenu* menu = OpenMenu(TWay::RightButton, 0);
