@@ -1058,12 +1058,13 @@ void TestQuorvashNames::hostileSetText_data() {
                       "2Jsuffix\t0\t-a\t(B)\n")
         << QStringList{"--set", "%1/t.tsv"}
         << QByteArray(R"(quorvash-names: %1/t.tsv:2: unknown table "\xc2\x9b2Jsuffix"; the tables )"
-                      "are prefix and suffix");
+                      "are prefix, suffix, house-prefix and house-suffix");
     QTest::addRow("escape sequence in a JSON key")
         << "k.json" << QByteArray("{\"\\u001b]0;T\\u0007\\n\":0}\n")
         << QStringList{"--elements", "--set", "%1/k.json"}
-        << QByteArray("quorvash-names: %1/k.json:1: not a JSON row: unknown key "
-                      R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings and meaning)");
+        << QByteArray(
+               "quorvash-names: %1/k.json:1: not a JSON row: unknown key "
+               R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning and tags)");
     QTest::addRow("override in an excluded file's path")
         << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
         << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"

@@ -73,8 +73,8 @@ void AddHostileRows() {
     QTest::newRow("escape sequence in a column")
         << QStringList{"--set", kFixtures + "/column.tsv"}
         << "quorvash: " + kFixtures +
-               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix and )"
-               "suffix";
+               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix, )"
+               "suffix, house-prefix and house-suffix";
 }
 
 } // namespace
