@@ -289,7 +289,9 @@ template <class Text, bool Filtered>
         withGiven && options.Name.Gender != TGender::Any ? GenderWord(options.Name.Gender) : "";
     // Every field of a line at most once a fixed buffer, each character at most a six-byte
     // escape, and the slack of the block copies.
-    const std::size_t bound = kFast ? std::size_t{6 * 12} * TElementText::kCapacity + 256 : 0;
+    constexpr std::size_t kJsonEscape = 6;
+    constexpr std::size_t kFields = 12;
+    const std::size_t bound = kFast ? kJsonEscape * kFields * TElementText::kCapacity + 256 : 0;
     const std::size_t column = (withGiven ? given.NameColumn() : 0) +
                                (withGiven && withHouse ? 1 : 0) +
                                (withHouse ? house->HouseColumn() : 0);
