@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -133,7 +134,7 @@ QByteArray KindTsv(const TNameEntry& e) {
 // filtered as --meaning, --unique and --exclude say.
 QList<QByteArray> LibraryKindTsv(std::uint32_t seed, int count, TNameOptions options,
                                  const QString& meaning = {}, bool unique = false,
-                                 std::set<QByteArray> excluded = {}) {
+                                 const std::set<QByteArray>& excluded = {}) {
     const TNameDraws draws(BuiltInSet(), options);
     TRandomSource source;
     source.SetState(seed);
@@ -174,7 +175,7 @@ QByteArray GlossOf(const QByteArray& houseMeaning) {
         gloss += word.toLower();
     }
     if (!gloss.isEmpty()) {
-        gloss[0] = QChar::toUpper(gloss[0]);
+        gloss[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(gloss[0])));
     }
     return gloss;
 }
@@ -214,6 +215,7 @@ private slots:
     void kindsMatchTheLibrary_data();
     void kindsMatchTheLibrary();
     void kindsReplay();
+    void elementsLoadBackWhole();
     void tsvMatchesTheLibrary_data();
     void tsvMatchesTheLibrary();
     void textFormat();
@@ -534,7 +536,7 @@ void TestQuorvashNames::feminineRowsOverManySeeds() {
     QCOMPARE(lines.size(), 50'000);
     const QRegularExpression houseWord("^[A-Z][a-z]+$");
     for (int i = 0; i < 10'000; ++i) {
-        QCOMPARE(lines.mid(5 * i, 5),
+        QCOMPARE(lines.mid(qsizetype{5} * i, 5),
                  LibraryKindTsv(std::uint32_t(i) * 8639, 5, {TNameKind::Full, TGender::Feminine}));
     }
     for (const QByteArray& line : lines) {
@@ -672,6 +674,49 @@ void TestQuorvashNames::kindsMatchTheLibrary() {
     const bool onlyUniqueFull =
         meaning.isEmpty() && excludeCount == 0 && options.Kind == TNameKind::Full;
     QCOMPARE(lines != LibraryKindTsv(99, 400, options), !onlyUniqueFull);
+}
+
+// --elements in tsv and json, loaded back, is the same set: tags, house tables and the
+// elements a house has included; and makes the same full names.
+void TestQuorvashNames::elementsLoadBackWhole() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = dir.filePath("kin.tsv");
+    WriteFile(own, "# name: Kin\n# house: 3\n"
+                   "prefix\t0\tAl\t(Oak)\tf\nprefix\t1\tBor\t(Stone)\tm given\n"
+                   "prefix\t2\tCe\t(Sea)\n"
+                   "suffix\t0\t-a -ai\t(Song)\tf m\nsuffix\t1\t-rum\t(Hall)\thouse\n"
+                   "suffix\t2\t-o\t(Ash)\n"
+                   "house-prefix\t0\tDun\t(Hill)\nhouse-suffix\t0\t-gar -gur\t(Spear, pike)\n"
+                   "house-suffix\t1\t'ith\t(Moon)\n");
+    const TElementSet kin = LoadElementSet(own.toStdString());
+    for (const char* format : {"tsv", "json"}) {
+        for (const bool builtIn : {true, false}) {
+            QStringList args{"--elements", "--format", format};
+            if (!builtIn) {
+                args += QStringList{"--set", own};
+            }
+            const TRun listing = RunTool(args);
+            QCOMPARE(listing.ExitCode, 0);
+            const QString copy = dir.filePath(QStringLiteral("copy.") + format);
+            WriteFile(copy, listing.Out);
+            const TElementSet back = LoadElementSet(copy.toStdString());
+            const TElementSet& want = builtIn ? BuiltInSet() : kin;
+            QVERIFY(back.Prefixes == want.Prefixes);
+            QVERIFY(back.Suffixes == want.Suffixes);
+            QVERIFY(back.HousePrefixes == want.HousePrefixes);
+            QVERIFY(back.HouseSuffixes == want.HouseSuffixes);
+            QCOMPARE(back.HouseElements, want.HouseElements);
+            const QStringList names{"--seed", "5",        "--count", "500",      "--kind",
+                                    "full",   "--gender", "f",       "--format", "tsv"};
+            const TRun fromCopy = RunTool(names + QStringList{"--set", copy});
+            QCOMPARE(fromCopy.ExitCode, 0);
+            QCOMPARE(fromCopy.Out,
+                     RunTool(builtIn ? names : names + QStringList{"--set", own}).Out);
+        }
+    }
+    QCOMPARE(kin.HouseElements, std::size_t{3});
+    QVERIFY(kin.Prefixes[1].Tags != 0 && kin.Suffixes[1].Tags != 0);
 }
 
 // The window's replay command, run by a shell: the same batch as --seed.
