@@ -1589,6 +1589,26 @@ void TestQuorvashNames::uniqueNearTheLimit_data() {
     QTest::addRow("ten of nine, after the search")
         << nine << QStringList{"--count", "10"} << 1 << 9
         << "quorvash-names: only 9 distinct names found after 10,000,000 draws";
+    // Two houses (Oakwood, Elmwood), eight full names.
+    const QByteArray houses = four + "house-prefix\t0\tOak\t(Oak)\nhouse-prefix\t1\tElm\t(Elm)\n"
+                                     "house-suffix\t0\t-wood\t(Wood)\n";
+    QTest::addRow("both houses") << houses << QStringList{"--count", "2", "--kind", "house"} << 0
+                                 << 2 << "";
+    QTest::addRow("three of two houses, said up front")
+        << houses << QStringList{"--count", "3", "--kind", "house"} << 2 << 0
+        << "quorvash-names: --unique --count 3 asks for more names than the elements can make: "
+           "at most 2 distinct names; see 'quorvash-names --help'";
+    QTest::addRow("all eight full names")
+        << houses << QStringList{"--count", "8", "--kind", "full"} << 0 << 8 << "";
+    QTest::addRow("nine of eight full names, said up front")
+        << houses << QStringList{"--count", "9", "--kind", "full"} << 2 << 0
+        << "quorvash-names: --unique --count 9 asks for more names than the elements can make: "
+           "at most 8 distinct names; see 'quorvash-names --help'";
+    QTest::addRow("two words no house holds together")
+        << houses << QStringList{"--count", "1", "--kind", "house", "--meaning", "oak elm"} << 1
+        << 0
+        << "quorvash-names: only 0 names with every --meaning word found, then 10,000,000 draws "
+           "in a row without one";
 }
 
 // Counts at and past what a small set can make.
@@ -1614,7 +1634,7 @@ void TestQuorvashNames::uniqueNearTheLimit() {
     if (exitCode == 0 && lines == 4) {
         QCOMPARE(names, (std::set<QByteArray>{"A-b", "A-b-b", "A-b A-b-b", "-b'A -b-b"}));
     }
-    if (lines > 0) { // the first names of the seed, repeats skipped
+    if (lines > 0 && !args.contains("--kind")) { // the first names of the seed, repeats skipped
         const TElementSet loaded = LoadElementSet(dir.filePath("small.tsv").toStdString());
         QList<QByteArray> expected;
         std::set<QByteArray> seen;
