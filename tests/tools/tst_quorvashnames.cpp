@@ -448,10 +448,11 @@ void TestQuorvashNames::elementsInEveryFormat() {
 void TestQuorvashNames::kindsExact_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("want");
-    // Seed 12345678, the built-in elvish set. Checked by hand against --elements: Lor (Memory)
-    // and -astae (Arrow) are untagged, -ilvae (Starlight) f; Kyr (Crown) m, -ion (Son) m;
-    // the house Elenlond is Elen (Star) and -lond (Haven), its gloss Starhaven; Rhynros is
-    // Rhyn (Rain) and -ros (Spray).
+    // Seed 12345678, the built-in elvish set. Checked by hand against --elements: for f, Lor
+    // (Memory), -astae (Arrow) and -ilvae (Starlight) are untagged rows; for m, Kyr (Crown)
+    // and -ion (Son) are tagged m, -auna (Autumn) untagged; no row tagged house. The houses
+    // are house-table rows: Elen (Star) and lond (Haven), gloss Starhaven; Gil (Spark) and
+    // glin (Gleam); Rhyn (Rain) and ros (Spray). Each house is one capitalised word.
     QTest::addRow("given f") << QStringList{"--gender", "f"}
                              << QByteArray("Lor-astae-ilvae\t(Memory)(Arrow)(Starlight)\tLor astae "
                                            "ilvae\t2\tLor-astae-ilvae\t\t\t\tf");
