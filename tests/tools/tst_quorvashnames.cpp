@@ -1481,6 +1481,11 @@ void TestQuorvashNames::hostileSetText_data() {
         << QByteArray(
                "quorvash-names: %1/k.json:1: not a JSON row: unknown key "
                R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning and tags)");
+    QTest::addRow("escape sequence in the name of a set without gender tags")
+        << "ev\x1b]0;T\a\u202eil.tsv" << QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n")
+        << QStringList{"--set", "%1/ev\x1b]0;T\a\u202eil.tsv", "--gender", "f", "--kind", "full"}
+        << QByteArray(R"(quorvash-names: ev\x1b]0;T\x07\xe2\x80\xaeil has no gender tags; )"
+                      "--gender needs a set with f or m rows");
     QTest::addRow("override in an excluded file's path")
         << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
         << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"
