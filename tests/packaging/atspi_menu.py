@@ -14,7 +14,7 @@ from gi.repository import GLib
 
 OWN = ["Name Set", "New Name Here", "New Ending", "Copy Name", "Copy Replay Command",
        "Mark as Used"]
-SETS = ["Dwarvish", "Elvish", "Orcish"]
+SETS = ["Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish", "Wood Elvish"]
 
 
 def xdotool(*args):
