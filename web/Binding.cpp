@@ -7,14 +7,19 @@
 #include "Binding.h"
 
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/JsonObjects.h"
+#include "generator/JsonText.h"
 #include "generator/NameComposer.h"
+#include "generator/NameOptions.h"
 #include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +66,29 @@ auto Onto(std::string& out) {
     return [&out](auto piece) { out += piece; };
 }
 
+// One entry as `quorvash-names --format json` prints it with --kind or --gender: today's keys
+// for the name as shown, then the given name, the house, its meanings and gloss, and the gender
+// the given name was drawn for ("" for any, and for a house alone).
+void PutFullName(std::string& out, const quorvash::TNameEntry& entry) {
+    quorvash::PutJsonName(Onto(out), quorvash::ShownName(entry), quorvash::ShownMeaning(entry),
+                          quorvash::ShownScript(entry), entry.Pattern);
+    out.pop_back(); // the object goes on past today's keys
+    const auto key = [&out](std::string_view name, std::string_view value) {
+        out += ",\"";
+        out += name;
+        out += "\":";
+        quorvash::PutJsonString(Onto(out), value);
+    };
+    key("given", entry.NameText);
+    key("house", entry.HouseText);
+    key("house_meaning", entry.HouseMeaningText);
+    key("house_gloss", entry.GlossText);
+    const bool gendered =
+        entry.Kind != quorvash::TNameKind::House && entry.Gender != quorvash::TGender::Any;
+    key("gender", gendered ? quorvash::GenderWord(entry.Gender) : std::string_view());
+    out += '}';
+}
+
 // A set is taken whole or not at all: the current one stays when opening fails.
 template <class Open> const char* UseSet(Open&& open) {
     try {
@@ -93,6 +121,44 @@ const char* quorvash_batch(std::uint32_t seed) {
     });
     source.SetClock({});
     return Answer(out + "]");
+}
+
+const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* gender) {
+    // The words come from the page's own pickers; anything else is the page's fault.
+    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
+    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
+    std::string out;
+    try {
+        if (!k || !g) {
+            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
+                                      QuotedName(gender));
+        }
+        const quorvash::TNameBatch batch =
+            quorvash::GenerateBatch(quorvash::CurrentSet(), seed, {*k, *g});
+        out = "[";
+        for (const quorvash::TNameEntry& entry : batch) {
+            if (out.size() > 1) {
+                out += ',';
+            }
+            PutFullName(out, entry);
+        }
+        out += ']';
+    } catch (const quorvash::TSetError& e) {
+        out = "{\"problem\":";
+        quorvash::PutJsonString(Onto(out), std::string_view(e.what()));
+        out += '}';
+    }
+    return Answer(std::move(out));
+}
+
+int quorvash_set_has_gender() {
+    const quorvash::TElementSet& set = quorvash::CurrentSet();
+    const auto gendered = [](const auto& rows) {
+        return std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+            return (row.Tags & (quorvash::kTagFeminine | quorvash::kTagMasculine)) != 0;
+        });
+    };
+    return gendered(set.Prefixes) || gendered(set.Suffixes) ? 1 : 0;
 }
 
 const char* quorvash_use_bundled_set(const char* name) {

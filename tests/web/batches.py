@@ -32,3 +32,33 @@ def expected(tool, seed, set_name):
 
 def describe(seed, set_name):
     return f"seed {seed}" + (f", set {set_name}" if set_name else ", built-in set")
+
+
+KINDS = ["given", "full", "house"]
+GENDERS = ["any", "f", "m"]
+
+
+def expected_full(reference, sets, seed, set_name, kind, gender):
+    """The five entries the generator gives for a kind and a gender, each with the keys
+    `quorvash-names --format json --kind K --gender G` prints. `reference` takes the tool's
+    arguments; SET_NAME may be a set file's path."""
+    args = [reference, "--sets", sets, "--kind", kind, "--gender", gender, str(seed)]
+    if set_name is not None:
+        args[1:1] = ["--set", set_name]
+    out = subprocess.run(args, check=True, capture_output=True, text=True).stdout
+    entries = [json.loads(line) for line in out.splitlines()]
+    if len(entries) != 5:
+        raise RuntimeError(f"{' '.join(args)} printed {len(entries)} entries")
+    return entries
+
+
+def tagged(sets, set_name):
+    """Whether a bundled set (None: the built-in one, the elvish rows) has a given-name row
+    tagged f or m: read from its file, not from the page."""
+    path = os.path.join(sets, f"{set_name or 'elvish'}.tsv")
+    with open(path, encoding="utf-8") as f:
+        for row in f:
+            fields = row.rstrip("\n").split("\t")
+            if fields[0] in ("prefix", "suffix") and len(fields) > 4 and set(fields[4].split()) & {"f", "m"}:
+                return True
+    return False
