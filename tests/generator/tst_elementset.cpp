@@ -306,6 +306,12 @@ private slots:
                                   << "Dwarvish";
         QTest::newRow("orcish") << "orcish"
                                 << "Orcish";
+        QTest::newRow("wood-elvish") << "wood-elvish"
+                                     << "Wood Elvish";
+        QTest::newRow("sea-elvish") << "sea-elvish"
+                                    << "Sea Elvish";
+        QTest::newRow("deep-elvish") << "deep-elvish"
+                                     << "Deep Elvish";
     }
     void shippedSets() {
         QFETCH(QString, name);
@@ -334,6 +340,89 @@ private slots:
             }
             QVERIFY2(s.Meaning.size() > 2 && s.Meaning.front() == '(' && s.Meaning.back() == ')',
                      s.Spellings[0].c_str());
+        }
+        // Every people has houses of its own, with a meaning for every element, and given
+        // names for each gender: rows tagged f and rows tagged m, and none tagged house (which
+        // the given names would leave out, changing their draws).
+        const bool elves = name.endsWith(QStringLiteral("-elvish"));
+        QVERIFY(set.HousePrefixes.size() >= (elves ? 40U : 30U));
+        QVERIFY(set.HouseSuffixes.size() >= (elves ? 40U : 30U));
+        for (const TSetPrefix& p : set.HousePrefixes) {
+            QVERIFY2(p.Meaning.size() > 2 && Sayable(p.Spelling), p.Spelling.c_str());
+        }
+        for (const TSetSuffix& h : set.HouseSuffixes) {
+            QVERIFY2(h.Meaning.size() > 2 && h.Spellings.size() == 1 && Sayable(h.Spellings[0]),
+                     h.Spellings[0].c_str());
+        }
+        const auto count = [&](std::uint8_t tag) {
+            return std::count_if(set.Prefixes.begin(), set.Prefixes.end(),
+                                 [&](const TSetPrefix& p) { return (p.Tags & tag) != 0; }) +
+                   std::count_if(set.Suffixes.begin(), set.Suffixes.end(),
+                                 [&](const TSetSuffix& x) { return (x.Tags & tag) != 0; });
+        };
+        QVERIFY(count(kTagFeminine) >= (elves ? 20 : 2));
+        QVERIFY(count(kTagMasculine) >= (elves ? 20 : 2));
+        QCOMPARE(count(kTagHouse), 0);
+    }
+
+    // The three elf peoples each sound like themselves: sounds one has, the others lack.
+    // Wood: soft l, th, y and n, no sh, z, x, k or apostrophe; sea: s, sh, m and r with long
+    // vowels, no th, z, x, k, y or apostrophe; deep: z, v, x and k with apostrophes, no y, th,
+    // sh or ae.
+    void elfPeoplesSoundApart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("common");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("wood-elvish") << "wood-elvish" << QStringList{"l", "th", "y", "n"}
+                                     << QStringList{"sh", "z", "x", "k", "'", "aa", "oo"};
+        QTest::newRow("sea-elvish") << "sea-elvish" << QStringList{"s", "sh", "m", "r", "aa", "ee"}
+                                    << QStringList{"th", "z", "x", "k", "y", "'"};
+        QTest::newRow("deep-elvish") << "deep-elvish" << QStringList{"z", "v", "x", "k", "'", "u"}
+                                     << QStringList{"y", "th", "sh", "ae"};
+    }
+    void elfPeoplesSoundApart() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, common);
+        QFETCH(QStringList, never);
+        const TElementSet set =
+            LoadElementSet(QStringLiteral(QUORVASH_SOURCE_SETS "/%1.tsv").arg(name).toStdString());
+        QStringList spellings;
+        for (const auto* table : {&set.Prefixes, &set.HousePrefixes}) {
+            for (const TSetPrefix& p : *table) {
+                spellings << Q(p.Spelling).toLower();
+            }
+        }
+        for (const auto* table : {&set.Suffixes, &set.HouseSuffixes}) {
+            for (const TSetSuffix& x : *table) {
+                for (const std::string& spelling : x.Spellings) {
+                    spellings << Q(spelling).toLower();
+                }
+            }
+        }
+        for (const QString& sound : common) {
+            const auto holding =
+                std::count_if(spellings.begin(), spellings.end(),
+                              [&](const QString& sp) { return sp.contains(sound); });
+            QVERIFY2(holding >= 10, qPrintable(sound));
+        }
+        for (const QString& sound : never) {
+            for (const QString& spelling : spellings) {
+                QVERIFY2(!spelling.contains(sound), qPrintable(spelling));
+            }
+        }
+        // And no prefix is another people's.
+        for (const char* other : {"elvish", "wood-elvish", "sea-elvish", "deep-elvish"}) {
+            if (name == QLatin1String(other)) {
+                continue;
+            }
+            const TElementSet them =
+                LoadElementSet(std::string(QUORVASH_SOURCE_SETS "/") + other + ".tsv");
+            for (const TSetPrefix& p : set.Prefixes) {
+                QVERIFY2(
+                    std::none_of(them.Prefixes.begin(), them.Prefixes.end(),
+                                 [&](const TSetPrefix& t) { return t.Spelling == p.Spelling; }),
+                    p.Spelling.c_str());
+            }
         }
     }
 
@@ -887,8 +976,8 @@ private slots:
             titles << Q(info.Title);
             QCOMPARE(info.Problem.empty(), info.Name != "broken");
         }
-        QCOMPARE(names,
-                 (QStringList{"alpha", "beta", "broken", "dwarvish", "elvish", "gamma", "orcish"}));
+        QCOMPARE(names, (QStringList{"alpha", "beta", "broken", "deep-elvish", "dwarvish", "elvish",
+                                     "gamma", "orcish", "sea-elvish", "wood-elvish"}));
         QCOMPARE(titles[0], QStringLiteral("Alpha at home"));
         QCOMPARE(titles[1], QStringLiteral("Beta TSV"));
         const QString brokenProblem =
@@ -897,9 +986,10 @@ private slots:
             "table, row, spellings, meaning and tags";
         QCOMPARE(Q(list[2].Problem), brokenProblem);
         QCOMPARE(titles[2], "(cannot be used: " + brokenProblem + ")");
-        QCOMPARE(titles[3], QStringLiteral("Dwarvish"));
-        QCOMPARE(titles[4], QStringLiteral("Elves of two"));
-        QCOMPARE(list[3].Prefixes, LoadElementSet(list[3].Path).Prefixes.size());
+        QCOMPARE(titles[3], QStringLiteral("Deep Elvish"));
+        QCOMPARE(titles[4], QStringLiteral("Dwarvish"));
+        QCOMPARE(titles[5], QStringLiteral("Elves of two"));
+        QCOMPARE(list[4].Prefixes, LoadElementSet(list[4].Path).Prefixes.size());
         QCOMPARE(list[0].Prefixes, std::size_t{1});
         QCOMPARE(list[0].Suffixes, std::size_t{1});
 

@@ -63,8 +63,8 @@ private:
 void AddHostileRows() {
     QTest::newRow("terminal title and bell in a NAME")
         << QStringList{"--set", "a\x1b]0;T\ab"}
-        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, elvish, )"
-           "mine, orcish";
+        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are deep-elvish, dwarvish, )"
+           "elvish, mine, orcish, sea-elvish, wood-elvish";
     QTest::newRow("line break and override in a path")
         << QStringList{QString::fromUtf8("--set=") + kFixtures +
                        QString::fromUtf8("/gone\n\u202E.tsv")}
@@ -109,7 +109,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("no such name")
             << QStringList{"--set", "gnomish"}
-            << "quorvash: no set named \"gnomish\"; the sets are dwarvish, elvish, mine, orcish";
+            << "quorvash: no set named \"gnomish\"; the sets are deep-elvish, dwarvish, elvish, "
+               "mine, orcish, sea-elvish, wood-elvish";
         QTest::newRow("missing file")
             << QStringList{"--set=" + kFixtures + "/gone.tsv"}
             << "quorvash: " + kFixtures + "/gone.tsv: cannot read: No such file or directory";
