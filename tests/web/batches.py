@@ -34,6 +34,8 @@ def describe(seed, set_name):
     return f"seed {seed}" + (f", set {set_name}" if set_name else ", built-in set")
 
 
+# Full names over the sets with house tables of their own as well.
+FULL_SETS = SETS + ["wood-elvish", "sea-elvish", "deep-elvish"]
 KINDS = ["given", "full", "house"]
 GENDERS = ["any", "f", "m"]
 

@@ -31,7 +31,7 @@ def main():
     if args.full_names:
         options += [(kind, gender) for kind in batches.KINDS for gender in batches.GENDERS]
     failures = 0
-    for set_name in batches.SETS:
+    for set_name in batches.FULL_SETS if args.full_names else batches.SETS:
         for option in options:
             command = run + (["--set", set_name] if set_name else [])
             if option:
@@ -56,7 +56,7 @@ def main():
                     what = batches.describe(seed, set_name) + (f", {option[0]}, {option[1]}" if option else "")
                     print(f"FAIL: {what}:\n  wasm:   {batch}\n  native: {want}")
                     failures += 1
-    cases = len(batches.SEEDS) * len(batches.SETS) * len(options)
+    cases = len(batches.SEEDS) * len(batches.FULL_SETS if args.full_names else batches.SETS) * len(options)
     print(f"{cases - failures} of {cases} batches equal the native tool's")
     return 1 if failures else 0
 

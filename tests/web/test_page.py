@@ -350,7 +350,7 @@ def status_check(site, names, **_):
         open_page(browser, server.url)
         browser.wait_for("navigator.serviceWorker.controller !== null")
         huge = "a" * (1 << 20)
-        sets = "; the sets are dwarvish, elvish, orcish"
+        sets = "; the sets are deep-elvish, dwarvish, elvish, orcish, sea-elvish, wood-elvish"
         for query, want in ((f"set={huge}", f'no set named "{"a" * 99}…"{sets}'),
                             (f"set={'a' * 100}", f'no set named "{"a" * 100}"{sets}'),
                             ("set=" + "%C3%A9" * 101, f'no set named "{"é" * 99}…"{sets}'),
@@ -522,7 +522,7 @@ def full_names_check(site, names, full_names, **_):
     sets = str(Path(site) / "sets")
     with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
         tmp = Path(tmp)
-        for set_name in batches.SETS:
+        for set_name in batches.FULL_SETS:
             tagged = batches.tagged(sets, set_name)
             for seed in (0, 12_345_678, 61_234_567, 86_399_999):
                 for kind in batches.KINDS:
