@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// The page around the generator's WebAssembly module: it draws five names a tap, shows each
-// with its meanings and, when asked, its script form, and keeps its state in the address
-// (?seed=N&set=NAME&script=1&kind=full&gender=f) so a batch can be shared. Every text from a set is put in the
-// page as text, never as markup; in the status line, outside texts (a set's title, a file's
-// name, a name, the address) are bounded, show their controls and keep their direction apart.
+// The page around the generator's WebAssembly module: it draws five names a tap (given names,
+// full names or houses, for a gender), shows each with its meanings and, when asked, its script
+// form, and keeps its state in the address (?seed=N&set=NAME&script=1&kind=full&gender=f) so a
+// batch can be shared. Every text from a set is put in the page as text, never as markup; in
+// the status line, outside texts (a set's title, a file's name, a name, the address) are
+// bounded, show their controls and keep their direction apart.
 'use strict';
 
 (() => {
