@@ -132,6 +132,17 @@ void CapitaliseGloss(std::string& gloss) {
     }
 }
 
+TEligibleRows GivenNameRows(const TElementSet& set, TGender gender) {
+    const auto serves = [&](std::uint8_t tags) { return ServesGivenName(tags, gender); };
+    return {Eligible(set.Prefixes, serves), Eligible(set.Suffixes, serves)};
+}
+
+bool HasHouseOnlyNameRows(const TElementSet& set) {
+    const auto house = [](const auto& row) { return (row.Tags & kTagHouse) != 0; };
+    return std::any_of(set.Prefixes.begin(), set.Prefixes.end(), house) ||
+           std::any_of(set.Suffixes.begin(), set.Suffixes.end(), house);
+}
+
 TNameDraws::TNameDraws(const TElementSet& set, TNameOptions options)
     : set_(&set), options_(options) {
     const auto fail = [&](std::string_view table, std::string_view needs) {
@@ -139,10 +150,7 @@ TNameDraws::TNameDraws(const TElementSet& set, TNameOptions options)
                         " table has no row for " + std::string(needs));
     };
     if (options.Kind != TNameKind::House) {
-        const auto serves = [&](std::uint8_t tags) {
-            return ServesGivenName(tags, options.Gender);
-        };
-        given_ = {Eligible(set.Prefixes, serves), Eligible(set.Suffixes, serves)};
+        given_ = GivenNameRows(set, options.Gender);
         if (given_.PrefixCount() == 0) {
             fail("prefix", WhatGivenNeeds(options.Gender));
         }

@@ -21,6 +21,7 @@
 // Everything here is a pure function of the set, the options and the source's state.
 
 #include "generator/ElementSet.h"
+#include "generator/EligibleRows.h"
 #include "generator/NameComposer.h"
 #include "generator/NameOptions.h"
 #include "generator/NamePatterns.h"
@@ -31,40 +32,6 @@
 #include <vector>
 
 namespace quorvash {
-
-// A table seen through a filter: its eligible rows, by row number in row order.
-template <class Row> struct TEligibleTable {
-    const std::vector<Row>* Table = nullptr;
-    std::vector<std::uint32_t> Rows;
-
-    [[nodiscard]] std::uint32_t Count() const { return static_cast<std::uint32_t>(Rows.size()); }
-    [[nodiscard]] const Row& At(std::uint32_t i) const { return (*Table)[Rows[i]]; }
-};
-
-// The eligible rows of a prefix table and a suffix table as rows for the draw rule
-// (NamePatterns.h).
-struct TEligibleRows {
-    TEligibleTable<TSetPrefix> Prefixes;
-    TEligibleTable<TSetSuffix> Suffixes;
-
-    [[nodiscard]] std::uint32_t PrefixCount() const { return Prefixes.Count(); }
-    [[nodiscard]] std::uint32_t SuffixCount() const { return Suffixes.Count(); }
-    [[nodiscard]] const TSetPrefix& Prefix(std::uint32_t i) const { return Prefixes.At(i); }
-    [[nodiscard]] const TSetSuffix& Suffix(std::uint32_t i) const { return Suffixes.At(i); }
-    static std::string_view Spelling(const TSetPrefix& row) { return row.Spelling; }
-    static std::uint32_t OutcomeCount(const TSetSuffix& row) {
-        return static_cast<std::uint32_t>(row.Spellings.size());
-    }
-    static std::string_view Outcome(const TSetSuffix& row, std::uint32_t k) {
-        return row.Spellings[k];
-    }
-    static std::string_view Meaning(const TSetPrefix& row) { return row.Meaning; }
-    static std::string_view Meaning(const TSetSuffix& row) { return row.Meaning; }
-};
-
-// Whether a row with these tags may serve a given name for the gender, or a house.
-bool ServesGivenName(std::uint8_t tags, TGender gender);
-bool ServesHouse(std::uint8_t tags, bool fromHouseTable);
 
 // Appends one element's first meaning to a gloss: the text after the meaning's opening
 // bracket up to its first ")", ",", "/" or ";", without spaces, hyphens and apostrophes, in
@@ -122,7 +89,8 @@ public:
         Compose(source, entry, first);
     }
 
-    // Only the house's draws, into the entry's house fields.
+    // Only the house's draws, into the entry's house fields; for the kinds Full and House
+    // (for Given no house rows are worked out).
     template <class Source> void ComposeHouse(Source& source, TNameEntry& entry) const {
         std::string& house = entry.HouseText;
         std::string& meaning = entry.HouseMeaningText;

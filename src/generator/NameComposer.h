@@ -4,6 +4,7 @@
 
 #include "generator/ElementSet.h"
 #include "generator/ElementTables.h"
+#include "generator/EligibleRows.h"
 #include "generator/NameOptions.h"
 #include "generator/NamePatterns.h"
 #include "generator/RandomSource.h"
@@ -72,20 +73,24 @@ void ComposeNameNoting(Source& source, const Rows& rows, TNameEntry& entry, TFir
                     noting([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
 }
 
-// ComposeName over a set, noting where the first element ends. The draws are the same.
+// ComposeName over a set, noting where the first element ends. The draws are the same; rows
+// tagged house are left out (EligibleRows.h), which changes nothing in a set without them.
 template <class Source>
 void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFirstElement& first) {
-    ComposeNameNoting(source, TSetRows{set}, entry, first);
+    if (HasHouseOnlyNameRows(set)) {
+        ComposeNameNoting(source, GivenNameRows(set, TGender::Any), entry, first);
+    } else {
+        ComposeNameNoting(source, TSetRows{set}, entry, first);
+    }
 }
 
 // A new ending: a name of `pattern` whose first element is spelt `firstName` and means
 // `firstMeaning`, every other element drawn anew from the set in ComposeName's order (there is
 // no pattern draw: the pattern is kept, as it decides what the first element is).
-template <class Source>
-void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
-                      const std::string& firstName, const std::string& firstMeaning,
-                      TNameEntry& entry) {
-    const TSetRows rows{set};
+template <class Source, class Rows>
+void ComposeNewEndingFrom(Source& source, const Rows& rows, int pattern,
+                          const std::string& firstName, const std::string& firstMeaning,
+                          TNameEntry& entry) {
     bool kept = false;
     const auto keepingFirst = [&](auto draw) {
         return [&, draw](std::string& name, std::string& meaning) {
@@ -101,6 +106,18 @@ void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
     ComposePattern(pattern, entry,
                    keepingFirst([&](auto& n, auto& m) { DrawPrefix(source, rows, n, m); }),
                    keepingFirst([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
+}
+
+template <class Source>
+void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
+                      const std::string& firstName, const std::string& firstMeaning,
+                      TNameEntry& entry) {
+    if (HasHouseOnlyNameRows(set)) {
+        ComposeNewEndingFrom(source, GivenNameRows(set, TGender::Any), pattern, firstName,
+                             firstMeaning, entry);
+    } else {
+        ComposeNewEndingFrom(source, TSetRows{set}, pattern, firstName, firstMeaning, entry);
+    }
 }
 
 // As GenerateBatch, handing each name to `present` as soon as it is composed, as

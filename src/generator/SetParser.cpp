@@ -252,9 +252,8 @@ private:
         const bool digit = line.size() == 1 && line[0] >= '0' && line[0] <= '9';
         const std::size_t elements = digit ? static_cast<std::size_t>(line[0] - '0') : 0;
         if (elements < kMinHouseElements || elements > kMaxHouseElements) {
-            Fail("\"# house:\" gives " + QuotedForTerminal(line, '"') + "; a house has " +
-                 std::to_string(kMinHouseElements) + " to " + std::to_string(kMaxHouseElements) +
-                 " elements");
+            static_assert(kMinHouseElements == 2 && kMaxHouseElements == 4);
+            Fail("# house: takes 2, 3 or 4, not " + QuotedForTerminal(line, '"'));
         }
         set.HouseElements = elements;
     }
@@ -661,6 +660,14 @@ private:
                              " and are numbered from 0 without gaps");
                 }
             }
+        }
+        // Without a row for given names, no name of the default kind could be drawn.
+        const auto house = [](const auto& row) { return (row.Tags & kTagHouse) != 0; };
+        if (std::all_of(prefixes_.begin(), prefixes_.end(), house)) {
+            FailFile("every prefix row is tagged house; a set needs one for given names");
+        }
+        if (std::all_of(suffixes_.begin(), suffixes_.end(), house)) {
+            FailFile("every suffix row is tagged house; a set needs one for given names");
         }
         if (housePrefixLines_.empty() != houseSuffixLines_.empty()) {
             FailFile(std::string(housePrefixLines_.empty() ? "house-suffix" : "house-prefix") +

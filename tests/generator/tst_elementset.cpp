@@ -811,6 +811,14 @@ private slots:
             << QByteArray("{\"tags\":[],\"table\":\"suffix\",\"row\":0,\"tags\":[\"f\"],"
                           "\"spellings\":[\"-a\"],\"meaning\":\"\"}\n")
             << "%1/tag.json:1: not a JSON row: key \"tags\" given twice";
+        QTest::newRow("every prefix for houses")
+            << "%1/house.tsv" << QByteArray("prefix\t0\tAn\t(A)\thouse\nsuffix\t0\t-a\t(C)\n")
+            << "%1/house.tsv: every prefix row is tagged house; a set needs one for given names";
+        QTest::newRow("every suffix for houses")
+            << "%1/house.tsv"
+            << QByteArray(
+                   "prefix\t0\tAn\t(A)\nsuffix\t1\t-e\t(D)\thouse\nsuffix\t0\t-a\t(C)\tf house\n")
+            << "%1/house.tsv: every suffix row is tagged house; a set needs one for given names";
         QTest::newRow("house-prefix with two spellings")
             << "%1/house.tsv" << ok + "house-prefix\t0\tOr Ur\t(C)\nhouse-suffix\t0\tin\t(D)\n"
             << "%1/house.tsv:3: house-prefix row 0 has 2 spellings; a house-prefix has one";
@@ -834,15 +842,13 @@ private slots:
         QTest::newRow("house elements not a number")
             << "%1/house.tsv"
             << "# name: Folk\n# house: two\n" + ok
-            << "%1/house.tsv:2: \"# house:\" gives \"two\"; a house has 2 to 4 elements";
+            << "%1/house.tsv:2: # house: takes 2, 3 or 4, not \"two\"";
         QTest::newRow("house of one element")
             << "%1/house.tsv"
-            << "# house: 1\n" + ok
-            << "%1/house.tsv:1: \"# house:\" gives \"1\"; a house has 2 to 4 elements";
+            << "# house: 1\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"1\"";
         QTest::newRow("house of five elements")
             << "%1/house.tsv"
-            << "# house: 5\n" + ok
-            << "%1/house.tsv:1: \"# house:\" gives \"5\"; a house has 2 to 4 elements";
+            << "# house: 5\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"5\"";
         QTest::newRow("house elements given twice")
             << "%1/house.tsv"
             << "# house: 3\n#\n# house: 3\n" + ok

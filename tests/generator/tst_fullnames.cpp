@@ -91,6 +91,7 @@ private slots:
     void everyElementFromAnAllowedRow();
     void tableLeftWithoutRows_data();
     void tableLeftWithoutRows();
+    void batchPathsLeaveOutHouseRows();
     void houseOfThreeElements();
     void optionWords();
     void shownTexts();
@@ -378,10 +379,10 @@ void TestFullNames::tableLeftWithoutRows_data() {
         << "prefix\t0\tAn\t(A)\nsuffix\t0\t-a\t(C)\tf\n" + houseTables << K::Full << G::Masculine
         << "folk\x1b[2J: the suffix table has no row for a masculine given name (one tagged m or "
            "untagged, and not house)";
-    QTest::addRow("every suffix for houses")
-        << "prefix\t0\tAn\t(A)\nsuffix\t0\t-a\t(C)\thouse\n"
-        << K::Given << G::Any
-        << "folk\x1b[2J: the suffix table has no row for a given name (one not tagged house)";
+    QTest::addRow("every suffix for given names")
+        << "prefix\t0\tAn\t(A)\nsuffix\t0\t-a\t(C)\tgiven\nsuffix\t1\t-e\t(D)\tgiven f\n"
+        << K::Full << G::Feminine
+        << "folk\x1b[2J: the suffix table has no row for a house (one not tagged given)";
     QTest::addRow("every prefix for given names")
         << "prefix\t0\tAn\t(A)\tgiven\nsuffix\t0\t-a\t(C)\n"
         << K::House << G::Any
@@ -402,10 +403,39 @@ void TestFullNames::tableLeftWithoutRows() {
         QCOMPARE(QString::fromUtf8(e.what()),
                  message.replace(QChar(0x1b), QStringLiteral("\\x1b")));
     }
-    // The other options still draw.
-    const TNameDraws any(
-        set, {kind == TNameKind::House ? TNameKind::Given : TNameKind::House, TGender::Any});
-    Q_UNUSED(any);
+    // A given name for any gender always draws: the parser refuses a set without one.
+    TRandomSource source;
+    TNameEntry entry;
+    TNameDraws(set, {}).Compose(source, entry);
+    QVERIFY(!entry.NameText.empty());
+}
+
+// The window's and the page's own paths (a batch, New Name Here, New Ending) leave the rows
+// tagged house out of given names too, drawing exactly as the given names of the options do.
+void TestFullNames::batchPathsLeaveOutHouseRows() {
+    const TElementSet set = Labelled(ParseElementSet(kNoHouseTables, "folk.tsv"));
+    const TNameDraws given(set, {});
+    for (quint32 seed = 0; seed < 5'000; ++seed) {
+        TRandomSource a, b;
+        a.SetState(seed * 17'291u);
+        b.SetState(seed * 17'291u);
+        TNameEntry viaWindow, viaDraws;
+        TFirstElement first;
+        ComposeName(a, set, viaWindow, first);
+        given.Compose(b, viaDraws);
+        QCOMPARE(Q(viaWindow.NameText), Q(viaDraws.NameText));
+        QCOMPARE(a.State(), b.State());
+        TNameEntry ending;
+        ComposeNewEnding(a, set, viaWindow.Pattern, viaWindow.NameText.substr(0, first.NameEnd),
+                         viaWindow.MeaningText.substr(0, first.MeaningEnd), ending);
+        for (const std::string& meaning : {viaWindow.MeaningText, ending.MeaningText}) {
+            for (const auto& [table, row] : LabelsOf(meaning)) {
+                const std::uint8_t tags =
+                    table == "P" ? set.Prefixes.at(row).Tags : set.Suffixes.at(row).Tags;
+                QVERIFY2((tags & kTagHouse) == 0, meaning.c_str());
+            }
+        }
+    }
 }
 
 void TestFullNames::houseOfThreeElements() {
