@@ -16,7 +16,6 @@
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -66,27 +65,17 @@ auto Onto(std::string& out) {
     return [&out](auto piece) { out += piece; };
 }
 
-// One entry as `quorvash-names --format json` prints it with --kind or --gender: today's keys
-// for the name as shown, then the given name, the house, its meanings and gloss, and the gender
-// the given name was drawn for ("" for any, and for a house alone).
+// One entry as `quorvash-names --format json` prints it with --kind or --gender: the name as
+// shown, then its given name, house, house meanings and gloss, and the gender its given name
+// was drawn for ("" for any, and for a house alone).
 void PutFullName(std::string& out, const quorvash::TNameEntry& entry) {
-    quorvash::PutJsonName(Onto(out), quorvash::ShownName(entry), quorvash::ShownMeaning(entry),
-                          quorvash::ShownScript(entry), entry.Pattern);
-    out.pop_back(); // the object goes on past today's keys
-    const auto key = [&out](std::string_view name, std::string_view value) {
-        out += ",\"";
-        out += name;
-        out += "\":";
-        quorvash::PutJsonString(Onto(out), value);
-    };
-    key("given", entry.NameText);
-    key("house", entry.HouseText);
-    key("house_meaning", entry.HouseMeaningText);
-    key("house_gloss", entry.GlossText);
     const bool gendered =
         entry.Kind != quorvash::TNameKind::House && entry.Gender != quorvash::TGender::Any;
-    key("gender", gendered ? quorvash::GenderWord(entry.Gender) : std::string_view());
-    out += '}';
+    quorvash::PutJsonNameOfKind(
+        Onto(out), quorvash::ShownName(entry), quorvash::ShownMeaning(entry),
+        quorvash::ShownScript(entry), entry.Pattern,
+        {entry.NameText, entry.HouseText, entry.HouseMeaningText, entry.GlossText,
+         gendered ? quorvash::GenderWord(entry.Gender) : std::string_view()});
 }
 
 // A set is taken whole or not at all: the current one stays when opening fails.
@@ -152,13 +141,7 @@ const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* 
 }
 
 int quorvash_set_has_gender() {
-    const quorvash::TElementSet& set = quorvash::CurrentSet();
-    const auto gendered = [](const auto& rows) {
-        return std::any_of(rows.begin(), rows.end(), [](const auto& row) {
-            return (row.Tags & (quorvash::kTagFeminine | quorvash::kTagMasculine)) != 0;
-        });
-    };
-    return gendered(set.Prefixes) || gendered(set.Suffixes) ? 1 : 0;
+    return quorvash::HasGenderTags(quorvash::CurrentSet()) ? 1 : 0;
 }
 
 const char* quorvash_use_bundled_set(const char* name) {

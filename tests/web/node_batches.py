@@ -3,8 +3,8 @@
 """The generator's WebAssembly build under Node against the native tool, over the batch table.
 
 node_batches.py --names QUORVASH_NAMES --sets SITE/sets --run "EMULATOR;ARGS" WEB_BATCHES.js
-With --full-names FULL_NAMES (see batches.expected_full), each kind and gender as well, object
-for object, every key.
+With --kinds, each kind and gender as well (the sets with houses of their own too), object for
+object, every key, against `quorvash-names --kind K --gender G`.
 """
 
 import argparse
@@ -22,16 +22,16 @@ def main():
     parser.add_argument("--names", required=True)
     parser.add_argument("--sets", required=True)
     parser.add_argument("--run", required=True, help="the emulator, a CMake list")
-    parser.add_argument("--full-names")
+    parser.add_argument("--kinds", action="store_true")
     parser.add_argument("program")
     args = parser.parse_args()
     run = [a for a in args.run.split(";") if a] + [args.program]
     site = Path(args.sets).parent
     options = [None]
-    if args.full_names:
+    if args.kinds:
         options += [(kind, gender) for kind in batches.KINDS for gender in batches.GENDERS]
     failures = 0
-    for set_name in batches.FULL_SETS if args.full_names else batches.SETS:
+    for set_name in batches.FULL_SETS if args.kinds else batches.SETS:
         for option in options:
             command = run + (["--set", set_name] if set_name else [])
             if option:
@@ -49,14 +49,14 @@ def main():
                 continue
             for seed, batch in zip(batches.SEEDS, got):
                 if option:
-                    want = batches.expected_full(args.full_names, args.sets, seed, set_name, *option)
+                    want = batches.expected(args.names, seed, set_name, *option)
                 else:
                     want = batches.expected(args.names, seed, set_name)
                 if batch != want:
                     what = batches.describe(seed, set_name) + (f", {option[0]}, {option[1]}" if option else "")
                     print(f"FAIL: {what}:\n  wasm:   {batch}\n  native: {want}")
                     failures += 1
-    cases = len(batches.SEEDS) * len(batches.FULL_SETS if args.full_names else batches.SETS) * len(options)
+    cases = len(batches.SEEDS) * len(batches.FULL_SETS if args.kinds else batches.SETS) * len(options)
     print(f"{cases - failures} of {cases} batches equal the native tool's")
     return 1 if failures else 0
 

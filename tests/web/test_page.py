@@ -2,9 +2,8 @@
 # Copyright (c) 2026 The Quorvash developers
 """The offline page in headless Chromium at a phone's viewport (390 x 844, mobile, touch).
 
-test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES --full-names FULL_NAMES
+test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES
 CHECK is one of: batches, page, offline, scope, status, set-files, single-file, full-names.
-FULL_NAMES is a program taking quorvash-names's --kind and --gender (see batches.expected_full).
 """
 
 import argparse
@@ -515,9 +514,9 @@ def full_address(server, seed=None, set_name=None, kind=None, gender=None, scrip
     return url + ("&" if "?" in url else "?") + "&".join(extra) if extra else url
 
 
-def full_names_check(site, names, full_names, **_):
-    """Kind and Gender: for seeds x kinds x genders x sets the generator's names, meanings and
-    house glosses; the address and a shared link keep both; Gender is switched off, saying why,
+def full_names_check(site, names, **_):
+    """Kind and Gender: for seeds x kinds x genders x sets the CLI's names, meanings and house
+    glosses; the address and a shared link keep both; Gender is switched off, saying why,
     for a house and for a set without tags; a set that cannot give a gender says so."""
     sets = str(Path(site) / "sets")
     with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
@@ -538,7 +537,7 @@ def full_names_check(site, names, full_names, **_):
                         if kind == "given" and gender == "any":
                             want = batches.expected(names, seed, set_name)  # the batch there always was
                         else:
-                            want = batches.expected_full(full_names, sets, seed, set_name, kind,
+                            want = batches.expected(names, seed, set_name, kind,
                                                          "any" if off else gender)
                         check_full_batch(browser, want, kind, False, what)
         # The longest names, with their script line and house, at the narrowest phone.
@@ -546,7 +545,7 @@ def full_names_check(site, names, full_names, **_):
         for seed in batches.SEEDS:
             what = f"seed {seed}, full, f, script, at 320 px"
             open_page(browser, full_address(server, seed, "elvish", "full", "f", script=True))
-            check_full_batch(browser, batches.expected_full(full_names, sets, seed, "elvish", "full", "f"),
+            check_full_batch(browser, batches.expected(names, seed, "elvish", "full", "f"),
                              "full", True, what)
             check(browser.evaluate(SIDEWAYS) <= 0, f"{what}: the page scrolls sideways")
         browser.viewport(390, 844)
@@ -566,7 +565,7 @@ def full_names_check(site, names, full_names, **_):
         link = browser.evaluate(MESSAGE)[len("Link copied: "):]
         check("kind=full" in link and "gender=m" in link, f"the shared link {link} drops kind or gender")
         seed = int(re.search(r"[?&]seed=(\d+)", link).group(1))
-        shown = check_full_batch(browser, batches.expected_full(full_names, sets, seed, "elvish", "full", "m"),
+        shown = check_full_batch(browser, batches.expected(names, seed, "elvish", "full", "m"),
                                  "full", False, "full and m, picked")
         open_page(browser, link)
         check(browser.evaluate(FULL_SHOWN) == shown, "the shared link of a full name shows another batch")
@@ -631,10 +630,9 @@ def full_names_check(site, names, full_names, **_):
         # picking f says the generator's message, escaped and isolated, and changes nothing.
         masculine = tmp / f"only{RLO}m.tsv"
         masculine.write_text("prefix\t0\tGor\t(Iron)\nsuffix\t0\t-ak\t(Fist)\tm\n")
-        cli = subprocess_run([full_names, "--sets", sets, "--set", str(masculine), "--kind", "given",
-                              "--gender", "f", "0"])
-        want = cli.stderr.strip().removeprefix("full_names_reference: ")
-        check(cli.returncode == 2 and "feminine" in want, f"the generator takes {masculine.name} for f: {cli}")
+        cli = subprocess_run([names, "--set", str(masculine), "--kind", "given", "--gender", "f", "--seed", "0"])
+        want = cli.stderr.strip().removeprefix("quorvash-names: ")
+        check(cli.returncode == 2 and "feminine" in want, f"quorvash-names takes {masculine.name} for f: {cli}")
         pick(browser, "kind", "given")
         pick(browser, "gender", "m")
         browser.send("DOM.setFileInputFiles", files=[str(masculine)], nodeId=browser.node("#set-file"))
@@ -677,16 +675,13 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--single", required=True)
     parser.add_argument("--names", required=True)
-    parser.add_argument("--full-names", required=True)
     args = parser.parse_args()
     args.names = str(Path(args.names).resolve())
-    args.full_names = str(Path(args.full_names).resolve())
     if not Path(CHROMIUM).exists():
         print(f"SKIP: {CHROMIUM} is missing (apt-get install chromium)")
         return 77
     try:
-        CHECKS[args.check](site=args.site, single=args.single, names=args.names,
-                           full_names=args.full_names)
+        CHECKS[args.check](site=args.site, single=args.single, names=args.names)
     except Failure as e:
         failures.append(str(e))
         print(f"FAIL: {e}")
