@@ -626,6 +626,20 @@ def full_names_check(site, names, **_):
                   and entry["house"] in {f"House {a}{b}" for a in ("Zero", "Coal") for b in ("axe", "sun")},
                   f"a full name of the untagged file: {entry}")
 
+        # Markup in a set's meanings reaches a full name's house line as text, never as markup.
+        markup = tmp / "markup.tsv"
+        markup.write_text("# name: <i>Tagged</i>\nprefix\t0\tZed\t(<b>Bold</b>)\tf m\n"
+                          "suffix\t0\t-ax\t(<img src=x onerror=alert(1)>)\n")
+        browser.send("DOM.setFileInputFiles", files=[str(markup)], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of <i>Tagged</i>')")
+        check(browser.evaluate(PICKERS) == [["full", False], ["f", False], ["", True]],
+              f"a tagged set file leaves the pickers {browser.evaluate(PICKERS)}")
+        check(browser.evaluate("document.querySelectorAll('#names *:is(b, i, img), #message *:is(b, i, img)')"
+                               ".length") == 0, "markup from a set file became elements")
+        houses = {e["house"] for e in browser.evaluate(FULL_SHOWN)}  # one row each: one house
+        want = {f"House {e['house_gloss']}" for e in batches.expected(names, 0, str(markup), "full", "f")}
+        check(houses == want and "<b>" in next(iter(want)), f"the house lines of the markup set are {houses}, not {want}")
+
         # A set whose rows leave no suffix for a feminine given name, its file name hostile:
         # picking f says the generator's message, escaped and isolated, and changes nothing.
         masculine = tmp / f"only{RLO}m.tsv"
