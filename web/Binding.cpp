@@ -7,14 +7,18 @@
 #include "Binding.h"
 
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/JsonObjects.h"
+#include "generator/JsonText.h"
 #include "generator/NameComposer.h"
+#include "generator/NameOptions.h"
 #include "generator/SetFiles.h"
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +65,19 @@ auto Onto(std::string& out) {
     return [&out](auto piece) { out += piece; };
 }
 
+// One entry as `quorvash-names --format json` prints it with --kind or --gender: the name as
+// shown, then its given name, house, house meanings and gloss, and the gender its given name
+// was drawn for ("" for any, and for a house alone).
+void PutFullName(std::string& out, const quorvash::TNameEntry& entry) {
+    const bool gendered =
+        entry.Kind != quorvash::TNameKind::House && entry.Gender != quorvash::TGender::Any;
+    quorvash::PutJsonNameOfKind(
+        Onto(out), quorvash::ShownName(entry), quorvash::ShownMeaning(entry),
+        quorvash::ShownScript(entry), entry.Pattern,
+        {entry.NameText, entry.HouseText, entry.HouseMeaningText, entry.GlossText,
+         gendered ? quorvash::GenderWord(entry.Gender) : std::string_view()});
+}
+
 // A set is taken whole or not at all: the current one stays when opening fails.
 template <class Open> const char* UseSet(Open&& open) {
     try {
@@ -93,6 +110,38 @@ const char* quorvash_batch(std::uint32_t seed) {
     });
     source.SetClock({});
     return Answer(out + "]");
+}
+
+const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* gender) {
+    // The words come from the page's own pickers; anything else is the page's fault.
+    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
+    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
+    std::string out;
+    try {
+        if (!k || !g) {
+            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
+                                      QuotedName(gender));
+        }
+        const quorvash::TNameBatch batch =
+            quorvash::GenerateBatch(quorvash::CurrentSet(), seed, {*k, *g});
+        out = "[";
+        for (const quorvash::TNameEntry& entry : batch) {
+            if (out.size() > 1) {
+                out += ',';
+            }
+            PutFullName(out, entry);
+        }
+        out += ']';
+    } catch (const quorvash::TSetError& e) {
+        out = "{\"problem\":";
+        quorvash::PutJsonString(Onto(out), std::string_view(e.what()));
+        out += '}';
+    }
+    return Answer(std::move(out));
+}
+
+int quorvash_set_has_gender() {
+    return quorvash::HasGenderTags(quorvash::CurrentSet()) ? 1 : 0;
 }
 
 const char* quorvash_use_bundled_set(const char* name) {

@@ -16,6 +16,17 @@ std::uint32_t quorvash_clock_seed();
 // {"name", "meaning", "script", "pattern"}, each as `quorvash-names --format json` prints it.
 const char* quorvash_batch(std::uint32_t seed);
 
+// The batch of five of the current set from `seed` for a kind ("given", "full", "house") and a
+// gender ("any", "f", "m"), as a JSON array of the objects `quorvash-names --format json
+// --kind K --gender G` prints: {"name", "meaning", "script", "pattern", "given", "house",
+// "house_meaning", "house_gloss", "gender"}, the name and meaning as shown (given name and
+// house together). When the set cannot give that kind, {"problem": the generator's message}.
+const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* gender);
+
+// 1 when a given name of the current set may be drawn for a gender (a prefix or suffix row is
+// tagged f or m), else 0: without tags every gender draws the same names.
+int quorvash_set_has_gender();
+
 // Makes a bundled set (by NAME, from the folder "sets"; a path is refused) or a set file (by
 // path) the current set. Returns "" on success, else the message; the current set then stays
 // as it was.

@@ -3,7 +3,7 @@
 """The offline page in headless Chromium at a phone's viewport (390 x 844, mobile, touch).
 
 test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES
-CHECK is one of: batches, page, offline, scope, status, set-files, single-file.
+CHECK is one of: batches, page, offline, scope, status, set-files, single-file, full-names.
 """
 
 import argparse
@@ -474,8 +474,213 @@ def single_file_check(site, single, names, **_):
         check(problems_logged(browser) == [], f"file://: errors in the page: {problems_logged(browser)}")
 
 
+FULL_SHOWN = """[...document.querySelectorAll('#names li')].map(li => ({
+    name: li.querySelector('.name')?.textContent,
+    meaning: li.querySelector('.meaning')?.textContent,
+    script: li.querySelector('.script')?.textContent ?? null,
+    house: li.querySelector('.house')?.textContent ?? null,
+    children: [...li.children].map(c => c.className)}))"""
+PICKERS = """['kind', 'gender'].map(id => { const s = document.getElementById(id);
+    return [s.value, s.disabled]; }).concat([[document.getElementById('gender-why').textContent,
+    document.getElementById('gender-why').hidden]])"""
+NO_GENDER = "This set has no feminine or masculine names."
+HOUSE_GENDER = "A house is the same for every gender."
+
+
+def pick(browser, picker, value):
+    browser.evaluate(f"(() => {{ const s = document.getElementById({json.dumps(picker)});"
+                     f" s.value = {json.dumps(value)}; s.dispatchEvent(new Event('change')); }})()")
+
+
+def check_full_batch(browser, want, kind, script, what):
+    """The page shows these five entries of a kind: the name and meanings as the tool gives
+    them, a full name's house gloss in its own line after them."""
+    shown = browser.evaluate(FULL_SHOWN)
+    check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
+    for got, entry in zip(shown, want):
+        order = ["name"] + (["script"] if script else []) + ["meaning"] + (["house"] if kind == "full" else [])
+        check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
+        for key in ("name", "meaning") + (("script",) if script else ()):
+            check(got[key] == entry[key], f"{what}: {key} {got[key]!r}, not {entry[key]!r}")
+        if kind == "full":
+            want_house = f"House {entry['house_gloss']}"
+            check(got["house"] == want_house, f"{what}: house {got['house']!r}, not {want_house!r}")
+    return shown
+
+
+def full_address(server, seed=None, set_name=None, kind=None, gender=None, script=False):
+    url = address(server, seed, set_name, script)
+    extra = [f"{k}={v}" for k, v in (("kind", kind), ("gender", gender)) if v is not None]
+    return url + ("&" if "?" in url else "?") + "&".join(extra) if extra else url
+
+
+def full_names_check(site, names, **_):
+    """Kind and Gender: for seeds x kinds x genders x sets the CLI's names, meanings and house
+    glosses; the address and a shared link keep both; Gender is switched off, saying why,
+    for a house and for a set without tags; a set that cannot give a gender says so."""
+    sets = str(Path(site) / "sets")
+    with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
+        tmp = Path(tmp)
+        for set_name in batches.FULL_SETS:
+            tagged = batches.tagged(sets, set_name)
+            for seed in (0, 12_345_678, 61_234_567, 86_399_999):
+                for kind in batches.KINDS:
+                    for gender in batches.GENDERS:
+                        what = f"{batches.describe(seed, set_name)}, kind {kind}, gender {gender}"
+                        open_page(browser, full_address(server, seed, set_name, kind, gender))
+                        check(browser.evaluate(MESSAGE) == "", f"{what}: says {browser.evaluate(MESSAGE)!r}")
+                        off = kind == "house" or not tagged
+                        why = HOUSE_GENDER if kind == "house" else NO_GENDER if off else ""
+                        pickers = browser.evaluate(PICKERS)
+                        check(pickers == [[kind, False], [gender, off], [why, not off]],
+                              f"{what}: the pickers are {pickers}")
+                        if kind == "given" and gender == "any":
+                            want = batches.expected(names, seed, set_name)  # the batch there always was
+                        else:
+                            want = batches.expected(names, seed, set_name, kind,
+                                                         "any" if off else gender)
+                        check_full_batch(browser, want, kind, False, what)
+        # The longest names, with their script line and house, at the narrowest phone.
+        browser.viewport(320, 640)
+        for seed in batches.SEEDS:
+            what = f"seed {seed}, full, f, script, at 320 px"
+            open_page(browser, full_address(server, seed, "elvish", "full", "f", script=True))
+            check_full_batch(browser, batches.expected(names, seed, "elvish", "full", "f"),
+                             "full", True, what)
+            check(browser.evaluate(SIDEWAYS) <= 0, f"{what}: the page scrolls sideways")
+        browser.viewport(390, 844)
+
+        # Picked on the page: the address and a shared link keep kind and gender, and the link
+        # shows the same batch.
+        browser.send("Browser.grantPermissions", origin=server.url.rstrip("/"),
+                     permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        open_page(browser, address(server, set_name="elvish"))
+        pick(browser, "kind", "full")
+        pick(browser, "gender", "m")
+        check(re.search(r"[?&]kind=full(&|$)", browser.evaluate("location.search"))
+              and re.search(r"[?&]gender=m(&|$)", browser.evaluate("location.search")),
+              f"the address after picking full and m is {browser.evaluate('location.search')!r}")
+        browser.tap("#share")
+        browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
+        link = browser.evaluate(MESSAGE)[len("Link copied: "):]
+        check("kind=full" in link and "gender=m" in link, f"the shared link {link} drops kind or gender")
+        seed = int(re.search(r"[?&]seed=(\d+)", link).group(1))
+        shown = check_full_batch(browser, batches.expected(names, seed, "elvish", "full", "m"),
+                                 "full", False, "full and m, picked")
+        open_page(browser, link)
+        check(browser.evaluate(FULL_SHOWN) == shown, "the shared link of a full name shows another batch")
+        # A house: Gender off with its reason, and out of the address; back to a full name, the
+        # gender picked before is drawn for again.
+        pick(browser, "kind", "house")
+        check(browser.evaluate(PICKERS) == [["house", False], ["m", True], [HOUSE_GENDER, False]],
+              f"picking house leaves the pickers {browser.evaluate(PICKERS)}")
+        check("gender=" not in browser.evaluate("location.search") and "kind=house" in browser.evaluate("location.search"),
+              f"a house's address is {browser.evaluate('location.search')!r}")
+        pick(browser, "kind", "full")
+        check("gender=m" in browser.evaluate("location.search"), "back to full names, the gender is lost")
+        # Back to a given name for any gender: today's address, without kind or gender.
+        pick(browser, "kind", "given")
+        pick(browser, "gender", "any")
+        check(re.search("kind=|gender=", browser.evaluate("location.search")) is None,
+              f"a given name for any gender keeps {browser.evaluate('location.search')!r}")
+
+        # Screen readers hear both pickers by their labels, and why Gender is off.
+        open_page(browser, full_address(server, set_name="orcish" if not batches.tagged(sets, "orcish") else None,
+                                        kind="house"))
+        tree = browser.send("Accessibility.getFullAXTree")["nodes"]
+        boxes = {n.get("name", {}).get("value"): n for n in tree if n.get("role", {}).get("value") == "combobox"}
+        check("Kind" in boxes and "Gender" in boxes, f"no comboboxes named Kind and Gender: {sorted(boxes, key=str)}")
+        if "Gender" in boxes:
+            gender_box = boxes["Gender"]
+            described = gender_box.get("description", {}).get("value")
+            disabled = [p for p in gender_box.get("properties", []) if p["name"] == "disabled"]
+            check(described == HOUSE_GENDER, f"the Gender picker is described as {described!r}")
+            check(disabled and disabled[0]["value"]["value"] is True, "the Gender picker is not disabled for a reader")
+        # Keyboard: Tab reaches Kind and then Gender (when it is on).
+        open_page(browser, address(server, set_name="elvish"))
+        order = []
+        for _ in range(8):
+            browser.key("Tab", "Tab", 9)
+            order.append(browser.evaluate("document.activeElement.id"))
+        check(order.index("kind") < order.index("gender") if "kind" in order and "gender" in order else False,
+              f"Tab goes through {order}, not Kind then Gender")
+
+        # A set file without tags, opened on the page: Gender off, saying why; its full names
+        # are the generator's for that file.
+        browser.send("DOM.enable")
+        untagged = tmp / "plain.tsv"
+        untagged.write_text("# name: Plain Folk\nprefix\t0\tZed\t(Zero)\nprefix\t1\tKo\t(Coal)\n"
+                            "suffix\t0\t-ax -ox\t(Axe)\nsuffix\t1\t-un\t(Sun, day)\n")
+        pick(browser, "kind", "full")
+        pick(browser, "gender", "f")
+        browser.send("DOM.setFileInputFiles", files=[str(untagged)], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Plain Folk')")
+        check(browser.evaluate(PICKERS) == [["full", False], ["f", True], [NO_GENDER, False]],
+              f"a set file without tags leaves the pickers {browser.evaluate(PICKERS)}")
+        check(browser.evaluate("getComputedStyle(document.getElementById('gender-why')).display") != "none",
+              "the reason Gender is off is not shown")
+        # A file's set has no link, so its seed is the clock's: its names are checked for
+        # being made of its elements, a given name and then a one-word house.
+        for entry in browser.evaluate(FULL_SHOWN):
+            check(re.fullmatch(r"\S.* (Zed|Ko)(ax|ox|un)", entry["name"] or "") is not None
+                  and entry["house"] in {f"House {a}{b}" for a in ("Zero", "Coal") for b in ("axe", "sun")},
+                  f"a full name of the untagged file: {entry}")
+
+        # Markup in a set's meanings reaches a full name's house line as text, never as markup.
+        markup = tmp / "markup.tsv"
+        markup.write_text("# name: <i>Tagged</i>\nprefix\t0\tZed\t(<b>Bold</b>)\tf m\n"
+                          "suffix\t0\t-ax\t(<img src=x onerror=alert(1)>)\n")
+        browser.send("DOM.setFileInputFiles", files=[str(markup)], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of <i>Tagged</i>')")
+        check(browser.evaluate(PICKERS) == [["full", False], ["f", False], ["", True]],
+              f"a tagged set file leaves the pickers {browser.evaluate(PICKERS)}")
+        check(browser.evaluate("document.querySelectorAll('#names *:is(b, i, img), #message *:is(b, i, img)')"
+                               ".length") == 0, "markup from a set file became elements")
+        houses = {e["house"] for e in browser.evaluate(FULL_SHOWN)}  # one row each: one house
+        want = {f"House {e['house_gloss']}" for e in batches.expected(names, 0, str(markup), "full", "f")}
+        check(houses == want and "<b>" in next(iter(want)), f"the house lines of the markup set are {houses}, not {want}")
+
+        # A set whose rows leave no suffix for a feminine given name, its file name hostile:
+        # picking f says the generator's message, escaped and isolated, and changes nothing.
+        masculine = tmp / f"only{RLO}m.tsv"
+        masculine.write_text("prefix\t0\tGor\t(Iron)\nsuffix\t0\t-ak\t(Fist)\tm\n")
+        cli = subprocess_run([names, "--set", str(masculine), "--kind", "given", "--gender", "f", "--seed", "0"])
+        want = cli.stderr.strip().removeprefix("quorvash-names: ")
+        check(cli.returncode == 2 and "feminine" in want, f"quorvash-names takes {masculine.name} for f: {cli}")
+        pick(browser, "kind", "given")
+        pick(browser, "gender", "m")
+        browser.send("DOM.setFileInputFiles", files=[str(masculine)], nodeId=browser.node("#set-file"))
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of ')")
+        before = browser.evaluate(FULL_SHOWN)
+        search = browser.evaluate("location.search")
+        pick(browser, "gender", "f")
+        check(browser.evaluate(MESSAGE) == want, f"picking f says {browser.evaluate(MESSAGE)!r}, not {want!r}")
+        check("\\xe2\\x80\\xae" in want, f"the message {want!r} does not write out the file name's control")
+        check(browser.evaluate("document.getElementById('message').classList.contains('error')"),
+              "the message is not shown as an error")
+        check(browser.evaluate(PICKERS)[1] == ["m", False], f"the Gender picker went to {browser.evaluate(PICKERS)[1]}")
+        check(browser.evaluate(FULL_SHOWN) == before and browser.evaluate("location.search") == search,
+              "a gender the set cannot give changed the names or the address")
+
+        # Bad words in the address: one line each, and the default drawn.
+        for query, said in (("kind=bogus", 'kind "bogus" is not given, full or house; these are given names'),
+                            (f"gender=%E2%80%AEf", 'gender "\\xe2\\x80\\xaef" is not any, f or m; '
+                                                   "these names are for any gender")):
+            open_page(browser, f"{server.url}?seed=999&{query}")
+            check(browser.evaluate(MESSAGE) == said, f"?{query} says {browser.evaluate(MESSAGE)!r}, not {said!r}")
+            check_full_batch(browser, batches.expected(names, 999, None), "given", False, f"?{query}")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
+
+def subprocess_run(args):
+    import subprocess
+
+    return subprocess.run(args, capture_output=True, text=True)
+
+
 CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
-          "scope": scope_check, "status": status_check, "set-files": set_files_check, "single-file": single_file_check}
+          "scope": scope_check, "status": status_check, "set-files": set_files_check, "single-file": single_file_check,
+          "full-names": full_names_check}
 
 
 def main():

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// The page's module as Node runs it: web_batches [--set NAME] SEED... prints each seed's batch
-// as the page receives it, one JSON array a line, through the same binding calls the page
-// makes. Bundled sets are read from ./sets, as the page reads them.
+// The page's module as Node runs it: web_batches [--set NAME] [--kind K --gender G] SEED...
+// prints each seed's batch as the page receives it, one JSON array a line, through the same
+// binding calls the page makes (with a kind and gender, the call the page makes for them).
+// Bundled sets are read from ./sets, as the page reads them.
 #include "Binding.h"
 
 #include <cstdint>
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
         }
         at = 3;
     }
+    const char* kind = nullptr;
+    const char* gender = nullptr;
+    if (argc > at + 3 && std::string_view(argv[at]) == "--kind" &&
+        std::string_view(argv[at + 2]) == "--gender") {
+        kind = argv[at + 1];
+        gender = argv[at + 3];
+        at += 4;
+    }
     for (; at < argc; ++at) {
         char* end = nullptr;
         const unsigned long seed = std::strtoul(argv[at], &end, 10);
@@ -29,7 +38,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "web_batches: not a seed: %s\n", argv[at]);
             return 2;
         }
-        std::printf("%s\n", quorvash_batch(static_cast<std::uint32_t>(seed)));
+        const auto state = static_cast<std::uint32_t>(seed);
+        std::printf("%s\n", kind != nullptr ? quorvash_batch_of(state, kind, gender)
+                                            : quorvash_batch(state));
     }
     return 0;
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 //
-// The page around the generator's WebAssembly module: it draws five names a tap, shows each
-// with its meanings and, when asked, its script form, and keeps its state in the address
-// (?seed=N&set=NAME&script=1) so a batch can be shared. Every text from a set is put in the
-// page as text, never as markup; in the status line, outside texts (a set's title, a file's
-// name, a name, the address) are bounded, show their controls and keep their direction apart.
+// The page around the generator's WebAssembly module: it draws five names a tap (given names,
+// full names or houses, for a gender), shows each with its meanings and, when asked, its script
+// form, and keeps its state in the address (?seed=N&set=NAME&script=1&kind=full&gender=f) so a
+// batch can be shared. Every text from a set is put in the page as text, never as markup; in
+// the status line, outside texts (a set's title, a file's name, a name, the address) are
+// bounded, show their controls and keep their direction apart.
 'use strict';
 
 (() => {
@@ -20,6 +21,9 @@
   const generateButton = $('generate');
   const scriptBox = $('script');
   const picker = $('set');
+  const kindPicker = $('kind');
+  const genderPicker = $('gender');
+  const genderWhy = $('gender-why');
   const fileInput = $('set-file');
   const list = $('names');
   const message = $('message');
@@ -30,6 +34,7 @@
   let seed = 0; // the random state they were drawn from
   let chosenSet = null; // the bundled set picked by name; null for the built-in one
   let fileSet = false; // the current set came from a file of the user's
+  let drawnFor = { kind: 'given', gender: 'any' }; // the kind and gender of the batch shown
   const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
 
   const call = (name, returns, args = []) =>
@@ -96,15 +101,54 @@
       meaning.className = 'meaning';
       meaning.textContent = entry.meaning;
       item.append(meaning);
+      if (drawnFor.kind === 'full') {
+        const house = document.createElement('span');
+        house.className = 'house';
+        house.textContent = `House ${entry.house_gloss}`;
+        item.append(house);
+      }
       return item;
     });
     list.replaceChildren(...items);
   }
 
+  // The gender the names are drawn for: the picker's, unless it is switched off.
+  function gender() {
+    return genderPicker.disabled ? 'any' : genderPicker.value;
+  }
+
+  // Gender plays no part in a house, nor in a set none of whose elements is tagged f or m.
+  function updateGender() {
+    const why =
+      kindPicker.value === 'house'
+        ? 'A house is the same for every gender.'
+        : call('quorvash_set_has_gender', 'number') === 0
+          ? 'This set has no feminine or masculine names.'
+          : '';
+    genderPicker.disabled = why !== '' || kindPicker.disabled;
+    genderWhy.textContent = why;
+    genderWhy.hidden = why === '';
+  }
+
+  // Draws the batch of `fromSeed` for the pickers; false, saying why, when the set cannot give
+  // that kind (the batch shown stays).
   function show(fromSeed) {
+    const wanted = { kind: kindPicker.value, gender: gender() };
+    let drawn;
+    if (wanted.kind === 'given' && wanted.gender === 'any') {
+      drawn = JSON.parse(call('quorvash_batch', 'string', [fromSeed])); // the batch there always was
+    } else {
+      drawn = JSON.parse(call('quorvash_batch_of', 'string', [fromSeed, wanted.kind, wanted.gender]));
+      if (!Array.isArray(drawn)) {
+        say(drawn.problem, true);
+        return false;
+      }
+    }
     seed = fromSeed;
-    batch = JSON.parse(call('quorvash_batch', 'string', [seed]));
+    batch = drawn;
+    drawnFor = wanted;
     render();
+    return true;
   }
 
   // The address keeps the set and the script box; a seed only until the next Generate, so a
@@ -119,6 +163,12 @@
     }
     if (scriptBox.checked) {
       query.set('script', '1');
+    }
+    if (drawnFor.kind !== 'given') {
+      query.set('kind', drawnFor.kind);
+    }
+    if (drawnFor.gender !== 'any') {
+      query.set('gender', drawnFor.gender);
     }
     const text = query.toString();
     return `${location.href.split(/[?#]/)[0]}${text ? `?${text}` : ''}`;
@@ -217,7 +267,9 @@
       openedFiles.set(`file:${set.name}`, { fileName: file.name, bytes });
       addFileOption(set);
       showPickedSet();
-      say(line`Names of ${set.title}, from ${file.name}.`);
+      if (batch.length > 0) {
+        say(line`Names of ${set.title}, from ${file.name}.`);
+      }
     }
   }
 
@@ -245,15 +297,42 @@
     }
     fileSet = true;
     chosenSet = null;
-    keepInAddress(false);
-    show(call('quorvash_clock_seed', 'number'));
+    showNewSet();
     return true;
   }
 
-  function generate() {
-    show(call('quorvash_clock_seed', 'number'));
+  // A new set's first batch, from the clock. A set that cannot give the kind and gender picked
+  // shows no names, and its message says why.
+  function showNewSet() {
+    updateGender();
+    if (!show(call('quorvash_clock_seed', 'number'))) {
+      batch = [];
+      render();
+    }
     keepInAddress(false);
-    say('');
+  }
+
+  function generate() {
+    if (show(call('quorvash_clock_seed', 'number'))) {
+      keepInAddress(false);
+      say('');
+    }
+  }
+
+  // A new kind or gender: a new batch from the clock, as for a new set. One the set cannot
+  // give leaves the pickers and the names as they were, and says why.
+  let pickedOptions = { kind: 'given', gender: 'any' };
+  function pickOptions() {
+    updateGender();
+    if (show(call('quorvash_clock_seed', 'number'))) {
+      pickedOptions = { kind: kindPicker.value, gender: genderPicker.value };
+      keepInAddress(false);
+      say('');
+    } else {
+      kindPicker.value = pickedOptions.kind;
+      genderPicker.value = pickedOptions.gender;
+      updateGender();
+    }
   }
 
   function pickSet() {
@@ -266,13 +345,11 @@
     }
     const opened = openedFiles.get(value);
     if (opened) {
-      if (useFile(opened.fileName, opened.bytes)) {
-        say('');
-      }
+      say('');
+      useFile(opened.fileName, opened.bytes);
     } else if (useBundled(value)) {
       say('');
-      keepInAddress(false);
-      show(call('quorvash_clock_seed', 'number'));
+      showNewSet();
     }
     showPickedSet();
   }
@@ -330,6 +407,19 @@
     return Number(text);
   }
 
+  // A picker's value from the address; another value says so, and the picker stays as it is.
+  function pickerFromAddress(query, key, select, words, otherwise) {
+    const text = query.get(key);
+    if (text === null) {
+      return;
+    }
+    if ([...select.options].some((o) => o.value === text)) {
+      select.value = text;
+    } else {
+      say(line`${key} "${text}" is not ${words}; ${otherwise}`, true);
+    }
+  }
+
   async function start() {
     const bundle = window.QUORVASH_BUNDLE;
     const [loaded, sets] = await Promise.all([
@@ -345,6 +435,9 @@
 
     const query = new URLSearchParams(location.search);
     scriptBox.checked = query.get('script') === '1';
+    pickerFromAddress(query, 'kind', kindPicker, 'given, full or house', 'these are given names');
+    pickerFromAddress(query, 'gender', genderPicker, 'any, f or m', 'these names are for any gender');
+    pickedOptions = { kind: kindPicker.value, gender: genderPicker.value };
     let first = seedFromAddress(query);
     const setName = query.get('set');
     if (setName !== null && !useBundled(setName)) {
@@ -354,7 +447,12 @@
       say(problems.join(' '), true);
     }
     showPickedSet();
-    show(first ?? call('quorvash_clock_seed', 'number'));
+    kindPicker.disabled = false;
+    updateGender();
+    if (!show(first ?? call('quorvash_clock_seed', 'number'))) {
+      batch = [];
+      render();
+    }
 
     generateButton.addEventListener('click', generate);
     scriptBox.addEventListener('change', () => {
@@ -362,6 +460,8 @@
       keepInAddress(false);
     });
     picker.addEventListener('change', pickSet);
+    kindPicker.addEventListener('change', pickOptions);
+    genderPicker.addEventListener('change', pickOptions);
     fileInput.addEventListener('change', () => {
       if (fileInput.files.length > 0) {
         openFile(fileInput.files[0]);
