@@ -3,8 +3,13 @@
 #include "output/PagePainter.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <cmath>
 #include <memory>
 
 namespace quorvash::platform {
@@ -21,7 +26,91 @@ public:
     ~TPrintingFlag() { printingDirectly = false; }
 };
 
+// Calls `word(text)` for each run of characters between white space in `text`.
+template <class Word> void EachWord(const QString& text, Word word) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i].isSpace()) {
+            if (i > from) {
+                word(QStringView(text).sliced(from, i - from));
+            }
+            from = i + 1;
+        }
+    }
+}
+
 } // namespace
+
+void CheckPaperHoldsALine(const QTextDocument& copy, QPaintDevice& device, const QRectF& page,
+                          const QString& paper, const QString& source) {
+    // The list's few formats, each with its longest word in characters: measuring every word
+    // of a long list would cost more than laying it out.
+    QHash<int, qsizetype> longest;
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        longest.insert(block.charFormatIndex(),
+                       longest.value(block.charFormatIndex())); // an empty line has a height too
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            qsizetype& most = longest[it.fragment().charFormatIndex()];
+            EachWord(it.fragment().text(),
+                     [&](QStringView word) { most = std::max(most, word.size()); });
+        }
+    }
+    const QList<QTextFormat> formats = copy.allFormats();
+    const auto fontOf = [&](int index) {
+        return formats.value(index).toCharFormat().font().resolve(copy.defaultFont());
+    };
+    qreal tallest = 0;
+    qreal widest = 0;
+    QHash<int, qreal> measure; // formats with a word that may not fit, and their widest glyph
+    for (auto it = longest.cbegin(); it != longest.cend(); ++it) {
+        const QFontMetricsF metrics(fontOf(it.key()), &device);
+        tallest = std::max(tallest, metrics.height());
+        if (static_cast<qreal>(it.value()) * metrics.maxWidth() > page.width()) {
+            measure.insert(it.key(), metrics.maxWidth());
+        }
+    }
+    if (!measure.isEmpty()) {
+        for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const int index = it.fragment().charFormatIndex();
+                const auto glyph = measure.constFind(index);
+                if (glyph == measure.cend()) {
+                    continue;
+                }
+                const QFontMetricsF metrics(fontOf(index), &device);
+                EachWord(it.fragment().text(), [&](QStringView word) {
+                    if (static_cast<qreal>(word.size()) * *glyph > page.width()) {
+                        widest = std::max(widest, metrics.horizontalAdvance(word.toString()));
+                    }
+                });
+            }
+        }
+    }
+    const bool tooLow = tallest > page.height();
+    const bool tooNarrow = widest > page.width();
+    if (!tooLow && !tooNarrow) {
+        return;
+    }
+    const qreal perPoint = device.logicalDpiY() / 72.0;
+    const auto points = [&](qreal pixels, bool up) {
+        return QString::number(up ? std::ceil(pixels / perPoint) : std::floor(pixels / perPoint));
+    };
+    QStringList needs;
+    if (tooNarrow) {
+        needs.append(
+            QStringLiteral("its widest word needs %1 points of width").arg(points(widest, true)));
+    }
+    if (tooLow) {
+        needs.append(QStringLiteral("its tallest line needs %1 points of height")
+                         .arg(points(tallest, true)));
+    }
+    throw TQuorvashError(
+        PaperTooSmall(),
+        QStringLiteral("The paper %1 (%2) can be printed on over %3 × %4 points, too little for "
+                       "the list: %5")
+            .arg(paper, source, points(page.width(), false), points(page.height(), false),
+                 needs.join(QStringLiteral(" and "))));
+}
 
 void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
     const TPrintingFlag flag;
@@ -38,6 +127,8 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
     }
     // The list's own document stays as it is on screen: the copy is laid out for the printer.
     const std::unique_ptr<QTextDocument> copy(document.clone());
+    CheckPaperHoldsALine(*copy, printer, page, printer.pageLayout().pageSize().name(),
+                         QStringLiteral("the printer's"));
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw TQuorvashError(NotStarted());

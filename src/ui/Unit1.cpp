@@ -6,6 +6,7 @@
 #include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
+#include "ui/PrintProgress.h"
 #include "ui/Unit2.h"
 #include "ui_Unit1.h"
 
@@ -131,7 +132,7 @@ void TfrmMain::BitBtn6Click() {
 void TfrmMain::BitBtn2Click() {
     quorvash::platform::RunCommand([&] {
         // A job to the spooler ends later, on the event loop: its error comes back here.
-        quorvash::platform::PrintDocument(
+        quorvash::ui::PrintWithProgress(
             *ui->RichEdit1->document(), printerSource_, this, [](const std::exception_ptr& error) {
                 quorvash::platform::RunCommand([&] { std::rethrow_exception(error); });
             });
