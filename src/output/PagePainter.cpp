@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTextBlock>
@@ -43,43 +42,61 @@ template <class Word> void EachWord(const QString& text, Word word) {
 
 void CheckPaperHoldsALine(const QTextDocument& copy, QPaintDevice& device, const QRectF& page,
                           const QString& paper, const QString& source) {
-    // The list's few formats, each with its longest word in characters: measuring every word
-    // of a long list would cost more than laying it out.
-    QHash<int, qsizetype> longest;
-    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
-        longest.insert(block.charFormatIndex(),
-                       longest.value(block.charFormatIndex())); // an empty line has a height too
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            qsizetype& most = longest[it.fragment().charFormatIndex()];
-            EachWord(it.fragment().text(),
-                     [&](QStringView word) { most = std::max(most, word.size()); });
-        }
-    }
+    // Measuring every word of a long list would cost more than laying it out: no word is wider
+    // than its characters at the widest glyph of the widest format, nor any line taller than
+    // the tallest format. The document's formats may include some no longer used, so those of
+    // its text are found only when that bound does not settle it.
+    qsizetype longest = 0;
+    EachWord(copy.toRawText(), [&](QStringView word) { longest = std::max(longest, word.size()); });
     const QList<QTextFormat> formats = copy.allFormats();
     const auto fontOf = [&](int index) {
         return formats.value(index).toCharFormat().font().resolve(copy.defaultFont());
     };
-    qreal tallest = 0;
-    qreal widest = 0;
-    QHash<int, qreal> measure; // formats with a word that may not fit, and their widest glyph
-    for (auto it = longest.cbegin(); it != longest.cend(); ++it) {
-        const QFontMetricsF metrics(fontOf(it.key()), &device);
-        tallest = std::max(tallest, metrics.height());
-        if (static_cast<qreal>(it.value()) * metrics.maxWidth() > page.width()) {
-            measure.insert(it.key(), metrics.maxWidth());
+    const auto measure = [&](const QList<int>& among, qreal& tallest, qreal& widestGlyph) {
+        tallest = 0;
+        widestGlyph = 0;
+        for (const int format : among) {
+            const QFontMetricsF metrics(fontOf(format), &device);
+            tallest = std::max(tallest, metrics.height());
+            widestGlyph = std::max(widestGlyph, metrics.maxWidth());
+        }
+    };
+    const auto fits = [&](qreal tallest, qreal widestGlyph) {
+        return tallest <= page.height() &&
+               static_cast<qreal>(longest) * widestGlyph <= page.width();
+    };
+    QList<int> used;
+    for (int i = 0; i < formats.size(); ++i) {
+        if (formats[i].isCharFormat()) {
+            used.append(i);
         }
     }
-    if (!measure.isEmpty()) {
+    qreal tallest = 0;
+    qreal widestGlyph = 0;
+    measure(used, tallest, widestGlyph);
+    if (fits(tallest, widestGlyph)) {
+        return;
+    }
+    used.clear();
+    const auto note = [&used](int format) {
+        if (!used.contains(format)) {
+            used.append(format);
+        }
+    };
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        note(block.charFormatIndex()); // an empty line has a height too
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            note(it.fragment().charFormatIndex());
+        }
+    }
+    measure(used, tallest, widestGlyph);
+    qreal widest = 0;
+    if (static_cast<qreal>(longest) * widestGlyph > page.width()) {
         for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const int index = it.fragment().charFormatIndex();
-                const auto glyph = measure.constFind(index);
-                if (glyph == measure.cend()) {
-                    continue;
-                }
-                const QFontMetricsF metrics(fontOf(index), &device);
+                const QFontMetricsF metrics(fontOf(it.fragment().charFormatIndex()), &device);
                 EachWord(it.fragment().text(), [&](QStringView word) {
-                    if (static_cast<qreal>(word.size()) * *glyph > page.width()) {
+                    if (static_cast<qreal>(word.size()) * widestGlyph > page.width()) {
                         widest = std::max(widest, metrics.horizontalAdvance(word.toString()));
                     }
                 });

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -242,6 +243,196 @@ private:
     std::thread talker_;
 };
 
+// Passes every request between the program and a private spooler on, but answers the
+// request that brings a job's document (Send-Document) itself, before any of the document
+// comes, with "413 Request Entity Too Large" and closes the connection, as cupsd does with a
+// request that declares a body over its LimitRequestBody. (cupsd cannot tell that of a
+// document sent in chunks, as libcups sends it, until it has read past the limit.) So the
+// job exists on the real spooler when its document is refused at the start.
+class TRefusingProxy {
+public:
+    TRefusingProxy(QString path, QString spooler)
+        : path_(std::move(path)), spooler_(std::move(spooler)) {
+        listener_ = Listen(path_);
+        if (listener_ >= 0) {
+            relay_ = std::thread([this] { Relay(); });
+        }
+    }
+    TRefusingProxy(const TRefusingProxy&) = delete;
+    TRefusingProxy& operator=(const TRefusingProxy&) = delete;
+    ~TRefusingProxy() {
+        stop_ = true;
+        if (relay_.joinable()) {
+            relay_.join();
+        }
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
+        QFile::remove(path_);
+    }
+    [[nodiscard]] bool IsListening() const { return listener_ >= 0; }
+    [[nodiscard]] const QString& Path() const { return path_; }
+    [[nodiscard]] int Refused() const { return refused_; }
+
+private:
+    static sockaddr_un Address(const QString& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::copy_n(name.begin(), std::min<qsizetype>(name.size(), sizeof address.sun_path - 1),
+                    address.sun_path);
+        return address;
+    }
+    static int Listen(const QString& path) {
+        const sockaddr_un address = Address(path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd, 64) != 0) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return -1;
+        }
+        return fd;
+    }
+
+    struct TPair {
+        int client = -1;
+        int server = -1;
+        QByteArray pending;     // the client's bytes not passed on yet
+        qint64 passThrough = 0; // bytes of a request body to pass on unread
+        bool passAll = false;   // a chunked request that is let through: the rest as it is
+    };
+
+    // Looks at the start of each request the client sends; false once the pair is done with.
+    bool FromClient(TPair& pair, const char* data, qsizetype size) {
+        pair.pending.append(data, size);
+        while (!pair.pending.isEmpty()) {
+            if (pair.passAll || pair.passThrough > 0) {
+                const qsizetype n = pair.passAll
+                                        ? pair.pending.size()
+                                        : std::min<qint64>(pair.passThrough, pair.pending.size());
+                Send(pair.server, pair.pending.left(n));
+                pair.pending.remove(0, n);
+                if (!pair.passAll) {
+                    pair.passThrough -= n;
+                }
+                continue;
+            }
+            const qsizetype headerEnd = pair.pending.indexOf("\r\n\r\n");
+            if (headerEnd < 0) {
+                return true;
+            }
+            const QByteArray header = pair.pending.left(headerEnd).toLower();
+            qsizetype body = headerEnd + 4;
+            const bool chunked = header.contains("transfer-encoding: chunked");
+            if (chunked) {
+                const qsizetype lineEnd = pair.pending.indexOf("\r\n", body);
+                if (lineEnd < 0) {
+                    return true;
+                }
+                body = lineEnd + 2;
+            }
+            if (pair.pending.size() < body + 4) {
+                return true;
+            }
+            const int operation = (static_cast<unsigned char>(pair.pending[body + 2]) << 8) |
+                                  static_cast<unsigned char>(pair.pending[body + 3]);
+            if (operation == 0x0006) { // Send-Document
+                ++refused_;
+                Send(pair.client, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: "
+                                  "0\r\nConnection: close\r\n\r\n");
+                return false;
+            }
+            if (chunked) {
+                pair.passAll = true;
+                continue;
+            }
+            const qsizetype lengthAt = header.indexOf("content-length:");
+            const qint64 length =
+                lengthAt < 0
+                    ? 0
+                    : header.mid(lengthAt + 15, header.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                          .trimmed()
+                          .toLongLong();
+            Send(pair.server, pair.pending.left(headerEnd + 4));
+            pair.pending.remove(0, headerEnd + 4);
+            pair.passThrough = length;
+        }
+        return true;
+    }
+
+    static void Send(int fd, const QByteArray& bytes) {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent,
+                                     static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += n;
+        }
+    }
+
+    void Relay() {
+        std::vector<TPair> pairs;
+        while (!stop_) {
+            for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                const sockaddr_un address = Address(spooler_);
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (::connect(server, reinterpret_cast<const sockaddr*>(&address),
+                              sizeof address) != 0) {
+                    ::close(server);
+                    ::close(fd);
+                    continue;
+                }
+                pairs.push_back({fd, server, {}, 0, false});
+            }
+            std::vector<pollfd> fds;
+            for (const TPair& pair : pairs) {
+                fds.push_back({pair.client, POLLIN, 0});
+                fds.push_back({pair.server, POLLIN, 0});
+            }
+            ::poll(fds.data(), fds.size(), 20);
+            std::vector<TPair> kept;
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                TPair& pair = pairs[i];
+                bool open = true;
+                std::array<char, 65536> buffer{};
+                if ((fds[2 * i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    const ssize_t n = ::recv(pair.client, buffer.data(), buffer.size(), 0);
+                    open = n > 0 && FromClient(pair, buffer.data(), n);
+                }
+                if (open && (fds[2 * i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    const ssize_t n = ::recv(pair.server, buffer.data(), buffer.size(), 0);
+                    open = n > 0;
+                    if (open) {
+                        Send(pair.client, QByteArray(buffer.data(), n));
+                    }
+                }
+                if (open) {
+                    kept.push_back(pair);
+                } else {
+                    ::close(pair.client);
+                    ::close(pair.server);
+                }
+            }
+            pairs = std::move(kept);
+        }
+        for (const TPair& pair : pairs) {
+            ::close(pair.client);
+            ::close(pair.server);
+        }
+    }
+
+    QString path_;
+    QString spooler_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> refused_{0};
+    std::thread relay_;
+};
+
 // Where a row's Print goes.
 enum class TServer { Spooler, NoPrinter, Limited, Nothing, Mute, Talking };
 
@@ -285,7 +476,7 @@ int PrintChild(int argc, char** argv) {
     window->show();
     test::AppendLines(*window->NameList()->document(), test::BatchLines(false));
     window->findChild<QPushButton*>("BitBtn2")->click();
-    const auto cancelOnceShown = [&window](std::function<void()> then) {
+    const auto cancelOnceShown = [&window](const std::function<void()>& then) {
         auto* poll = new QTimer(&*window);
         QObject::connect(poll, &QTimer::timeout, poll, [&window, poll, then] {
             auto* progress = window->findChild<QProgressDialog*>();
@@ -363,7 +554,9 @@ private slots:
     void printingStartsAtThePrintableAreasCorner();
     void aQueueWithoutPaperTakesTheLocales_data();
     void aQueueWithoutPaperTakesTheLocales();
+    void aDocumentTheSpoolerRefusesLeavesNoJob_data();
     void aDocumentTheSpoolerRefusesLeavesNoJob();
+    void aDocumentRefusedAtItsStartLeavesNoJob();
     void closeDuringALongJobHandsItOverFirst();
     void longListPrintsOnSeveralPages();
     void emptyListPrintsOnePage();
@@ -393,6 +586,7 @@ private:
     static void CheckPrinted(const QString& pdf, const TQueuePaper& paper,
                              const QList<test::TLine>& lines);
     [[nodiscard]] QPushButton* Button(const char* name) const;
+    static void CheckWithdrawn(const QString& spoolerDir);
     // Runs PrintChild with `action` in `env` (the test's own, changed by it): its standard
     // output, or why it did not end by itself within `boundSeconds`.
     struct TChildRun {
@@ -910,18 +1104,36 @@ void TestPrint::aQueueWithoutPaperTakesTheLocales() {
 
 // The spooler takes the job and then refuses its document: the box says why, and the job is
 // withdrawn, not left held in the queue.
+void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob_data() {
+    QTest::addColumn<int>("lines"); // a batch, or a list of so many lines
+    // A batch's PDF goes in one write, refused when the job is finished; a long list's in
+    // several, refused while it is written.
+    QTest::addRow("refused when finished") << 0;
+    QTest::addRow("refused while written") << 2000;
+}
+
 void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob() {
+    QFETCH(int, lines);
     UseServer(TServer::Limited);
-    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    test::AppendLines(*window_->NameList()->document(),
+                      lines == 0 ? test::BatchLines(false) : LongList(lines));
     PrintAndWait();
     QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
-    QVERIFY2(details_.first().contains("Request Entity Too Large"), qPrintable(details_.first()));
+    // While it is written the spooler's answer may come first, or its closing the connection.
+    QVERIFY2(details_.first().contains("Request Entity Too Large") ||
+                 (lines > 0 && details_.first().contains("Broken pipe")),
+             qPrintable(details_.first()));
     QVERIFY(!progressBesideError_);
     QCOMPARE(Landed("PDF", limitedDir_), QString());
-    // The job was made, then cancelled.
+    CheckWithdrawn(limitedDir_);
+}
+
+// The last job on PDF was made and then cancelled: none is left waiting or held, and nothing
+// was printed.
+void TestPrint::CheckWithdrawn(const QString& spoolerDir) {
     QProcess lpstat;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CUPS_SERVER", limitedDir_ + "/cups.sock");
+    env.insert("CUPS_SERVER", spoolerDir + "/cups.sock");
     lpstat.setProcessEnvironment(env);
     lpstat.start("lpstat", {"-W", "all", "-l", "-o", "PDF"});
     QVERIFY(lpstat.waitForFinished());
@@ -932,6 +1144,26 @@ void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob() {
     lpstat.start("lpstat", {"-o"});
     QVERIFY(lpstat.waitForFinished());
     QCOMPARE(lpstat.readAllStandardOutput().trimmed(), QByteArray());
+    QVERIFY(QDir(spoolerDir + "/out/PDF").entryList(QDir::Files).isEmpty());
+}
+
+// The spooler refuses the job's document at the start of its request: the job it had made is
+// withdrawn, and the box gives that refusal, not what a document sent anyway would run into.
+void TestPrint::aDocumentRefusedAtItsStartLeavesNoJob() {
+    const TRefusingProxy proxy(scratch_.filePath("refusing.sock"), spoolerDir_ + "/cups.sock");
+    QVERIFY(proxy.IsListening());
+    const auto jobsBefore = LastJob(spoolerDir_, "PDF");
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy.Path()));
+    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    PrintAndWait();
+    QCOMPARE(proxy.Refused(), 1);
+    QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
+    QVERIFY2(details_.first() == "Request Entity Too Large", qPrintable(details_.first()));
+    QCOMPARE(Landed("PDF"), QString());
+    CheckWithdrawn(spoolerDir_);
+    // Nothing was printed since.
+    const auto jobsAfter = LastJob(spoolerDir_, "PDF");
+    QCOMPARE(jobsAfter.captured(1), jobsBefore.captured(1));
 }
 
 // Close while a long job is under way: the window goes, the job is handed over whole, and only
@@ -1170,6 +1402,9 @@ void TestPrint::aPrintCanAlwaysBeQuit_data() {
 }
 
 void TestPrint::aPrintCanAlwaysBeQuit() {
+    if (qgetenv("LANG") != "C.UTF-8") {
+        QSKIP("how a print ends does not depend on the locale: checked under C.UTF-8 only");
+    }
     QFETCH(QString, setup);
     QFETCH(QString, action);
     QFETCH(QString, message);
