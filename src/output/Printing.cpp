@@ -265,6 +265,10 @@ private:
         // Laying out is our own work and may take long for a long list, but a page comes often;
         // all else is waiting, for the spooler or a file.
         const bool layingOut = shared_->layingOut;
+        if (layingOut && !wasLayingOut_) {
+            sinceSign_.restart(); // the time to the first page starts with the layout
+        }
+        wasLayingOut_ = layingOut;
         const qint64 step = lastWatch_.restart();
         if (!layingOut) {
             waited_ += step;
@@ -334,9 +338,10 @@ private:
     int nextBlock_ = 0;
     QTimer watch_;
     QTimer grace_;
-    QElapsedTimer sinceSign_; // since the job started or last laid out a page
+    QElapsedTimer sinceSign_; // since the layout began or last laid out a page
     QElapsedTimer lastWatch_;
     qint64 waited_ = 0; // ms the job spent other than laying out
+    bool wasLayingOut_ = false;
     bool started_ = false;
     bool workEnded_ = false;
     bool stopped_ = false;
