@@ -81,6 +81,8 @@ struct TShared {
     std::atomic<int> pagesDone{0};
     std::mutex mutex;
     TSpoolJob* receiver = nullptr; // under `mutex`; null once the GUI side let go
+    QByteArray begunQueue;         // under `mutex`: the job the spooler holds for us, if any
+    int begunJob = 0;
 
     // Runs `report` on the GUI thread, if the GUI side still listens.
     template <class Report> void Post(Report report);
@@ -99,7 +101,11 @@ public:
         connect(&watch_, &QTimer::timeout, this, &TSpoolJob::Watch);
         watch_.start();
         grace_.setSingleShot(true);
-        connect(&grace_, &QTimer::timeout, this, [this] { End(stopError_); });
+        connect(&grace_, &QTimer::timeout, this, [this] {
+            // The job's thread is stuck: the job it had begun is withdrawn from another.
+            WithdrawBegunJob();
+            End(stopError_);
+        });
         if (document.blockCount() <= kSliceBlocks) {
             Start(document.clone());
             return;
@@ -198,19 +204,27 @@ private:
     static void Work(const std::shared_ptr<TShared>& shared, std::unique_ptr<QTextDocument> copy) {
         std::exception_ptr error;
         try {
-            SpoolToDefaultDestination(shared->cancelled, [&](const TJobPaper& paper) {
-                shared->layingOut = true;
-                QByteArray pdf = Render(*shared, *copy, paper);
-                shared->layingOut = false;
-                {
-                    const std::lock_guard lock(threadsMutex);
-                    ++threadsHandingOver;
-                }
-                // Before the hand-over looks at `cancelled`: a job stopped before this is
-                // never begun, one stopped after it is given time to be withdrawn.
-                shared->laidOut = true;
-                return pdf;
-            });
+            const auto begun = [&shared](const QByteArray& queue, int job) {
+                const std::lock_guard lock(shared->mutex);
+                shared->begunQueue = queue;
+                shared->begunJob = job;
+            };
+            SpoolToDefaultDestination(
+                shared->cancelled,
+                [&](const TJobPaper& paper) {
+                    shared->layingOut = true;
+                    QByteArray pdf = Render(*shared, *copy, paper);
+                    shared->layingOut = false;
+                    {
+                        const std::lock_guard lock(threadsMutex);
+                        ++threadsHandingOver;
+                    }
+                    // Before the hand-over looks at `cancelled`: a job stopped before this is
+                    // never begun, one stopped after it is given time to be withdrawn.
+                    shared->laidOut = true;
+                    return pdf;
+                },
+                begun);
         } catch (...) {
             error = std::current_exception();
         }
@@ -306,6 +320,33 @@ private:
             return;
         }
         grace_.start(static_cast<int>(kWithdrawGrace.count()));
+    }
+
+    void WithdrawBegunJob() {
+        QByteArray queue;
+        int job = 0;
+        {
+            const std::lock_guard lock(shared_->mutex);
+            queue = shared_->begunQueue;
+            job = shared_->begunJob;
+        }
+        if (job == 0) {
+            return;
+        }
+        {
+            const std::lock_guard lock(threadsMutex);
+            ++threadsRunning;
+            ++threadsHandingOver;
+        }
+        QThread* thread = QThread::create([queue, job] {
+            WithdrawJob(queue, job);
+            const std::lock_guard lock(threadsMutex);
+            --threadsRunning;
+            --threadsHandingOver;
+            threadsChanged.notify_all();
+        });
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
     }
 
     void LetGo() {

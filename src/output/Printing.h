@@ -63,7 +63,7 @@ struct TPrintCallbacks {
 // ended after kHandOverSeconds (laying out aside) is given up with an error; one the caller
 // stops ends quietly. Either way its end is reported at once, or, once the job may have been
 // begun on the spooler, when it has been withdrawn, at most kWithdrawGrace later; even if its
-// thread is stuck in a call that never returns.
+// thread is stuck in a call that never returns (another thread then withdraws the job).
 //
 // To a printer a source gave: prints at once, the event loop running between pages, and throws
 // what fails (no callback runs).

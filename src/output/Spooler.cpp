@@ -454,7 +454,7 @@ private:
 // Hands the PDF over as one job with an empty title. A job that was created but not completed
 // is withdrawn.
 void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& media,
-              const QByteArray& pdf, const std::atomic<bool>& cancelled) {
+              const QByteArray& pdf, const std::atomic<bool>& cancelled, const TJobBegun& begun) {
     http_t* http = spooler.Http();
     const char* queue = destination.Dest()->name;
     const TJobOptions options(*destination.Dest(), media);
@@ -463,14 +463,10 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
     if (job == 0) {
         throw TQuorvashError(NotHandedOver(), spooler.Reason());
     }
+    begun(queue, job);
     const auto withdraw = [&](const QString& reason) {
-        const std::atomic<bool> never{false};
-        try {
-            const TSpooler again(never, 1);
-            Lib().cupsCancelJob2(again.Http(), queue, job, 0);
-        } catch (const TQuorvashError&) {
-            // The spooler drops a job whose document never came once its time-out passes.
-        }
+        WithdrawJob(queue, job);
+        begun({}, 0);
         if (!reason.isEmpty()) {
             throw TQuorvashError(NotHandedOver(), reason);
         }
@@ -496,18 +492,30 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
     if (Failed(Lib().cupsFinishDocument(http, queue))) {
         withdraw(spooler.Reason());
     }
+    begun({}, 0);
 }
 
 } // namespace
 
-void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRenderPdf& render) {
+void WithdrawJob(const QByteArray& queue, int job) {
+    const std::atomic<bool> never{false};
+    try {
+        const TSpooler again(never, 1);
+        Lib().cupsCancelJob2(again.Http(), queue.constData(), job, 0);
+    } catch (const TQuorvashError&) {
+        // The spooler drops a job whose document never came once its time-out passes.
+    }
+}
+
+void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRenderPdf& render,
+                               const TJobBegun& begun) {
     CheckCupsSettingsFiles();
     TSpooler spooler(cancelled, kSpoolerSilenceSeconds);
     const TDestination destination(spooler);
     const TChosenPaper paper = destination.Paper(spooler);
     const QByteArray pdf = render({PageLayoutFor(paper.media), paper.name, paper.source});
     if (!cancelled) {
-        HandOver(spooler, destination, paper.media, pdf, cancelled);
+        HandOver(spooler, destination, paper.media, pdf, cancelled, begun);
     }
 }
 

@@ -245,14 +245,16 @@ private:
 
 // Passes every request between the program and a private spooler on, but answers the
 // request that brings a job's document (Send-Document) itself, before any of the document
-// comes, with "413 Request Entity Too Large" and closes the connection, as cupsd does with a
-// request that declares a body over its LimitRequestBody. (cupsd cannot tell that of a
-// document sent in chunks, as libcups sends it, until it has read past the limit.) So the
-// job exists on the real spooler when its document is refused at the start.
+// comes: Refuse answers "413 Request Entity Too Large" and closes the connection, as cupsd does
+// with a request that declares a body over its LimitRequestBody (cupsd cannot tell that of a
+// document sent in chunks, as libcups sends it, until it has read past the limit); Talk starts
+// an answer that never ends, a byte every 100 ms. Either way the job exists on the real
+// spooler when its document is held up at the start.
 class TRefusingProxy {
 public:
-    TRefusingProxy(QString path, QString spooler)
-        : path_(std::move(path)), spooler_(std::move(spooler)) {
+    enum class TAnswer { Refuse, Talk };
+    TRefusingProxy(QString path, QString spooler, TAnswer answer = TAnswer::Refuse)
+        : path_(std::move(path)), spooler_(std::move(spooler)), answer_(answer) {
         listener_ = Listen(path_);
         if (listener_ >= 0) {
             relay_ = std::thread([this] { Relay(); });
@@ -303,10 +305,15 @@ private:
         QByteArray pending;     // the client's bytes not passed on yet
         qint64 passThrough = 0; // bytes of a request body to pass on unread
         bool passAll = false;   // a chunked request that is let through: the rest as it is
+        bool talking = false;   // answering without end; what the client sends is dropped
+        std::size_t said = 0;
     };
 
     // Looks at the start of each request the client sends; false once the pair is done with.
     bool FromClient(TPair& pair, const char* data, qsizetype size) {
+        if (pair.talking) {
+            return true;
+        }
         pair.pending.append(data, size);
         while (!pair.pending.isEmpty()) {
             if (pair.passAll || pair.passThrough > 0) {
@@ -339,7 +346,13 @@ private:
             }
             const int operation = (static_cast<unsigned char>(pair.pending[body + 2]) << 8) |
                                   static_cast<unsigned char>(pair.pending[body + 3]);
-            if (operation == 0x0006) { // Send-Document
+            if (operation == 0x0006 && answer_ == TAnswer::Talk) { // Send-Document
+                ++refused_;
+                pair.talking = true;
+                pair.pending.clear();
+                return true;
+            }
+            if (operation == 0x0006) {
                 ++refused_;
                 Send(pair.client, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: "
                                   "0\r\nConnection: close\r\n\r\n");
@@ -376,6 +389,8 @@ private:
 
     void Relay() {
         std::vector<TPair> pairs;
+        QElapsedTimer talkClock;
+        talkClock.start();
         while (!stop_) {
             for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
                 const sockaddr_un address = Address(spooler_);
@@ -386,7 +401,7 @@ private:
                     ::close(fd);
                     continue;
                 }
-                pairs.push_back({fd, server, {}, 0, false});
+                pairs.push_back({fd, server, {}, 0, false, false, 0});
             }
             std::vector<pollfd> fds;
             for (const TPair& pair : pairs) {
@@ -394,6 +409,22 @@ private:
                 fds.push_back({pair.server, POLLIN, 0});
             }
             ::poll(fds.data(), fds.size(), 20);
+            if (talkClock.elapsed() >= 100) {
+                talkClock.restart();
+                static constexpr char kStart[] = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n";
+                static constexpr char kMore[] = "X-More: yes\r\n";
+                for (TPair& pair : pairs) {
+                    if (pair.talking) {
+                        const std::size_t start = sizeof kStart - 1;
+                        const char byte = pair.said < start
+                                              ? kStart[pair.said]
+                                              : kMore[(pair.said - start) % (sizeof kMore - 1)];
+                        if (::send(pair.client, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+                            ++pair.said;
+                        }
+                    }
+                }
+            }
             std::vector<TPair> kept;
             for (std::size_t i = 0; i < pairs.size(); ++i) {
                 TPair& pair = pairs[i];
@@ -427,6 +458,7 @@ private:
 
     QString path_;
     QString spooler_;
+    TAnswer answer_;
     int listener_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<int> refused_{0};
@@ -557,6 +589,7 @@ private slots:
     void aDocumentTheSpoolerRefusesLeavesNoJob_data();
     void aDocumentTheSpoolerRefusesLeavesNoJob();
     void aDocumentRefusedAtItsStartLeavesNoJob();
+    void aJobStuckInItsHandOverIsWithdrawn();
     void closeDuringALongJobHandsItOverFirst();
     void longListPrintsOnSeveralPages();
     void emptyListPrintsOnePage();
@@ -1145,6 +1178,29 @@ void TestPrint::CheckWithdrawn(const QString& spoolerDir) {
     QVERIFY(lpstat.waitForFinished());
     QCOMPARE(lpstat.readAllStandardOutput().trimmed(), QByteArray());
     QVERIFY(QDir(spoolerDir + "/out/PDF").entryList(QDir::Files).isEmpty());
+}
+
+// The job's document is held up at its start for good: past the deadline the box says so,
+// and the job, begun on the real spooler, is withdrawn although the job's thread is stuck.
+void TestPrint::aJobStuckInItsHandOverIsWithdrawn() {
+    if (qgetenv("LANG") != "C.UTF-8") {
+        QSKIP("how a print ends does not depend on the locale: checked under C.UTF-8 only");
+    }
+    const TRefusingProxy proxy(scratch_.filePath("talking-proxy.sock"), spoolerDir_ + "/cups.sock",
+                               TRefusingProxy::TAnswer::Talk);
+    QVERIFY(proxy.IsListening());
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy.Path()));
+    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    PrintAndWait((platform::kHandOverSeconds + 30) * 1000);
+    QCOMPARE(proxy.Refused(), 1);
+    QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
+    QVERIFY2(details_.first() ==
+                 QStringLiteral("The print spooler had not taken the whole job after %1 "
+                                "seconds, so it was withdrawn")
+                     .arg(platform::kHandOverSeconds),
+             qPrintable(details_.first()));
+    QCOMPARE(Landed("PDF"), QString());
+    CheckWithdrawn(spoolerDir_);
 }
 
 // The spooler refuses the job's document at the start of its request: the job it had made is
