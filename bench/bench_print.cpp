@@ -135,10 +135,15 @@ bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
     Empty(out);
     TGapMeter gaps;
     const auto t0 = Clock::now();
-    quorvash::platform::PrintDocument(
-        doc, quorvash::platform::ThroughTheSpooler, nullptr, [](const std::exception_ptr& error) {
-            quorvash::platform::RunCommand([&] { std::rethrow_exception(error); });
-        });
+    quorvash::platform::PrintDocument(doc, quorvash::platform::ThroughTheSpooler,
+                                      {{},
+                                       [] { return false; },
+                                       [](const std::exception_ptr& error) {
+                                           if (error) {
+                                               quorvash::platform::RunCommand(
+                                                   [&] { std::rethrow_exception(error); });
+                                           }
+                                       }});
     while (quorvash::platform::PrintingInProgress()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
@@ -169,7 +174,7 @@ TRun PrintLocally(const QTextDocument& doc, const QString& file) {
                                           printer->setOutputFileName(file);
                                           return printer;
                                       },
-                                      nullptr, {});
+                                      {});
     const double total = Ms(t0, Clock::now());
     return {gaps.Stop(), total, total};
 }

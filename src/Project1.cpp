@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "document/Fonts.h"
 #include "generator/ElementSet.h"
+#include "output/Printing.h"
 #include "output/SaveFile.h"
 #include "platform/DisplayCheck.h"
 #include "platform/QuitSignals.h"
@@ -15,6 +16,7 @@
 #include <QIcon>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -95,5 +97,11 @@ int main(int argc, char* argv[]) {
 
     const int result = QApplication::exec();
     DestroyForms();
+    // A print given up while its thread was stuck in a call that never returns: the program
+    // ends all the same, without the exit handlers that thread might still be using.
+    if (!quorvash::platform::PrintThreadsEnded(quorvash::platform::kWithdrawGrace)) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

@@ -56,6 +56,13 @@ int PaintPages(QTextDocument& copy, QPagedPaintDevice& device, QPainter& painter
     return pages;
 }
 
+// Throws TQuorvashError(PaperTooSmall(), why) when `page` (device pixels of `device`) cannot
+// hold a line of `copy`: lower than its tallest line, or narrower than its widest word. Such a
+// paper would take a page per line, or per letter: a run of thousands of pages. `paper` and
+// `source` name the paper and its choice in the message.
+void CheckPaperHoldsALine(const QTextDocument& copy, QPaintDevice& device, const QRectF& page,
+                          const QString& paper, const QString& source);
+
 // The printer seam: prints `document` at once on a printer a source gave (a test's PDF
 // printer, say) over its printable area, the event loop running between pages.
 void PrintOnPrinter(const QTextDocument& document, QPrinter& printer);

@@ -23,4 +23,8 @@ inline QString NoPrintableArea() {
     return QStringLiteral("The printer reports no printable area");
 }
 
+inline QString PaperTooSmall() {
+    return QStringLiteral("The paper is too small to print the list on");
+}
+
 } // namespace quorvash::platform

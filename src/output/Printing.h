@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QPrinter>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 
 class QTextDocument;
-class QWidget;
 
 namespace quorvash::platform {
 
@@ -22,9 +22,26 @@ using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 // looked up when the job starts. The program never changes it.
 std::unique_ptr<QPrinter> ThroughTheSpooler();
 
-// How long the spooler may keep silent, while it is asked something or handed the job, before
-// the job ends in an error.
-inline constexpr int kSpoolerSilenceSeconds = 6;
+// The longest a job to the spooler may take, laying out the pages aside: finding the printer
+// and its paper and handing the job over, whatever it waits for (the spooler, a file). Laying
+// out may take longer, but never this long without a page coming.
+inline constexpr int kHandOverSeconds = 30;
+
+// How long a stopped job (cancelled, or past its time) is given to withdraw what it had begun
+// before its end is reported regardless.
+inline constexpr std::chrono::milliseconds kWithdrawGrace{2000};
+
+// What a job to the spooler reports, each on the GUI thread.
+struct TPrintCallbacks {
+    // Pages laid out so far, of how many: first (0, pages), then after each page.
+    std::function<void(int done, int pages)> progress;
+    // Asked every few tens of milliseconds while the job runs: true withdraws it.
+    std::function<bool()> shouldStop;
+    // Once, when the job has ended: handed over (no error), stopped at the caller's wish (no
+    // error: nothing is printed), or failed (its TQuorvashError). Until then the caller keeps
+    // the program alive; after it nothing of the job needs the program any more.
+    std::function<void(const std::exception_ptr& error)> ended;
+};
 
 // Prints the whole document as one job with an empty title. The pages are a copy of it laid
 // out over the printable area from its top-left corner with no margins of our own, page after
@@ -32,29 +49,36 @@ inline constexpr int kSpoolerSilenceSeconds = 6;
 //
 // To the spooler (ThroughTheSpooler): returns at once. Looking up the default destination and
 // its paper, laying out the pages into a PDF and handing that over run on a thread of their
-// own, so the window goes on answering. The paper is the user's lpoptions media or PageSize for
-// the queue, else the queue's own default (its driver's default page size, else its default or
-// ready media), else the locale's (LC_ALL or LC_PAPER, else paperconf's PAPERSIZE, PAPERCONF
-// or /etc/papersize, else LANG); the job names that paper and asks to be fitted, never
-// cropped, should the printer take a smaller one. A job that fails hands its error to
-// `onFailure` on the GUI thread when it ends (the window shows it through its command guard):
-// "There is no default printer currently selected" (no spooler, no printer, a PRINTER naming a
-// missing queue, a spooler that does not answer), or "The print job could not be handed to the
-// printer" with the spooler's reason. A job still under way after half a second shows a
-// progress dialog over `parent` with the page count and Cancel, gone before `onFailure` runs; a
-// cancelled job is withdrawn and prints nothing. A request to quit the application during a job
-// hides the windows (but the progress dialog) and quits once the job has ended and `onFailure`
-// has returned.
+// own. The paper is the user's lpoptions media or PageSize for the queue, else the queue's own
+// default (its driver's default page size, else its default or ready media), else the locale's
+// (LC_ALL or LC_PAPER, else paperconf's PAPERSIZE, PAPERCONF or /etc/papersize, else LANG);
+// the job names that paper and asks to be fitted, never cropped, should the printer take a
+// smaller one. A paper whose printable area cannot hold the list's tallest line or its widest
+// word is refused before anything is handed over. The settings files read on the way
+// (lpoptions, client.conf, papersize) must be regular files of at most 1 MB. Errors reach
+// `ended`: "There is no default printer currently selected" (no spooler, no printer, a
+// PRINTER naming a missing queue, a spooler that does not answer, an unfit lpoptions or
+// client.conf), "The print job could not be started" (the paper, an unfit papersize file), or
+// "The print job could not be handed to the printer" with the spooler's reason. A job not
+// ended after kHandOverSeconds (laying out aside) is given up with an error; one the caller
+// stops ends quietly. Either way its end is reported at once, or, once the job may have been
+// begun on the spooler, when it has been withdrawn, at most kWithdrawGrace later; even if its
+// thread is stuck in a call that never returns (another thread then withdraws the job).
 //
 // To a printer a source gave: prints at once, the event loop running between pages, and throws
-// what fails (`onFailure` is not called).
+// what fails (no callback runs).
 //
 // Pressing Print again before the job has ended throws TQuorvashError "Printing in progress".
-using PrintFailure = std::function<void(const std::exception_ptr& error)>;
-void PrintDocument(const QTextDocument& document, const PrinterSource& source, QWidget* parent,
-                   PrintFailure onFailure);
+void PrintDocument(const QTextDocument& document, const PrinterSource& source,
+                   TPrintCallbacks callbacks);
 
-// True from the start of a job until it has been handed over, failed or been cancelled.
+// True from the start of a job until it has ended.
 bool PrintingInProgress();
+
+// For the end of the program: waits up to `grace` for the threads of jobs that were given up
+// after they may have begun a job on the spooler, to withdraw it. False if a job's thread is
+// still running (stuck, or giving up on a spooler that keeps it waiting): the program should
+// then end without running its exit handlers, which that thread might still be using.
+bool PrintThreadsEnded(std::chrono::milliseconds grace);
 
 } // namespace quorvash::platform

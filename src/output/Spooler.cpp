@@ -4,12 +4,13 @@
 
 #include "output/CupsLibrary.h"
 #include "output/PrintErrors.h"
-#include "output/Printing.h"
+#include "output/SettingsFiles.h"
 #include "platform/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSizeF>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,6 +21,8 @@
 #include <langinfo.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvash::platform {
@@ -108,6 +111,13 @@ struct TMedia {
     int top = 0;
 };
 
+// The paper chosen for a job, and what chose it.
+struct TChosenPaper {
+    TMedia media;
+    QString name;
+    QString source;
+};
+
 // One answer of the spooler's, freed with it.
 struct TFreeIpp {
     void operator()(ipp_t* ipp) const { Lib().ippDelete(ipp); }
@@ -163,8 +173,13 @@ std::optional<TMedia> MediaOfCollection(ipp_t* collection) {
 // The paper usual where the user lives, for a queue that names none: the locale's for paper
 // when LC_ALL or LC_PAPER sets one, else the system's paper as paperconf reads it (PAPERSIZE,
 // the file PAPERCONF names, /etc/papersize), else the language's.
-pwg_media_t* LocalePaper() {
-    const auto ofLocale = [](const QByteArray& name) -> pwg_media_t* {
+TChosenPaper LocalePaper() {
+    const auto chosen = [](const pwg_media_t* media, const QString& name, const QString& source) {
+        return TChosenPaper{{media->width, media->length}, name, source};
+    };
+    const auto ofLocale = [&](const char* variable, const QByteArray& name) {
+        const QString source = QStringLiteral("the paper of the locale %1 names").arg(variable);
+        const QString shown = QString::fromLocal8Bit(name);
         if (locale_t locale = ::newlocale(LC_PAPER_MASK, name.constData(), locale_t{})) {
             // glibc gives the paper of a locale in millimetres.
             const auto mm = [&](nl_item item) {
@@ -175,40 +190,70 @@ pwg_media_t* LocalePaper() {
                 Lib().pwgMediaForSize(mm(_NL_PAPER_WIDTH) * 100, mm(_NL_PAPER_HEIGHT) * 100);
             ::freelocale(locale);
             if (media != nullptr) {
-                return media;
+                return chosen(media, shown, source);
             }
         }
         // A locale that is not installed: the paper of its country.
-        return Lib().pwgMediaForPWG(QLocale(QString::fromLocal8Bit(name)).measurementSystem() ==
-                                            QLocale::ImperialUSSystem
-                                        ? "na_letter_8.5x11in"
-                                        : "iso_a4_210x297mm");
+        return chosen(
+            Lib().pwgMediaForPWG(QLocale(shown).measurementSystem() == QLocale::ImperialUSSystem
+                                     ? "na_letter_8.5x11in"
+                                     : "iso_a4_210x297mm"),
+            shown, source);
     };
     for (const char* variable : {"LC_ALL", "LC_PAPER"}) {
         const QByteArray name = qgetenv(variable);
         if (!name.isEmpty()) {
-            return ofLocale(name);
+            return ofLocale(variable, name);
         }
     }
     QByteArray system = qgetenv("PAPERSIZE");
+    QString source = QStringLiteral("the paper PAPERSIZE names");
     if (system.trimmed().isEmpty()) {
-        const QByteArray conf = qgetenv("PAPERCONF");
-        QFile file(conf.isEmpty() ? QStringLiteral("/etc/papersize") : QFile::decodeName(conf));
-        if (file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd()) {
-                const QByteArray line = file.readLine().trimmed();
-                if (!line.isEmpty() && !line.startsWith('#')) {
-                    system = line.split(' ').first();
+        QByteArray conf = qgetenv("PAPERCONF");
+        if (conf.isEmpty()) {
+            conf = QByteArrayLiteral("/etc/papersize");
+        }
+        source = QStringLiteral("the paper %1 names").arg(QFile::decodeName(conf));
+        if (const auto text = ReadSettingsFile(conf, NotStarted())) {
+            for (const QByteArray& line : text->split('\n')) {
+                const QByteArray trimmed = line.trimmed();
+                if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
+                    system = trimmed.split(' ').first();
                     break;
                 }
             }
         }
     }
-    if (pwg_media_t* media = MediaNamed(system.trimmed().constData())) {
-        return media;
+    system = system.trimmed();
+    if (pwg_media_t* media = MediaNamed(system.constData())) {
+        return chosen(media, QString::fromLocal8Bit(system), source);
     }
     const QByteArray language = qgetenv("LANG");
-    return ofLocale(language.isEmpty() ? QByteArrayLiteral("C") : language);
+    return ofLocale("LANG", language.isEmpty() ? QByteArrayLiteral("C") : language);
+}
+
+// libcups reads these files before it asks the spooler anything (client.conf for the
+// spooler's address, lpoptions for the user's default and options): in the folder
+// CUPS_SERVERROOT names (else /etc/cups), and in ~/.cups. Each is checked first, so that
+// libcups never meets a pipe or a device there.
+void CheckCupsSettingsFiles() {
+    QByteArray serverRoot = qgetenv("CUPS_SERVERROOT");
+    if (serverRoot.isEmpty()) {
+        serverRoot = QByteArrayLiteral("/etc/cups");
+    }
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* user = ::getpwuid(::getuid())) {
+            home = user->pw_dir;
+        }
+    }
+    QList<QByteArray> files = {serverRoot + "/client.conf", serverRoot + "/lpoptions"};
+    if (!home.isEmpty()) {
+        files += {home + "/.cups/client.conf", home + "/.cups/lpoptions"};
+    }
+    for (const QByteArray& file : files) {
+        CheckSettingsFile(file, NoPrinter());
+    }
 }
 
 // The user's default destination with what the spooler tells about it.
@@ -250,7 +295,8 @@ public:
     // (lpoptions media or PageSize), else the one the queue prints on by default (its driver's
     // default page size, else its default or ready media), else the one usual where the user
     // lives. The part it can draw on is the one the spooler gives for that paper.
-    [[nodiscard]] TMedia Paper(TSpooler& spooler) const {
+    [[nodiscard]] TChosenPaper Paper(TSpooler& spooler) const {
+        const QString queue = QString::fromLocal8Bit(dest_->name);
         spooler.Arm();
         const TIpp answer = Attributes(spooler);
         std::vector<TMedia> known; // every paper the spooler gives a border for
@@ -276,30 +322,37 @@ public:
             // media may list a tray or a type after the size.
             const QByteArray first = QByteArray(value != nullptr ? value : "").split(',').first();
             if (pwg_media_t* size = MediaNamed(first.constData())) {
-                return withBorder(*size);
+                return {withBorder(*size), QString::fromLocal8Bit(first),
+                        QStringLiteral("chosen for the printer %1 with lpoptions").arg(queue)};
             }
         }
+        const QString own = QStringLiteral("the printer %1's own").arg(queue);
+        const auto sizeName = [](const TMedia& media) {
+            const pwg_media_t* named = Lib().pwgMediaForSize(media.width, media.length);
+            return named != nullptr && named->pwg != nullptr ? QString::fromLatin1(named->pwg)
+                                                             : QString();
+        };
         if (const auto media = MediaOfCollection(Lib().ippGetCollection(
                 Lib().ippFindAttribute(answer.get(), "media-col-default", IPP_TAG_BEGIN_COLLECTION),
                 0))) {
-            return *media;
+            return {*media, sizeName(*media), own};
         }
         for (const char* name : {"media-default", "media-ready"}) {
             ipp_attribute_t* keyword = Lib().ippFindAttribute(answer.get(), name, IPP_TAG_ZERO);
             for (int i = 0; keyword != nullptr && i < Lib().ippGetCount(keyword); ++i) {
-                if (pwg_media_t* size = MediaNamed(Lib().ippGetString(keyword, i, nullptr))) {
-                    return withBorder(*size);
+                const char* value = Lib().ippGetString(keyword, i, nullptr);
+                if (pwg_media_t* size = MediaNamed(value)) {
+                    return {withBorder(*size), QString::fromLocal8Bit(value), own};
                 }
             }
         }
         if (const auto ready =
                 Lib().ippFindAttribute(answer.get(), "media-col-ready", IPP_TAG_BEGIN_COLLECTION)) {
             if (const auto media = MediaOfCollection(Lib().ippGetCollection(ready, 0))) {
-                return *media;
+                return {*media, sizeName(*media), own};
             }
         }
-        const pwg_media_t* usual = LocalePaper();
-        return {usual->width, usual->length};
+        return LocalePaper();
     }
 
 private:
@@ -401,7 +454,7 @@ private:
 // Hands the PDF over as one job with an empty title. A job that was created but not completed
 // is withdrawn.
 void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& media,
-              const QByteArray& pdf, const std::atomic<bool>& cancelled) {
+              const QByteArray& pdf, const std::atomic<bool>& cancelled, const TJobBegun& begun) {
     http_t* http = spooler.Http();
     const char* queue = destination.Dest()->name;
     const TJobOptions options(*destination.Dest(), media);
@@ -410,14 +463,10 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
     if (job == 0) {
         throw TQuorvashError(NotHandedOver(), spooler.Reason());
     }
+    begun(queue, job);
     const auto withdraw = [&](const QString& reason) {
-        const std::atomic<bool> never{false};
-        try {
-            const TSpooler again(never, 1);
-            Lib().cupsCancelJob2(again.Http(), queue, job, 0);
-        } catch (const TQuorvashError&) {
-            // The spooler drops a job whose document never came once its time-out passes.
-        }
+        WithdrawJob(queue, job);
+        begun({}, 0);
         if (!reason.isEmpty()) {
             throw TQuorvashError(NotHandedOver(), reason);
         }
@@ -443,17 +492,30 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
     if (Failed(Lib().cupsFinishDocument(http, queue))) {
         withdraw(spooler.Reason());
     }
+    begun({}, 0);
 }
 
 } // namespace
 
-void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRenderPdf& render) {
+void WithdrawJob(const QByteArray& queue, int job) {
+    const std::atomic<bool> never{false};
+    try {
+        const TSpooler again(never, 1);
+        Lib().cupsCancelJob2(again.Http(), queue.constData(), job, 0);
+    } catch (const TQuorvashError&) {
+        // The spooler drops a job whose document never came once its time-out passes.
+    }
+}
+
+void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRenderPdf& render,
+                               const TJobBegun& begun) {
+    CheckCupsSettingsFiles();
     TSpooler spooler(cancelled, kSpoolerSilenceSeconds);
     const TDestination destination(spooler);
-    const TMedia paper = destination.Paper(spooler);
-    const QByteArray pdf = render(PageLayoutFor(paper));
+    const TChosenPaper paper = destination.Paper(spooler);
+    const QByteArray pdf = render({PageLayoutFor(paper.media), paper.name, paper.source});
     if (!cancelled) {
-        HandOver(spooler, destination, paper, pdf, cancelled);
+        HandOver(spooler, destination, paper.media, pdf, cancelled, begun);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "document/Fonts.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
+#include "ui/PrintProgress.h"
 #include "ui/SaveSession.h"
 #include "ui/SvgIcon.h"
 #include "ui/Unit2.h"
@@ -162,7 +163,7 @@ void TfrmMain::BitBtn6Click() {
 void TfrmMain::BitBtn2Click() {
     quorvash::platform::RunCommand([&] {
         // A job to the spooler ends later, on the event loop: its error comes back here.
-        quorvash::platform::PrintDocument(
+        quorvash::ui::PrintWithProgress(
             *ui->RichEdit1->document(), printerSource_, this, [](const std::exception_ptr& error) {
                 quorvash::platform::RunCommand([&] { std::rethrow_exception(error); });
             });

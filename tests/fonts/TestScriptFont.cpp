@@ -209,7 +209,7 @@ QImage PrintedLine(const QString& dir, const QString& face, const QString& text,
                       printer->setOutputFileName(pdf);
                       return printer;
                   },
-                  nullptr, {});
+                  {});
     *faces = PdfFaces(pdf);
     const QString png = dir + QStringLiteral("/line");
     QProcess pdftoppm;
@@ -571,7 +571,7 @@ void TestScriptFont::pdfEmbedsFace() {
                           printer->setOutputFileName(pdf);
                           return printer;
                       },
-                      nullptr, {});
+                      {});
     } else {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));

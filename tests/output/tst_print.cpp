@@ -12,6 +12,7 @@
 #include "document/Fonts.h"
 #include "output/Printing.h"
 #include "platform/ErrorBox.h"
+#include "platform/QuitSignals.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -27,8 +28,16 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quorvash;
@@ -161,8 +170,303 @@ private:
     int fd_ = -1;
 };
 
+// A socket whose "spooler" starts an answer and never ends it: a header line a byte at a time,
+// a byte every 100 ms, for ever. It is never silent for long, so no silence limit ends a wait
+// on it; only a deadline on the whole job does.
+class TTalkingSocket {
+public:
+    explicit TTalkingSocket(const QString& path) : path_(path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() >= qsizetype(sizeof address.sun_path)) {
+            return;
+        }
+        std::copy(name.begin(), name.end(), address.sun_path);
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 64) != 0) {
+            return;
+        }
+        listening_ = true;
+        talker_ = std::thread([this] { Talk(); });
+    }
+    TTalkingSocket(const TTalkingSocket&) = delete;
+    TTalkingSocket& operator=(const TTalkingSocket&) = delete;
+    ~TTalkingSocket() {
+        stop_ = true;
+        if (talker_.joinable()) {
+            talker_.join();
+        }
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
+        QFile::remove(path_);
+    }
+    [[nodiscard]] bool IsListening() const { return listening_; }
+    [[nodiscard]] const QString& Path() const { return path_; }
+
+private:
+    void Talk() {
+        static constexpr char kStart[] = "HTTP/1.1 200 OK\r\n";
+        static constexpr char kMore[] = "X-More: yes\r\n";
+        struct TClient {
+            int fd;
+            std::size_t sent;
+        };
+        std::vector<TClient> clients;
+        while (!stop_) {
+            for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                clients.push_back({fd, 0});
+            }
+            for (TClient& client : clients) {
+                const std::size_t start = sizeof kStart - 1;
+                const char byte = client.sent < start
+                                      ? kStart[client.sent]
+                                      : kMore[(client.sent - start) % (sizeof kMore - 1)];
+                if (::send(client.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+                    ++client.sent;
+                }
+            }
+            ::poll(nullptr, 0, 100);
+        }
+        for (const TClient& client : clients) {
+            ::close(client.fd);
+        }
+    }
+
+    QString path_;
+    int listener_ = -1;
+    bool listening_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread talker_;
+};
+
+// Passes every request between the program and a private spooler on, but answers the
+// request that brings a job's document (Send-Document) itself, before any of the document
+// comes: Refuse answers "413 Request Entity Too Large" and closes the connection, as cupsd does
+// with a request that declares a body over its LimitRequestBody (cupsd cannot tell that of a
+// document sent in chunks, as libcups sends it, until it has read past the limit); Talk starts
+// an answer that never ends, a byte every 100 ms. Either way the job exists on the real
+// spooler when its document is held up at the start.
+class TRefusingProxy {
+public:
+    enum class TAnswer { Refuse, Talk };
+    TRefusingProxy(QString path, QString spooler, TAnswer answer = TAnswer::Refuse)
+        : path_(std::move(path)), spooler_(std::move(spooler)), answer_(answer) {
+        listener_ = Listen(path_);
+        if (listener_ >= 0) {
+            relay_ = std::thread([this] { Relay(); });
+        }
+    }
+    TRefusingProxy(const TRefusingProxy&) = delete;
+    TRefusingProxy& operator=(const TRefusingProxy&) = delete;
+    ~TRefusingProxy() {
+        stop_ = true;
+        if (relay_.joinable()) {
+            relay_.join();
+        }
+        if (listener_ >= 0) {
+            ::close(listener_);
+        }
+        QFile::remove(path_);
+    }
+    [[nodiscard]] bool IsListening() const { return listener_ >= 0; }
+    [[nodiscard]] const QString& Path() const { return path_; }
+    [[nodiscard]] int Refused() const { return refused_; }
+
+private:
+    static sockaddr_un Address(const QString& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::copy_n(name.begin(), std::min<qsizetype>(name.size(), sizeof address.sun_path - 1),
+                    address.sun_path);
+        return address;
+    }
+    static int Listen(const QString& path) {
+        const sockaddr_un address = Address(path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0 ||
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd, 64) != 0) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return -1;
+        }
+        return fd;
+    }
+
+    struct TPair {
+        int client = -1;
+        int server = -1;
+        QByteArray pending;     // the client's bytes not passed on yet
+        qint64 passThrough = 0; // bytes of a request body to pass on unread
+        bool passAll = false;   // a chunked request that is let through: the rest as it is
+        bool talking = false;   // answering without end; what the client sends is dropped
+        std::size_t said = 0;
+    };
+
+    // Looks at the start of each request the client sends; false once the pair is done with.
+    bool FromClient(TPair& pair, const char* data, qsizetype size) {
+        if (pair.talking) {
+            return true;
+        }
+        pair.pending.append(data, size);
+        while (!pair.pending.isEmpty()) {
+            if (pair.passAll || pair.passThrough > 0) {
+                const qsizetype n = pair.passAll
+                                        ? pair.pending.size()
+                                        : std::min<qint64>(pair.passThrough, pair.pending.size());
+                Send(pair.server, pair.pending.left(n));
+                pair.pending.remove(0, n);
+                if (!pair.passAll) {
+                    pair.passThrough -= n;
+                }
+                continue;
+            }
+            const qsizetype headerEnd = pair.pending.indexOf("\r\n\r\n");
+            if (headerEnd < 0) {
+                return true;
+            }
+            const QByteArray header = pair.pending.left(headerEnd).toLower();
+            qsizetype body = headerEnd + 4;
+            const bool chunked = header.contains("transfer-encoding: chunked");
+            if (chunked) {
+                const qsizetype lineEnd = pair.pending.indexOf("\r\n", body);
+                if (lineEnd < 0) {
+                    return true;
+                }
+                body = lineEnd + 2;
+            }
+            if (pair.pending.size() < body + 4) {
+                return true;
+            }
+            const int operation = (static_cast<unsigned char>(pair.pending[body + 2]) << 8) |
+                                  static_cast<unsigned char>(pair.pending[body + 3]);
+            if (operation == 0x0006 && answer_ == TAnswer::Talk) { // Send-Document
+                ++refused_;
+                pair.talking = true;
+                pair.pending.clear();
+                return true;
+            }
+            if (operation == 0x0006) {
+                ++refused_;
+                Send(pair.client, "HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: "
+                                  "0\r\nConnection: close\r\n\r\n");
+                return false;
+            }
+            if (chunked) {
+                pair.passAll = true;
+                continue;
+            }
+            const qsizetype lengthAt = header.indexOf("content-length:");
+            const qint64 length =
+                lengthAt < 0
+                    ? 0
+                    : header.mid(lengthAt + 15, header.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                          .trimmed()
+                          .toLongLong();
+            Send(pair.server, pair.pending.left(headerEnd + 4));
+            pair.pending.remove(0, headerEnd + 4);
+            pair.passThrough = length;
+        }
+        return true;
+    }
+
+    static void Send(int fd, const QByteArray& bytes) {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(fd, bytes.constData() + sent,
+                                     static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) {
+                return;
+            }
+            sent += n;
+        }
+    }
+
+    void Relay() {
+        std::vector<TPair> pairs;
+        QElapsedTimer talkClock;
+        talkClock.start();
+        while (!stop_) {
+            for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                const sockaddr_un address = Address(spooler_);
+                const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (::connect(server, reinterpret_cast<const sockaddr*>(&address),
+                              sizeof address) != 0) {
+                    ::close(server);
+                    ::close(fd);
+                    continue;
+                }
+                pairs.push_back({fd, server, {}, 0, false, false, 0});
+            }
+            std::vector<pollfd> fds;
+            for (const TPair& pair : pairs) {
+                fds.push_back({pair.client, POLLIN, 0});
+                fds.push_back({pair.server, POLLIN, 0});
+            }
+            ::poll(fds.data(), fds.size(), 20);
+            if (talkClock.elapsed() >= 100) {
+                talkClock.restart();
+                static constexpr char kStart[] = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n";
+                static constexpr char kMore[] = "X-More: yes\r\n";
+                for (TPair& pair : pairs) {
+                    if (pair.talking) {
+                        const std::size_t start = sizeof kStart - 1;
+                        const char byte = pair.said < start
+                                              ? kStart[pair.said]
+                                              : kMore[(pair.said - start) % (sizeof kMore - 1)];
+                        if (::send(pair.client, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+                            ++pair.said;
+                        }
+                    }
+                }
+            }
+            std::vector<TPair> kept;
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                TPair& pair = pairs[i];
+                bool open = true;
+                std::array<char, 65536> buffer{};
+                if ((fds[2 * i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    const ssize_t n = ::recv(pair.client, buffer.data(), buffer.size(), 0);
+                    open = n > 0 && FromClient(pair, buffer.data(), n);
+                }
+                if (open && (fds[2 * i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                    const ssize_t n = ::recv(pair.server, buffer.data(), buffer.size(), 0);
+                    open = n > 0;
+                    if (open) {
+                        Send(pair.client, QByteArray(buffer.data(), n));
+                    }
+                }
+                if (open) {
+                    kept.push_back(pair);
+                } else {
+                    ::close(pair.client);
+                    ::close(pair.server);
+                }
+            }
+            pairs = std::move(kept);
+        }
+        for (const TPair& pair : pairs) {
+            ::close(pair.client);
+            ::close(pair.server);
+        }
+    }
+
+    QString path_;
+    QString spooler_;
+    TAnswer answer_;
+    int listener_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> refused_{0};
+    std::thread relay_;
+};
+
 // Where a row's Print goes.
-enum class TServer { Spooler, NoPrinter, Limited, Nothing, Mute };
+enum class TServer { Spooler, NoPrinter, Limited, Nothing, Mute, Talking };
 
 // A queue of the spooler, the paper its jobs come out on and the part of it the printer
 // draws on, in points from the top-left corner.
@@ -178,6 +482,84 @@ const TQueuePaper kLetter{"Letter", {612, 792}, {0, 0, 612, 792}, "na_letter_8.5
 const TQueuePaper kBordered{"PDFMargins", {595, 842}, {36, 36, 523, 770}, "iso_a4_210x297mm"};
 
 const QStringList kQueues = {"PDF", "Letter", "PDFMargins", "Rejecting", "Raw"};
+
+// The program's print path in a process of its own, as quorvash runs it: the main window,
+// SIGTERM, SIGINT and SIGHUP quitting as Close does, and the program's end once the event
+// loop is left. It clicks Print on a five-name batch, then does `action`:
+//   wait          Close once the job has ended
+//   close         Close 700 ms after Print
+//   term          SIGTERM 700 ms after Print
+//   cancel-close  Cancel as soon as the progress dialog shows, then Close
+//   close-cancel  Close 700 ms after Print, then Cancel on the progress dialog
+//   term-cancel   SIGTERM 700 ms after Print, then Cancel on the progress dialog
+// Each error box comes out on standard output as a line "box: MESSAGE<tab>DETAIL", and
+// "ended" when the program ends of itself.
+int PrintChild(int argc, char** argv) {
+    const QByteArray action = argv[2];
+    QApplication app(argc, argv);
+    platform::EndOnQuitSignals(app, [] { QCoreApplication::quit(); });
+    QApplication::setApplicationName(QStringLiteral("Quorvash"));
+    platform::RegisterScriptFont();
+    platform::SetErrorDetailSink([](const QString& message, const QString& detail) {
+        std::printf("box: %s\t%s\n", qPrintable(message), qPrintable(detail));
+        std::fflush(stdout);
+    });
+    auto window = std::make_unique<TfrmMain>();
+    window->show();
+    test::AppendLines(*window->NameList()->document(), test::BatchLines(false));
+    window->findChild<QPushButton*>("BitBtn2")->click();
+    const auto cancelOnceShown = [&window](const std::function<void()>& then) {
+        auto* poll = new QTimer(&*window);
+        QObject::connect(poll, &QTimer::timeout, poll, [&window, poll, then] {
+            auto* progress = window->findChild<QProgressDialog*>();
+            if (progress != nullptr && progress->isVisible()) {
+                poll->stop();
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                then();
+            }
+        });
+        poll->start(20);
+    };
+    const auto term = [] { ::kill(::getpid(), SIGTERM); };
+    if (action == "wait") {
+        auto* poll = new QTimer(&*window);
+        QObject::connect(poll, &QTimer::timeout, poll, [&window, poll] {
+            if (!platform::PrintingInProgress()) {
+                poll->stop();
+                window->close();
+            }
+        });
+        poll->start(20);
+    } else if (action == "close") {
+        QTimer::singleShot(700, &*window, [&window] { window->close(); });
+    } else if (action == "term") {
+        QTimer::singleShot(700, &*window, term);
+    } else if (action == "cancel-close") {
+        cancelOnceShown([&window] { window->close(); });
+    } else if (action == "close-cancel") {
+        QTimer::singleShot(700, &*window, [&] {
+            window->close();
+            cancelOnceShown([] {});
+        });
+    } else if (action == "term-cancel") {
+        QTimer::singleShot(700, &*window, [&] {
+            term();
+            cancelOnceShown([] {});
+        });
+    } else {
+        std::fprintf(stderr, "unknown action %s\n", action.constData());
+        return 2;
+    }
+    const int result = QApplication::exec();
+    window.reset();
+    std::printf("ended\n");
+    std::fflush(stdout);
+    // As the program ends.
+    if (!platform::PrintThreadsEnded(platform::kWithdrawGrace)) {
+        std::_Exit(result);
+    }
+    return result;
+}
 
 } // namespace
 
@@ -204,13 +586,19 @@ private slots:
     void printingStartsAtThePrintableAreasCorner();
     void aQueueWithoutPaperTakesTheLocales_data();
     void aQueueWithoutPaperTakesTheLocales();
+    void aDocumentTheSpoolerRefusesLeavesNoJob_data();
     void aDocumentTheSpoolerRefusesLeavesNoJob();
+    void aDocumentRefusedAtItsStartLeavesNoJob();
+    void aJobStuckInItsHandOverIsWithdrawn();
     void closeDuringALongJobHandsItOverFirst();
     void longListPrintsOnSeveralPages();
     void emptyListPrintsOnePage();
     void pressingPrintAgainDuringAJobIsRefused();
     void aThousandPagesShowProgressAndCancelWithdrawsTheJob();
     void aLongListEditedWhileItIsCopiedPrintsAsEdited();
+    void aPrintCanAlwaysBeQuit_data();
+    void aPrintCanAlwaysBeQuit();
+    void libcupsIsOpenedByItsSoname();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -231,12 +619,24 @@ private:
     static void CheckPrinted(const QString& pdf, const TQueuePaper& paper,
                              const QList<test::TLine>& lines);
     [[nodiscard]] QPushButton* Button(const char* name) const;
+    static void CheckWithdrawn(const QString& spoolerDir);
+    // Runs PrintChild with `action` in `env` (the test's own, changed by it): its standard
+    // output, or why it did not end by itself within `boundSeconds`.
+    struct TChildRun {
+        QString output;
+        bool endedInTime = false;
+        int exitCode = -1;
+        qint64 tookMs = 0;
+    };
+    [[nodiscard]] static TChildRun RunChild(const QString& action, const QProcessEnvironment& env,
+                                            int boundSeconds);
 
     QString spoolerDir_;
     QString bareDir_;
     QString limitedDir_;
     QTemporaryDir scratch_;
     std::unique_ptr<TMuteSocket> mute_;
+    std::unique_ptr<TTalkingSocket> talking_;
     std::unique_ptr<TfrmMain> window_;
     QStringList errors_;
     QStringList details_;
@@ -261,6 +661,8 @@ void TestPrint::initTestCase() {
     // A spooler that takes the connection and never says a word.
     mute_ = std::make_unique<TMuteSocket>(scratch_.filePath("mute.sock"));
     QVERIFY(mute_->IsListening());
+    talking_ = std::make_unique<TTalkingSocket>(scratch_.filePath("talking.sock"));
+    QVERIFY(talking_->IsListening());
     // No lpoptions of the user running the tests take part, unless a row writes its own; nor
     // any choice of paper but the run's LANG, unless a row sets one.
     qputenv("HOME", QFile::encodeName(scratch_.filePath("home")));
@@ -313,6 +715,7 @@ void TestPrint::cleanup() {
 void TestPrint::cleanupTestCase() {
     platform::SetErrorDetailSink({});
     mute_.reset();
+    talking_.reset();
 }
 
 void TestPrint::UseServer(TServer server) {
@@ -332,6 +735,9 @@ void TestPrint::UseServer(TServer server) {
         break;
     case TServer::Mute:
         socket = mute_->Path();
+        break;
+    case TServer::Talking:
+        socket = talking_->Path();
         break;
     }
     // Each job asks libcups afresh on a thread of its own, which reads this then.
@@ -731,18 +1137,36 @@ void TestPrint::aQueueWithoutPaperTakesTheLocales() {
 
 // The spooler takes the job and then refuses its document: the box says why, and the job is
 // withdrawn, not left held in the queue.
+void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob_data() {
+    QTest::addColumn<int>("lines"); // a batch, or a list of so many lines
+    // A batch's PDF goes in one write, refused when the job is finished; a long list's in
+    // several, refused while it is written.
+    QTest::addRow("refused when finished") << 0;
+    QTest::addRow("refused while written") << 2000;
+}
+
 void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob() {
+    QFETCH(int, lines);
     UseServer(TServer::Limited);
-    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    test::AppendLines(*window_->NameList()->document(),
+                      lines == 0 ? test::BatchLines(false) : LongList(lines));
     PrintAndWait();
     QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
-    QVERIFY2(details_.first().contains("Request Entity Too Large"), qPrintable(details_.first()));
+    // While it is written the spooler's answer may come first, or its closing the connection.
+    QVERIFY2(details_.first().contains("Request Entity Too Large") ||
+                 (lines > 0 && details_.first().contains("Broken pipe")),
+             qPrintable(details_.first()));
     QVERIFY(!progressBesideError_);
     QCOMPARE(Landed("PDF", limitedDir_), QString());
-    // The job was made, then cancelled.
+    CheckWithdrawn(limitedDir_);
+}
+
+// The last job on PDF was made and then cancelled: none is left waiting or held, and nothing
+// was printed.
+void TestPrint::CheckWithdrawn(const QString& spoolerDir) {
     QProcess lpstat;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CUPS_SERVER", limitedDir_ + "/cups.sock");
+    env.insert("CUPS_SERVER", spoolerDir + "/cups.sock");
     lpstat.setProcessEnvironment(env);
     lpstat.start("lpstat", {"-W", "all", "-l", "-o", "PDF"});
     QVERIFY(lpstat.waitForFinished());
@@ -753,6 +1177,49 @@ void TestPrint::aDocumentTheSpoolerRefusesLeavesNoJob() {
     lpstat.start("lpstat", {"-o"});
     QVERIFY(lpstat.waitForFinished());
     QCOMPARE(lpstat.readAllStandardOutput().trimmed(), QByteArray());
+    QVERIFY(QDir(spoolerDir + "/out/PDF").entryList(QDir::Files).isEmpty());
+}
+
+// The job's document is held up at its start for good: past the deadline the box says so,
+// and the job, begun on the real spooler, is withdrawn although the job's thread is stuck.
+void TestPrint::aJobStuckInItsHandOverIsWithdrawn() {
+    if (qgetenv("LANG") != "C.UTF-8") {
+        QSKIP("how a print ends does not depend on the locale: checked under C.UTF-8 only");
+    }
+    const TRefusingProxy proxy(scratch_.filePath("talking-proxy.sock"), spoolerDir_ + "/cups.sock",
+                               TRefusingProxy::TAnswer::Talk);
+    QVERIFY(proxy.IsListening());
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy.Path()));
+    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    PrintAndWait((platform::kHandOverSeconds + 30) * 1000);
+    QCOMPARE(proxy.Refused(), 1);
+    QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
+    QVERIFY2(details_.first() ==
+                 QStringLiteral("The print spooler had not taken the whole job after %1 "
+                                "seconds, so it was withdrawn")
+                     .arg(platform::kHandOverSeconds),
+             qPrintable(details_.first()));
+    QCOMPARE(Landed("PDF"), QString());
+    CheckWithdrawn(spoolerDir_);
+}
+
+// The spooler refuses the job's document at the start of its request: the job it had made is
+// withdrawn, and the box gives that refusal, not what a document sent anyway would run into.
+void TestPrint::aDocumentRefusedAtItsStartLeavesNoJob() {
+    const TRefusingProxy proxy(scratch_.filePath("refusing.sock"), spoolerDir_ + "/cups.sock");
+    QVERIFY(proxy.IsListening());
+    const auto jobsBefore = LastJob(spoolerDir_, "PDF");
+    qputenv("CUPS_SERVER", QFile::encodeName(proxy.Path()));
+    test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
+    PrintAndWait();
+    QCOMPARE(proxy.Refused(), 1);
+    QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
+    QVERIFY2(details_.first() == "Request Entity Too Large", qPrintable(details_.first()));
+    QCOMPARE(Landed("PDF"), QString());
+    CheckWithdrawn(spoolerDir_);
+    // Nothing was printed since.
+    const auto jobsAfter = LastJob(spoolerDir_, "PDF");
+    QCOMPARE(jobsAfter.captured(1), jobsBefore.captured(1));
 }
 
 // Close while a long job is under way: the window goes, the job is handed over whole, and only
@@ -915,5 +1382,182 @@ void TestPrint::aLongListEditedWhileItIsCopiedPrintsAsEdited() {
              qPrintable(lastPage.right(200)));
 }
 
-QTEST_MAIN(TestPrint)
+TestPrint::TChildRun TestPrint::RunChild(const QString& action, const QProcessEnvironment& env,
+                                         int boundSeconds) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {"--print-child", action});
+    TChildRun run;
+    run.endedInTime = child.waitForFinished(boundSeconds * 1000);
+    run.tookMs = clock.elapsed();
+    if (!run.endedInTime) {
+        // Still there: only SIGKILL ends it.
+        child.kill();
+        child.waitForFinished();
+    }
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return run;
+}
+
+// Whatever the settings files, the paper and the spooler, a print ends, and so does the
+// program once asked to: by itself, on Close and on SIGTERM, with Cancel pressed. It never
+// hands over a job it refused, and a cancelled one ends without a box.
+void TestPrint::aPrintCanAlwaysBeQuit_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message"); // the one box, or none
+    QTest::addColumn<QString>("detail");  // a part of its informative text
+    QTest::addColumn<int>("bound");       // seconds: a hang, not a speed target
+    const QString noPrinter = "There is no default printer currently selected";
+    const QString notStarted = "The print job could not be started";
+    const QString tooSmall = "The paper is too small to print the list on";
+    const struct {
+        const char* setup;
+        QString message;
+        QString detail;
+    } refusals[] = {
+        {"lpoptions is /dev/zero", noPrinter,
+         "home/.cups/lpoptions is a device, not a regular file, so it was not read"},
+        {"lpoptions is a pipe", noPrinter,
+         "home/.cups/lpoptions is a named pipe, not a regular file, so it was not read"},
+        {"client.conf is a pipe", noPrinter,
+         "home/.cups/client.conf is a named pipe, not a regular file, so it was not read"},
+        {"lpoptions is a folder", noPrinter, "home/.cups/lpoptions is a folder"},
+        {"PAPERCONF is a pipe", notStarted, "papersize is a named pipe, not a regular file"},
+        {"lpoptions PageSize=Custom.1x1", tooSmall,
+         "The paper Custom.1x1 (chosen for the printer PDF with lpoptions) can be printed on "
+         "over 1 × 1 points, too little for the list: its widest word needs"},
+        {"PAPERSIZE=Custom.1x1 on a raw queue", tooSmall,
+         "The paper Custom.1x1 (the paper PAPERSIZE names) can be printed on over 1 × 1 points"},
+    };
+    for (const auto& refusal : refusals) {
+        for (const char* action : {"wait", "close", "term"}) {
+            QTest::addRow("%s, %s", refusal.setup, action)
+                << refusal.setup << action << refusal.message << refusal.detail << 20;
+        }
+    }
+    for (const char* action : {"cancel-close", "close-cancel", "term-cancel"}) {
+        QTest::addRow("silent spooler, %s", action)
+            << "silent spooler" << action << QString() << QString() << 20;
+    }
+    // Past the deadline on the whole job, the box says so, and then the program ends.
+    for (const char* action : {"wait", "term"}) {
+        QTest::addRow("spooler never done talking, %s", action)
+            << "spooler never done talking" << action << noPrinter
+            << QStringLiteral("had not finished answering after %1 seconds")
+                   .arg(platform::kHandOverSeconds)
+            << platform::kHandOverSeconds + 30;
+    }
+    QTest::addRow("spooler never done talking, cancel-close")
+        << "spooler never done talking"
+        << "cancel-close" << QString() << QString() << 20;
+}
+
+void TestPrint::aPrintCanAlwaysBeQuit() {
+    if (qgetenv("LANG") != "C.UTF-8") {
+        QSKIP("how a print ends does not depend on the locale: checked under C.UTF-8 only");
+    }
+    QFETCH(QString, setup);
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    QFETCH(int, bound);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = scratch_.filePath("home");
+    const QString cups = home + "/.cups";
+    QVERIFY(QDir().mkpath(cups));
+    const auto fifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    if (setup == "lpoptions is /dev/zero") {
+        QVERIFY(QFile::link("/dev/zero", cups + "/lpoptions"));
+    } else if (setup == "lpoptions is a pipe") {
+        QVERIFY(fifo(cups + "/lpoptions"));
+    } else if (setup == "client.conf is a pipe") {
+        QVERIFY(fifo(cups + "/client.conf"));
+    } else if (setup == "lpoptions is a folder") {
+        QVERIFY(QDir().mkpath(cups + "/lpoptions"));
+    } else if (setup == "PAPERCONF is a pipe") {
+        const QString conf = scratch_.filePath("papersize");
+        QFile::remove(conf);
+        QVERIFY(fifo(conf));
+        env.insert("PAPERCONF", conf);
+        env.insert("PRINTER", "Raw");
+    } else if (setup == "lpoptions PageSize=Custom.1x1") {
+        QFile file(cups + "/lpoptions");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dest PDF PageSize=Custom.1x1\n");
+    } else if (setup == "PAPERSIZE=Custom.1x1 on a raw queue") {
+        env.insert("PAPERSIZE", "Custom.1x1");
+        env.insert("PRINTER", "Raw");
+    } else if (setup == "silent spooler") {
+        env.insert("CUPS_SERVER", mute_->Path());
+    } else if (setup == "spooler never done talking") {
+        env.insert("CUPS_SERVER", talking_->Path());
+    } else {
+        QFAIL(qPrintable(setup));
+    }
+    const TChildRun run = RunChild(action, env, bound);
+    QVERIFY2(
+        run.endedInTime,
+        qPrintable(
+            QStringLiteral("still running after %1 s; it said:\n%2").arg(bound).arg(run.output)));
+    QCOMPARE(run.exitCode, 0);
+    QStringList boxes;
+    for (const QString& line : run.output.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("box: ")) {
+            boxes.append(line.mid(5));
+        }
+    }
+    if (message.isEmpty()) {
+        QCOMPARE(boxes, QStringList());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().section('\t', 0, 0), message);
+        QVERIFY2(boxes.first().section('\t', 1).contains(detail), qPrintable(boxes.first()));
+    }
+    QVERIFY2(run.output.endsWith("ended\n"), qPrintable(run.output));
+    // Nothing was handed over, and no job is left behind (asked with settings lpstat can read).
+    QVERIFY(QDir(home).removeRecursively());
+    for (const QString& queue : kQueues) {
+        const QString landed = Landed(queue);
+        QVERIFY2(landed.isEmpty(), qPrintable(queue + ": " + landed));
+    }
+    qInfo("ended after %lld ms", static_cast<long long>(run.tookMs));
+}
+
+// libcups is opened by its soname, libcups.so.2, which its runtime package ships; the bare
+// libcups.so is the development package's link, missing where that is not installed. Here a
+// folder first on the library path holds a libcups.so that is no library at all.
+void TestPrint::libcupsIsOpenedByItsSoname() {
+    const QString lib = scratch_.filePath("lib");
+    QVERIFY(QDir().mkpath(lib));
+    QFile bare(lib + "/libcups.so");
+    QVERIFY(bare.open(QIODevice::WriteOnly));
+    bare.write("not a library\n");
+    bare.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_LIBRARY_PATH", lib + ":" + env.value("LD_LIBRARY_PATH"));
+    const TChildRun run = RunChild("wait", env, 60);
+    QVERIFY2(run.endedInTime, qPrintable(run.output));
+    QVERIFY2(!run.output.contains("box: "), qPrintable(run.output));
+    const QString pdf = Landed("PDF");
+    QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
+    QVERIFY(RunProgram("pdftotext", {pdf, "-"}).contains("Ael'thas Quorin"));
+}
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && qstrcmp(argv[1], "--print-child") == 0) {
+        return PrintChild(argc, argv);
+    }
+    QApplication app(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_print.moc"

@@ -100,6 +100,30 @@ fi
 stray=$(grep -Ev '^/(\.|usr(/.*)?)$' "$tmp/files")
 [ -z "$stray" ] || fail "the package holds files outside /usr: $stray"
 
+# The libraries the program opens itself (dlopen) are beyond dpkg-shlibdeps: each name it
+# holds that is no DT_NEEDED entry must resolve here to a file of a package that Depends names.
+bin=$root/usr/bin/quorvash
+needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+opened=$(strings -a "$bin" | grep -Ex 'lib[A-Za-z0-9_+-]+\.so(\.[0-9]+)*' | sort -u |
+    grep -vxF -f <(printf '%s\n' "$needed"))
+[ -n "$opened" ] || fail "found no library that $bin opens itself (libcups among them)"
+for soname in $opened; do
+    path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64|x32|aarch64|i386/ {print $NF; exit}')
+    [ -n "$path" ] || path=$(ldconfig -p | awk -v n="$soname" '$1 == n {print $NF; exit}')
+    if [ -z "$path" ]; then
+        fail "$bin opens $soname, which no installed package provides"
+        continue
+    fi
+    # /lib is /usr/lib on a merged system; dpkg knows the files by their /usr path.
+    path=$(readlink -f "$(dirname "$path")")/$(basename "$path")
+    owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
+    if [ -z "$owner" ]; then
+        fail "$bin opens $soname ($path), which belongs to no package"
+    elif ! grep -Eq "(^|, )$owner( |,|$)" <<<"$depends"; then
+        fail "$bin opens $soname from $owner, which Depends lacks: $depends"
+    fi
+done
+
 # The tool from a terminal: five names by default.
 if names=$("$root/usr/bin/quorvash-names" 2>"$tmp/names.err"); then
     [ -n "$names" ] || fail "/usr/bin/quorvash-names printed nothing"

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace quorvash::platform {
+
+// The most a settings file (lpoptions, client.conf, papersize) may hold: far more than any of
+// them needs, little enough to read at once.
+inline constexpr qint64 kSettingsFileLimit = qint64{1} << 20;
+
+// A settings file that a print reads, or that libcups reads for it, must be a regular file
+// (a link to one is fine) of at most kSettingsFileLimit bytes: a named pipe would block the
+// reader for ever, a device such as /dev/zero would feed it for ever. Returns false when there
+// is no such file; throws TQuorvashError(message, why) when there is one that is not fit.
+// Nothing is opened: a device or a pipe is never touched.
+bool CheckSettingsFile(const QByteArray& path, const QString& message);
+
+// The contents of such a file, read without blocking (O_NONBLOCK, and checked again once
+// open); std::nullopt when there is no such file. Throws as CheckSettingsFile does, and when it
+// cannot be read.
+std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString& message);
+
+} // namespace quorvash::platform
