@@ -3,8 +3,10 @@
 //
 // Name sets: reading and checking a set file of the largest size (10,000 rows a table, 16
 // outcomes on some rows) from disk and from memory, and composing a name from the built-in
-// tables beside the same tables as a loaded set.
+// tables beside the same tables as a loaded set; given names, full names and houses through
+// the name draws of a kind and gender, in names a second.
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/SetParser.h"
@@ -115,8 +117,54 @@ void BM_ComposeBuiltInAsSet(benchmark::State& state) {
         ComposeName(source, set, entry);
         benchmark::DoNotOptimize(entry);
     }
+    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposeBuiltInAsSet);
+
+// One entry of a kind and gender over the built-in set, the eligible rows worked out once:
+// the given-name path (kind given, any gender: the draws of ComposeName over the set), for a
+// gender, a full name and a house alone.
+void ComposeWithDraws(benchmark::State& state, TNameOptions options) {
+    const TNameDraws draws(BuiltInSet(), options);
+    TRandomSource source;
+    TNameEntry entry;
+    for (auto _ : state) {
+        draws.Compose(source, entry);
+        benchmark::DoNotOptimize(entry);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ComposeGivenAny(benchmark::State& state) {
+    ComposeWithDraws(state, {TNameKind::Given, TGender::Any});
+}
+BENCHMARK(BM_ComposeGivenAny);
+
+void BM_ComposeGivenFeminine(benchmark::State& state) {
+    ComposeWithDraws(state, {TNameKind::Given, TGender::Feminine});
+}
+BENCHMARK(BM_ComposeGivenFeminine);
+
+void BM_ComposeFullName(benchmark::State& state) {
+    ComposeWithDraws(state, {TNameKind::Full, TGender::Feminine});
+}
+BENCHMARK(BM_ComposeFullName);
+
+void BM_ComposeHouse(benchmark::State& state) {
+    ComposeWithDraws(state, {TNameKind::House, TGender::Any});
+}
+BENCHMARK(BM_ComposeHouse);
+
+// The eligible rows worked out for every batch, as a batch of its own options does.
+void BM_GenerateFullBatch(benchmark::State& state) {
+    const TElementSet& set = BuiltInSet();
+    for (auto _ : state) {
+        TNameBatch batch = GenerateBatch(set, 12'345'678u, {TNameKind::Full, TGender::Masculine});
+        benchmark::DoNotOptimize(batch);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBatchSize));
+}
+BENCHMARK(BM_GenerateFullBatch);
 
 void BM_GenerateBatchCurrentSet(benchmark::State& state) {
     RandomSource().SetClock([] { return 12'345'678u; });

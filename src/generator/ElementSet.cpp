@@ -31,15 +31,28 @@ const TElementSet& BuiltInSet() {
         s.Title = std::string(kBuiltInSetTitle);
         s.Prefixes.reserve(kPrefixTable.size());
         for (const TPrefixRow& row : kPrefixTable) {
-            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning)});
+            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning), row.Tags});
         }
         s.Suffixes.reserve(kSuffixTable.size());
         for (const TSuffixRow& row : kSuffixTable) {
             TSetSuffix suffix;
             suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
             suffix.Meaning = std::string(row.Meaning);
+            suffix.Tags = row.Tags;
             s.Suffixes.push_back(std::move(suffix));
         }
+        for (const TPrefixRow& row : kHousePrefixTable) {
+            s.HousePrefixes.push_back(
+                {std::string(row.Spelling), std::string(row.Meaning), row.Tags});
+        }
+        for (const TSuffixRow& row : kHouseSuffixTable) {
+            TSetSuffix suffix;
+            suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
+            suffix.Meaning = std::string(row.Meaning);
+            suffix.Tags = row.Tags;
+            s.HouseSuffixes.push_back(std::move(suffix));
+        }
+        s.HouseElements = kBuiltInHouseElements;
         return s;
     }();
     return set;

@@ -18,23 +18,43 @@
 
 namespace quorvash {
 
+// A row's tags (the fifth column), as bits: the element suits feminine or masculine given
+// names; the row serves only given names or only houses. An untagged row suits all.
+inline constexpr std::uint8_t kTagFeminine = 1;
+inline constexpr std::uint8_t kTagMasculine = 2;
+inline constexpr std::uint8_t kTagGiven = 4;
+inline constexpr std::uint8_t kTagHouse = 8;
+
 struct TSetPrefix {
     std::string Spelling;
     std::string Meaning;
+    std::uint8_t Tags = 0;
     bool operator==(const TSetPrefix&) const = default;
 };
 
 struct TSetSuffix {
     std::vector<std::string> Spellings; // the draw outcomes in order, 1 .. kMaxSetOutcomes
     std::string Meaning;
+    std::uint8_t Tags = 0;
     bool operator==(const TSetSuffix&) const = default;
 };
+
+// How many elements a house has unless the set's "# house: N" line says otherwise, and the
+// most it may say.
+inline constexpr std::size_t kDefaultHouseElements = 2;
+inline constexpr std::size_t kMinHouseElements = 2;
+inline constexpr std::size_t kMaxHouseElements = 4;
 
 struct TElementSet {
     std::string Name;  // what --set NAME finds it by: the file name without .tsv or .json
     std::string Title; // from "# name: ..."; the Name when the file has none
     std::vector<TSetPrefix> Prefixes;
     std::vector<TSetSuffix> Suffixes;
+    // The house tables, both empty or both not: a set without them builds houses from its
+    // prefix and suffix tables. A house is one prefix and HouseElements - 1 suffixes.
+    std::vector<TSetPrefix> HousePrefixes;
+    std::vector<TSetSuffix> HouseSuffixes;
+    std::size_t HouseElements = kDefaultHouseElements;
 };
 
 inline constexpr std::size_t kMaxSetRows = 10'000;

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::array<TPrefixRow, kTableRows> kPrefixTable = kPrefixRows;
 constexpr std::array<TSuffixRow, kTableRows> kSuffixTable = kSuffixRows;
+constexpr std::span<const TPrefixRow> kHousePrefixTable = kHousePrefixRows;
+constexpr std::span<const TSuffixRow> kHouseSuffixTable = kHouseSuffixRows;
+constexpr std::size_t kBuiltInHouseElements = kBuiltInRowsHouseElements;
 constexpr std::string_view kBuiltInSetName = kBuiltInRowsName;
 constexpr std::string_view kBuiltInSetTitle = kBuiltInRowsTitle;
 

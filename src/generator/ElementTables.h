@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ namespace quorvash {
 struct TPrefixRow {
     std::string_view Spelling;
     std::string_view Meaning;
+    std::uint8_t Tags = 0; // kTagFeminine ... (ElementSet.h)
 };
 
 // One suffix element: its draw outcomes in order ("-lar", "-lirr") and its meaning.
@@ -24,12 +26,18 @@ struct TSuffixRow {
     std::array<std::string_view, 5> Spellings;
     std::uint8_t Count; // outcomes in use, 1 .. 5
     std::string_view Meaning;
+    std::uint8_t Tags = 0;
 };
 
 inline constexpr std::size_t kTableRows = 100;
 
 extern const std::array<TPrefixRow, kTableRows> kPrefixTable;
 extern const std::array<TSuffixRow, kTableRows> kSuffixTable;
+
+// The built-in set's house tables and the elements of its houses.
+extern const std::span<const TPrefixRow> kHousePrefixTable;
+extern const std::span<const TSuffixRow> kHouseSuffixTable;
+extern const std::size_t kBuiltInHouseElements;
 
 // The built-in set's name and title: its file's name ("elvish") and its "# name:" line.
 extern const std::string_view kBuiltInSetName;

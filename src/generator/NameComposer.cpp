@@ -14,7 +14,8 @@ void table3(std::string& name, std::string& meaning) {
 
 TNameEntry ComposeName() {
     TNameEntry entry;
-    ComposeName(RandomSource(), CurrentSet(), entry);
+    TFirstElement first;
+    ComposeName(RandomSource(), CurrentSet(), entry, first);
     return entry;
 }
 

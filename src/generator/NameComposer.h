@@ -4,6 +4,8 @@
 
 #include "generator/ElementSet.h"
 #include "generator/ElementTables.h"
+#include "generator/EligibleRows.h"
+#include "generator/NameOptions.h"
 #include "generator/NamePatterns.h"
 #include "generator/RandomSource.h"
 
@@ -14,12 +16,20 @@
 
 namespace quorvash {
 
-// One composed name, e.g. "Rua-lar", "(Star)(Shine)", "Rua lar".
+// One composed name, e.g. "Rua-lar", "(Star)(Shine)", "Rua lar". A given name alone (what
+// every caller got before houses) leaves the house fields empty; a full name holds its given
+// name in NameText .. Pattern and its house in the house fields; a house alone has an empty
+// NameText and Pattern 0. FullNames.h composes them and joins the texts for showing.
 struct TNameEntry {
     std::string NameText;
     std::string MeaningText;
-    std::string ScriptText; // NameText with every "'" and "-" turned into a space
-    int Pattern = 0;        // 1 .. 4
+    std::string ScriptText;       // NameText with every "'" and "-" turned into a space
+    int Pattern = 0;              // 1 .. 4
+    std::string HouseText;        // "Eilvaen": one word, first letter upper case
+    std::string HouseMeaningText; // "(Moon)(Song)"
+    std::string GlossText;        // "Moonsong": the first meaning of each element as one word
+    TNameKind Kind = TNameKind::Given;
+    TGender Gender = TGender::Any; // what the given name was drawn for
 };
 
 inline constexpr std::size_t kBatchSize = 5;
@@ -44,10 +54,10 @@ struct TFirstElement {
     std::size_t MeaningEnd = 0;
 };
 
-// ComposeName over a set, noting where the first element ends. The draws are the same.
-template <class Source>
-void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFirstElement& first) {
-    const TSetRows rows{set};
+// ComposeNameFrom over `rows` (an accessor as in NamePatterns.h), noting where the first
+// element ends. The draws are the same.
+template <class Source, class Rows>
+void ComposeNameNoting(Source& source, const Rows& rows, TNameEntry& entry, TFirstElement& first) {
     bool noted = false;
     const auto noting = [&](auto draw) {
         return [&, draw](std::string& name, std::string& meaning) {
@@ -63,14 +73,24 @@ void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFir
                     noting([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
 }
 
+// ComposeName over a set, noting where the first element ends. The draws are the same; rows
+// tagged house are left out (EligibleRows.h), which changes nothing in a set without them.
+template <class Source>
+void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFirstElement& first) {
+    if (HasHouseOnlyNameRows(set)) {
+        ComposeNameNoting(source, GivenNameRows(set, TGender::Any), entry, first);
+    } else {
+        ComposeNameNoting(source, TSetRows{set}, entry, first);
+    }
+}
+
 // A new ending: a name of `pattern` whose first element is spelt `firstName` and means
 // `firstMeaning`, every other element drawn anew from the set in ComposeName's order (there is
 // no pattern draw: the pattern is kept, as it decides what the first element is).
-template <class Source>
-void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
-                      const std::string& firstName, const std::string& firstMeaning,
-                      TNameEntry& entry) {
-    const TSetRows rows{set};
+template <class Source, class Rows>
+void ComposeNewEndingFrom(Source& source, const Rows& rows, int pattern,
+                          const std::string& firstName, const std::string& firstMeaning,
+                          TNameEntry& entry) {
     bool kept = false;
     const auto keepingFirst = [&](auto draw) {
         return [&, draw](std::string& name, std::string& meaning) {
@@ -86,6 +106,18 @@ void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
     ComposePattern(pattern, entry,
                    keepingFirst([&](auto& n, auto& m) { DrawPrefix(source, rows, n, m); }),
                    keepingFirst([&](auto& n, auto& m) { DrawSuffix(source, rows, n, m); }));
+}
+
+template <class Source>
+void ComposeNewEnding(Source& source, const TElementSet& set, int pattern,
+                      const std::string& firstName, const std::string& firstMeaning,
+                      TNameEntry& entry) {
+    if (HasHouseOnlyNameRows(set)) {
+        ComposeNewEndingFrom(source, GivenNameRows(set, TGender::Any), pattern, firstName,
+                             firstMeaning, entry);
+    } else {
+        ComposeNewEndingFrom(source, TSetRows{set}, pattern, firstName, firstMeaning, entry);
+    }
 }
 
 // As GenerateBatch, handing each name to `present` as soon as it is composed, as

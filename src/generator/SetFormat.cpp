@@ -3,6 +3,9 @@
 #include "generator/JsonText.h"
 #include "generator/SetParser.h"
 
+#include <array>
+#include <utility>
+
 namespace quorvash {
 
 namespace {
@@ -11,38 +14,94 @@ void AppendJsonString(std::string& out, std::string_view s) {
     PutJsonString([&out](auto piece) { out += piece; }, s);
 }
 
-std::string TitleLine(const TElementSet& set, bool withTitle) {
-    return withTitle ? "# name: " + set.Title + "\n" : std::string();
-}
-
-} // namespace
-
-std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
-    std::string out = TitleLine(set, withTitle);
-    for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
-        if (keep && !keep(set.Prefixes[r].Meaning)) {
-            continue;
-        }
-        out += "prefix\t" + std::to_string(r) + "\t" + set.Prefixes[r].Spelling + "\t" +
-               set.Prefixes[r].Meaning + "\n";
-    }
-    for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
-        if (keep && !keep(set.Suffixes[r].Meaning)) {
-            continue;
-        }
-        out += "suffix\t" + std::to_string(r) + "\t";
-        for (std::size_t i = 0; i < set.Suffixes[r].Spellings.size(); ++i) {
-            out += (i > 0 ? " " : "") + set.Suffixes[r].Spellings[i];
-        }
-        out += "\t" + set.Suffixes[r].Meaning + "\n";
+std::string TitleLine(const TElementSet& set, bool withTitle, TSetListing listing) {
+    std::string out = withTitle ? "# name: " + set.Title + "\n" : std::string();
+    if (listing == TSetListing::Everything && set.HouseElements != kDefaultHouseElements) {
+        out += "# house: " + std::to_string(set.HouseElements) + "\n";
     }
     return out;
 }
 
-std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep) {
-    std::string out = TitleLine(set, withTitle);
+// A row's tags as their words, in one order.
+std::vector<std::string_view> TagWords(std::uint8_t tags) {
+    static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 4> kWords{
+        {{kTagFeminine, "f"}, {kTagMasculine, "m"}, {kTagGiven, "given"}, {kTagHouse, "house"}}};
+    std::vector<std::string_view> words;
+    for (const auto& [bit, word] : kWords) {
+        if ((tags & bit) != 0) {
+            words.push_back(word);
+        }
+    }
+    return words;
+}
+
+// Every table a listing holds, in order, with the name rows are listed under.
+struct TTables {
+    const std::vector<TSetPrefix>* Prefixes;
+    const std::vector<TSetSuffix>* Suffixes;
+    std::string_view PrefixName, SuffixName;
+};
+
+std::vector<TTables> TablesOf(const TElementSet& set, TSetListing listing) {
+    std::vector<TTables> tables{{&set.Prefixes, &set.Suffixes, "prefix", "suffix"}};
+    if (listing == TSetListing::Everything) {
+        tables.push_back({&set.HousePrefixes, &set.HouseSuffixes, "house-prefix", "house-suffix"});
+    }
+    return tables;
+}
+
+} // namespace
+
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep,
+                         TSetListing listing) {
+    std::string out = TitleLine(set, withTitle, listing);
+    const bool tagged = listing == TSetListing::Everything;
+    const auto tags = [&](std::uint8_t bits) {
+        if (!tagged || bits == 0) {
+            return;
+        }
+        out += '\t';
+        const std::vector<std::string_view> words = TagWords(bits);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            out += (i > 0 ? " " : "");
+            out += words[i];
+        }
+    };
+    for (const TTables& t : TablesOf(set, listing)) {
+        for (std::size_t r = 0; r < t.Prefixes->size(); ++r) {
+            const TSetPrefix& row = (*t.Prefixes)[r];
+            if (keep && !keep(row.Meaning)) {
+                continue;
+            }
+            out += std::string(t.PrefixName) + "\t" + std::to_string(r) + "\t" + row.Spelling +
+                   "\t" + row.Meaning;
+            tags(row.Tags);
+            out += "\n";
+        }
+        for (std::size_t r = 0; r < t.Suffixes->size(); ++r) {
+            const TSetSuffix& row = (*t.Suffixes)[r];
+            if (keep && !keep(row.Meaning)) {
+                continue;
+            }
+            out += std::string(t.SuffixName) + "\t" + std::to_string(r) + "\t";
+            for (std::size_t i = 0; i < row.Spellings.size(); ++i) {
+                out += (i > 0 ? " " : "") + row.Spellings[i];
+            }
+            out += "\t" + row.Meaning;
+            tags(row.Tags);
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep,
+                          TSetListing listing) {
+    std::string out = TitleLine(set, withTitle, listing);
+    const bool tagged = listing == TSetListing::Everything;
     const auto row = [&](std::string_view table, std::size_t r,
-                         const std::vector<std::string_view>& spellings, std::string_view meaning) {
+                         const std::vector<std::string_view>& spellings, std::string_view meaning,
+                         std::uint8_t tags) {
         if (keep && !keep(meaning)) {
             return;
         }
@@ -57,15 +116,29 @@ std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaning
         }
         out += "],\"meaning\":";
         AppendJsonString(out, meaning);
+        if (tagged && tags != 0) {
+            out += ",\"tags\":[";
+            const std::vector<std::string_view> words = TagWords(tags);
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                AppendJsonString(out, words[i]);
+            }
+            out += ']';
+        }
         out += "}\n";
     };
-    for (std::size_t r = 0; r < set.Prefixes.size(); ++r) {
-        row("prefix", r, {set.Prefixes[r].Spelling}, set.Prefixes[r].Meaning);
-    }
-    for (std::size_t r = 0; r < set.Suffixes.size(); ++r) {
-        const std::vector<std::string_view> spellings(set.Suffixes[r].Spellings.begin(),
-                                                      set.Suffixes[r].Spellings.end());
-        row("suffix", r, spellings, set.Suffixes[r].Meaning);
+    for (const TTables& t : TablesOf(set, listing)) {
+        for (std::size_t r = 0; r < t.Prefixes->size(); ++r) {
+            const TSetPrefix& p = (*t.Prefixes)[r];
+            row(t.PrefixName, r, {p.Spelling}, p.Meaning, p.Tags);
+        }
+        for (std::size_t r = 0; r < t.Suffixes->size(); ++r) {
+            const TSetSuffix& s = (*t.Suffixes)[r];
+            const std::vector<std::string_view> spellings(s.Spellings.begin(), s.Spellings.end());
+            row(t.SuffixName, r, spellings, s.Meaning, s.Tags);
+        }
     }
     return out;
 }

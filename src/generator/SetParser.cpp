@@ -131,10 +131,16 @@ std::string NameFromPath(const std::string& path) {
 // One row as read, before the tables are put together.
 struct TRawRow {
     bool Suffix = false;
+    bool House = false; // house-prefix or house-suffix
     std::size_t Row = 0;
     std::vector<std::string> Spellings;
     std::string Meaning;
+    std::uint8_t Tags = 0;
 };
+
+std::string TableName(bool suffix, bool house) {
+    return std::string(house ? "house-" : "") + (suffix ? "suffix" : "prefix");
+}
 
 class TParser {
 public:
@@ -182,6 +188,9 @@ public:
             if (line.front() == '#') {
                 if (!seenContent) {
                     ReadTitle(line, set);
+                }
+                if (!seenRow) {
+                    ReadHouseElements(line, set);
                 }
                 seenContent = true;
                 continue;
@@ -263,15 +272,69 @@ private:
         }
     }
 
-    [[nodiscard]] bool TableOf(std::string_view table) const {
-        if (table == "prefix") {
-            return false;
+    // "# house: N" among the comments before the first row: the elements of a house.
+    void ReadHouseElements(std::string_view line, TElementSet& set) {
+        line.remove_prefix(1);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        static constexpr std::string_view kKey = "house:";
+        if (!line.starts_with(kKey)) {
+            return;
         }
-        if (table == "suffix") {
-            return true;
+        line.remove_prefix(kKey.size());
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        line.remove_suffix(line.size() - std::min(line.find_last_not_of(" \t") + 1, line.size()));
+        if (houseLine_ != 0) {
+            Fail("a second \"# house:\" line; the first was on line " + std::to_string(houseLine_));
+        }
+        houseLine_ = line_;
+        const bool digit = line.size() == 1 && line[0] >= '0' && line[0] <= '9';
+        const std::size_t elements = digit ? static_cast<std::size_t>(line[0] - '0') : 0;
+        if (elements < kMinHouseElements || elements > kMaxHouseElements) {
+            static_assert(kMinHouseElements == 2 && kMaxHouseElements == 4);
+            Fail("# house: takes 2, 3 or 4, not " + QuotedForTerminal(line, '"'));
+        }
+        set.HouseElements = elements;
+    }
+
+    void TableOf(std::string_view table, TRawRow& row) const {
+        static constexpr std::string_view kHouse = "house-";
+        row.House = table.starts_with(kHouse);
+        const std::string_view kind = row.House ? table.substr(kHouse.size()) : table;
+        if (kind == "prefix" || kind == "suffix") {
+            row.Suffix = kind == "suffix";
+            return;
         }
         Fail("unknown table " + QuotedForTerminal(table, '"') +
-             "; the tables are prefix and suffix");
+             "; the tables are prefix, suffix, house-prefix and house-suffix");
+    }
+
+    // One tag word of the fifth column or the JSON "tags" list.
+    [[nodiscard]] std::uint8_t TagOf(std::string_view word) const {
+        static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kTags{
+            {{"f", kTagFeminine},
+             {"m", kTagMasculine},
+             {"given", kTagGiven},
+             {"house", kTagHouse}}};
+        for (const auto& [name, bit] : kTags) {
+            if (word == name) {
+                return bit;
+            }
+        }
+        Fail("unknown tag " + QuotedForTerminal(word, '"') +
+             "; the tags are f, m, given and house");
+    }
+
+    // The tags column: words separated by spaces; empty for an untagged row.
+    [[nodiscard]] std::uint8_t TagsOf(std::string_view words) const {
+        std::uint8_t tags = 0;
+        for (std::size_t at = 0; at < words.size();) {
+            const std::size_t space = std::min(words.find(' ', at), words.size());
+            if (space > at) {
+                tags |= TagOf(words.substr(at, space - at));
+            }
+            at = space + 1;
+        }
+        return tags;
     }
 
     [[nodiscard]] std::size_t RowNumberOf(std::string_view text) const {
@@ -290,7 +353,7 @@ private:
         return row;
     }
 
-    // Splits a tab-separated line into columns_ (the first four) and returns how many there
+    // Splits a tab-separated line into columns_ (the first five) and returns how many there
     // are. A field in double quotes, as spreadsheets write text cells, is unquoted: "" inside
     // is one quote and a tab inside is text; quoted_ tells whether the line had one.
     std::size_t SplitTsv(std::string_view line) {
@@ -355,12 +418,12 @@ private:
     // Whether the columns are the columns' names, as a spreadsheet's first row may hold them
     // (in any case, with spaces around).
     [[nodiscard]] bool IsHeader(std::size_t count) const {
-        static constexpr std::array<std::string_view, 4> kNames{"table", "row", "spellings",
-                                                                "meaning"};
-        if (count != kNames.size()) {
+        static constexpr std::array<std::string_view, 5> kNames{"table", "row", "spellings",
+                                                                "meaning", "tags"};
+        if (count != kNames.size() && count != kNames.size() - 1) {
             return false;
         }
-        for (std::size_t i = 0; i < kNames.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             std::string_view column = columns_[i];
             column.remove_prefix(std::min(column.find_first_not_of(' '), column.size()));
             column.remove_suffix(column.size() - (column.find_last_not_of(' ') + 1));
@@ -377,15 +440,16 @@ private:
 
     // Fills `row` from the `count` columns SplitTsv found, reusing its buffers.
     void TsvRow(std::size_t count, TRawRow& row) const {
-        const std::array<std::string_view, 4>& columns = columns_;
-        if (count != 4) {
+        const std::array<std::string_view, 5>& columns = columns_;
+        if (count != 4 && count != 5) {
             if (carriageReturn_) {
                 FailCarriageReturn();
             }
             Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
-                 "; a row has 4, separated by tabs: table, row, spellings, meaning");
+                 "; a row has 4 or 5, separated by tabs: table, row, spellings, meaning and tags");
         }
-        row.Suffix = TableOf(columns[0]);
+        TableOf(columns[0], row);
+        row.Tags = count == 5 ? TagsOf(columns[4]) : 0;
         row.Row = RowNumberOf(columns[1]);
         row.Spellings.clear();
         row.Spellings.reserve(
@@ -484,6 +548,7 @@ private:
         TJsonLine json(line, *this);
         std::optional<std::string> table, rowText, meaning;
         std::optional<std::vector<std::string>> spellings;
+        std::optional<std::uint8_t> tags;
         json.Expect('{');
         if (!json.Take('}')) {
             do {
@@ -514,9 +579,26 @@ private:
                         } while (json.Take(','));
                         json.Expect(']');
                     }
+                } else if (key == "tags") {
+                    once(tags.has_value());
+                    tags = 0;
+                    json.Expect('[');
+                    if (!json.Take(']')) {
+                        do {
+                            if (!json.AtString()) {
+                                json.Bad("\"tags\" is a list of strings");
+                            }
+                            const std::string tag = json.String();
+                            if (!IsUtf8(tag)) {
+                                Fail("not UTF-8 text");
+                            }
+                            *tags |= TagOf(tag);
+                        } while (json.Take(','));
+                        json.Expect(']');
+                    }
                 } else {
                     json.Bad("unknown key " + QuotedForTerminal(key, '"') +
-                             "; the keys are table, row, spellings and meaning");
+                             "; the keys are table, row, spellings, meaning and tags");
                 }
             } while (json.Take(','));
             json.Expect('}');
@@ -535,7 +617,8 @@ private:
                         [](const std::string& s) { return !IsUtf8(s); })) {
             Fail("not UTF-8 text");
         }
-        row.Suffix = TableOf(*table);
+        TableOf(*table, row);
+        row.Tags = tags.value_or(0);
         if (rowText->starts_with('"')) {
             Fail("row " + *rowText + " is not a number");
         }
@@ -547,13 +630,22 @@ private:
     // Checks the row and moves its texts into the table; `row` is left to be filled again.
     void Store(TRawRow& row, bool checkControls, bool checkNonAscii) {
         const auto what = [&] {
-            return std::string(row.Suffix ? "suffix" : "prefix") + " row " +
-                   std::to_string(row.Row);
+            return TableName(row.Suffix, row.House) + " row " + std::to_string(row.Row);
         };
         const std::size_t count = row.Spellings.size();
         if (!row.Suffix && count != 1) {
             Fail(what() + " has " + std::to_string(count) +
-                 (count == 1 ? " spelling" : " spellings") + "; a prefix has one");
+                 (count == 1 ? " spelling" : " spellings") + "; a " +
+                 TableName(row.Suffix, row.House) + " has one");
+        }
+        if ((row.Tags & kTagGiven) != 0 && (row.Tags & kTagHouse) != 0) {
+            Fail(what() + " is tagged both given and house");
+        }
+        if (row.House && (row.Tags & ~kTagHouse) != 0) {
+            const char* tag = (row.Tags & kTagFeminine) != 0    ? "f"
+                              : (row.Tags & kTagMasculine) != 0 ? "m"
+                                                                : "given";
+            Fail(what() + " is tagged " + tag + "; a house table's rows serve only houses");
         }
         if (row.Suffix && count > kMaxSetOutcomes) {
             Fail(what() + " has " + std::to_string(count) + " outcomes; at most " +
@@ -586,7 +678,8 @@ private:
             row.Meaning.insert(row.Meaning.begin(), '(');
             row.Meaning += ')';
         }
-        auto& lines = row.Suffix ? suffixLines_ : prefixLines_;
+        auto& lines = row.House ? (row.Suffix ? houseSuffixLines_ : housePrefixLines_)
+                                : (row.Suffix ? suffixLines_ : prefixLines_);
         if (lines.size() <= row.Row) {
             lines.resize(row.Row + 1);
         }
@@ -595,16 +688,19 @@ private:
         }
         lines[row.Row] = line_;
         if (row.Suffix) {
-            if (suffixes_.size() <= row.Row) {
-                suffixes_.resize(row.Row + 1);
+            auto& suffixes = row.House ? houseSuffixes_ : suffixes_;
+            if (suffixes.size() <= row.Row) {
+                suffixes.resize(row.Row + 1);
             }
-            suffixes_[row.Row] = {std::move(row.Spellings), std::move(row.Meaning)};
+            suffixes[row.Row] = {std::move(row.Spellings), std::move(row.Meaning), row.Tags};
             row.Spellings.clear();
         } else {
-            if (prefixes_.size() <= row.Row) {
-                prefixes_.resize(row.Row + 1);
+            auto& prefixes = row.House ? housePrefixes_ : prefixes_;
+            if (prefixes.size() <= row.Row) {
+                prefixes.resize(row.Row + 1);
             }
-            prefixes_[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning)};
+            prefixes[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning),
+                                 row.Tags};
         }
     }
 
@@ -622,8 +718,34 @@ private:
                 }
             }
         }
+        // Without a row for given names, no name of the default kind could be drawn.
+        const auto house = [](const auto& row) { return (row.Tags & kTagHouse) != 0; };
+        if (std::all_of(prefixes_.begin(), prefixes_.end(), house)) {
+            FailFile("every prefix row is tagged house; a set needs one for given names");
+        }
+        if (std::all_of(suffixes_.begin(), suffixes_.end(), house)) {
+            FailFile("every suffix row is tagged house; a set needs one for given names");
+        }
+        if (housePrefixLines_.empty() != houseSuffixLines_.empty()) {
+            FailFile(std::string(housePrefixLines_.empty() ? "house-suffix" : "house-prefix") +
+                     " rows but no " +
+                     (housePrefixLines_.empty() ? "house-prefix" : "house-suffix") +
+                     " rows; a set has both house tables or neither");
+        }
+        for (const auto& [lines, table] : {std::pair{&housePrefixLines_, "house-prefix"},
+                                           std::pair{&houseSuffixLines_, "house-suffix"}}) {
+            for (std::size_t r = 0; r < lines->size(); ++r) {
+                if ((*lines)[r] == 0) {
+                    FailFile(std::string(table) + " row " + std::to_string(r) +
+                             " is missing; the rows go up to " + std::to_string(lines->size() - 1) +
+                             " and are numbered from 0 without gaps");
+                }
+            }
+        }
         set.Prefixes = std::move(prefixes_);
         set.Suffixes = std::move(suffixes_);
+        set.HousePrefixes = std::move(housePrefixes_);
+        set.HouseSuffixes = std::move(houseSuffixes_);
     }
 
     std::string_view text_;
@@ -632,9 +754,9 @@ private:
     std::size_t line_ = 0;
     TRawRow row_; // the row being read
     // The tab-separated columns of the line being read, and the unquoted text of quoted ones
-    // (the last slot for columns past the fourth).
-    std::array<std::string_view, 4> columns_;
-    std::array<std::string, 5> unquoted_;
+    // (the last slot for columns past the fifth).
+    std::array<std::string_view, 5> columns_;
+    std::array<std::string, 6> unquoted_;
     bool quoted_ = false;
     bool carriageReturn_ = false; // the line has a CR outside quoted fields
     std::size_t nextLine_ = 0;    // where the line after the current one starts in text_
@@ -642,6 +764,10 @@ private:
     std::vector<TSetPrefix> prefixes_;
     std::vector<TSetSuffix> suffixes_;
     std::vector<std::size_t> prefixLines_, suffixLines_;
+    std::vector<TSetPrefix> housePrefixes_;
+    std::vector<TSetSuffix> houseSuffixes_;
+    std::vector<std::size_t> housePrefixLines_, houseSuffixLines_;
+    std::size_t houseLine_ = 0; // where "# house:" was read (0: not yet)
 };
 
 } // namespace

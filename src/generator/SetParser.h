@@ -7,6 +7,7 @@
 
 #include "generator/ElementSet.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,18 @@ TElementSet ParseElementSet(std::string_view text, const std::string& displayNam
 // Which rows a listing keeps, by their meaning; an empty filter keeps every row.
 using TMeaningFilter = std::function<bool(std::string_view meaning)>;
 
+// What a listing holds: the prefix and suffix tables in four columns, or everything a set
+// file can hold (each row's tags where it has some, the house tables, a "# house: N" line
+// where a house is not two elements).
+enum class TSetListing : std::uint8_t { NameTables, Everything };
+
 // The set as `quorvash-names --elements --format tsv` / `--format json` print it, each
-// preceded by "# name: Title" when withTitle is set. Parsing the text gives the set back.
-// With `keep`, only the rows it keeps, under their own row numbers.
-std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
-std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {});
+// preceded by "# name: Title" when withTitle is set. Parsing the text gives the set back (with
+// Everything; with NameTables its name tables without tags). With `keep`, only the rows it
+// keeps, under their own row numbers.
+std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {},
+                         TSetListing listing = TSetListing::NameTables);
+std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaningFilter& keep = {},
+                          TSetListing listing = TSetListing::NameTables);
 
 } // namespace quorvash

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -71,23 +72,23 @@ void WriteBytes(const std::string& path, const QByteArray& content) {
 
 const QString kFixtures = QStringLiteral(QUORVASH_TEST_FIXTURES);
 
+// Every row, tag and house table the same.
 bool SameSet(const TElementSet& a, const TElementSet& b) {
-    if (a.Prefixes.size() != b.Prefixes.size() || a.Suffixes.size() != b.Suffixes.size()) {
-        return false;
-    }
-    for (std::size_t r = 0; r < a.Prefixes.size(); ++r) {
-        if (a.Prefixes[r].Spelling != b.Prefixes[r].Spelling ||
-            a.Prefixes[r].Meaning != b.Prefixes[r].Meaning) {
-            return false;
-        }
-    }
-    for (std::size_t r = 0; r < a.Suffixes.size(); ++r) {
-        if (a.Suffixes[r].Spellings != b.Suffixes[r].Spellings ||
-            a.Suffixes[r].Meaning != b.Suffixes[r].Meaning) {
-            return false;
-        }
-    }
-    return true;
+    const auto samePrefixes = [](const std::vector<TSetPrefix>& x,
+                                 const std::vector<TSetPrefix>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+            return p.Spelling == q.Spelling && p.Meaning == q.Meaning && p.Tags == q.Tags;
+        });
+    };
+    const auto sameSuffixes = [](const std::vector<TSetSuffix>& x,
+                                 const std::vector<TSetSuffix>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
+            return p.Spellings == q.Spellings && p.Meaning == q.Meaning && p.Tags == q.Tags;
+        });
+    };
+    return samePrefixes(a.Prefixes, b.Prefixes) && sameSuffixes(a.Suffixes, b.Suffixes) &&
+           samePrefixes(a.HousePrefixes, b.HousePrefixes) &&
+           sameSuffixes(a.HouseSuffixes, b.HouseSuffixes) && a.HouseElements == b.HouseElements;
 }
 
 // A small set: prefixes "Pa" "(P0)" .. and suffixes whose row r has r + 1 outcomes.
@@ -156,8 +157,8 @@ void AddHostileRows() {
         << QByteArray(R"(%1/gone\x1b[2J\x0a.tsv: cannot read: No such file or directory)");
     QTest::addRow("a path that is not UTF-8, in a parse message")
         << QByteArray("%1/caf\xe9\x9b.tsv") << QByteArray("prefix\t0\tAel\n") << QByteArray("sets")
-        << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4, separated by tabs: )"
-                      "table, row, spellings, meaning");
+        << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4 or 5, separated by tabs: )"
+                      "table, row, spellings, meaning and tags");
     QTest::addRow("controls in the path of a file with CR line ends")
         << QByteArray("%1/mac\x1b[2J\r.tsv")
         << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r") << QByteArray("sets")
@@ -165,15 +166,20 @@ void AddHostileRows() {
                       "a set file's lines end in LF or CRLF");
     QTest::addRow("escape sequence in the table column")
         << QByteArray("%1/t.tsv") << QByteArray("pre\x1b[2Jfix\t0\tA\t(A)\n") << QByteArray("sets")
-        << QByteArray(R"(%1/t.tsv:1: unknown table "pre\x1b[2Jfix"; the tables are prefix )"
-                      "and suffix");
+        << QByteArray(R"(%1/t.tsv:1: unknown table "pre\x1b[2Jfix"; the tables are prefix, )"
+                      "suffix, house-prefix and house-suffix");
+    QTest::addRow("escape sequence in the tags column")
+        << QByteArray("%1/t.tsv") << QByteArray("prefix\t0\tA\t(A)\tf\x1b]0;T\x07\n")
+        << QByteArray("sets")
+        << QByteArray(R"(%1/t.tsv:1: unknown tag "f\x1b]0;T\x07"; the tags are f, m, given and )"
+                      "house");
     QTest::addRow("C1 control in the table column")
         << QByteArray("%1/t.tsv")
         << QByteArray("\xc2\x9b"
                       "31mprefix\t0\tA\t(A)\n")
         << QByteArray("sets")
         << QByteArray(R"(%1/t.tsv:1: unknown table "\xc2\x9b31mprefix"; the tables are )"
-                      "prefix and suffix");
+                      "prefix, suffix, house-prefix and house-suffix");
     QTest::addRow("carriage return in the row column")
         << QByteArray("%1/r.tsv") << QByteArray("prefix\t1\r2\tA\t(A)\n") << QByteArray("sets")
         << QByteArray(R"(%1/r.tsv:1: row "1\x0d2" is not a number)");
@@ -185,17 +191,17 @@ void AddHostileRows() {
     QTest::addRow("escape sequence in a JSON key")
         << QByteArray("%1/k.json") << QByteArray(R"({"\u001b[2J":1})") << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b[2J"; the keys are )"
-                      "table, row, spellings and meaning");
+                      "table, row, spellings, meaning and tags");
     QTest::addRow("line break in a JSON key")
         << QByteArray("%1/k.json") << QByteArray(R"({"ta\nble":"prefix"})") << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "ta\x0able"; the keys are )"
-                      "table, row, spellings and meaning");
+                      "table, row, spellings, meaning and tags");
     QTest::addRow("raw control characters in a JSON key")
         << QByteArray("%1/k.json")
         << QByteArray("{\"\x1b]0;T\x07\":1}\n{\"table\":\"prefix\",\"table\":\"x\"}")
         << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b]0;T\x07"; the keys )"
-                      "are table, row, spellings and meaning");
+                      "are table, row, spellings, meaning and tags");
     QTest::addRow("JSON row as a string of controls")
         << QByteArray("%1/n.json")
         << QByteArray(R"({"table":"prefix","row":"\u009b2J","spellings":["A"],)"
@@ -206,7 +212,7 @@ void AddHostileRows() {
         << QByteArray(R"({"table":"\u202eprefix","row":0,"spellings":["A"],"meaning":""})")
         << QByteArray("sets")
         << QByteArray(R"(%1/n.json:1: unknown table "\xe2\x80\xaeprefix"; the tables are )"
-                      "prefix and suffix");
+                      "prefix, suffix, house-prefix and house-suffix");
     QTest::addRow("unknown JSON escape of a control character")
         << QByteArray("%1/e.json") << QByteArray("{\"table\":\"\\\x1b[2J\"}") << QByteArray("sets")
         << QByteArray(R"(%1/e.json:1: not a JSON row: unknown escape \\x1b)");
@@ -333,18 +339,26 @@ private slots:
 
     // Written out and read back, the built-in set gives the built-in names for every seed
     // tried: the same text, the same draws (the sources stay in step).
+    // The whole listing gives the set back, tags and houses too; the name tables alone (what
+    // --elements prints) still give the same given names.
     void roundTrip_data() {
         QTest::addColumn<bool>("json");
-        QTest::newRow("tsv") << false;
-        QTest::newRow("json") << true;
+        QTest::addColumn<bool>("everything");
+        QTest::newRow("tsv") << false << true;
+        QTest::newRow("json") << true << true;
+        QTest::newRow("tsv, name tables") << false << false;
+        QTest::newRow("json, name tables") << true << false;
     }
     void roundTrip() {
         QFETCH(bool, json);
-        const std::string text =
-            json ? FormatSetJson(BuiltInSet(), true) : FormatSetTsv(BuiltInSet(), true);
+        QFETCH(bool, everything);
+        const TSetListing listing = everything ? TSetListing::Everything : TSetListing::NameTables;
+        const std::string text = json ? FormatSetJson(BuiltInSet(), true, {}, listing)
+                                      : FormatSetTsv(BuiltInSet(), true, {}, listing);
         const TElementSet set = ParseElementSet(text, json ? "elvish.json" : "elvish.tsv");
         QCOMPARE(Q(set.Title), QStringLiteral("Elvish"));
-        QVERIFY(SameSet(set, BuiltInSet()));
+        QCOMPARE(SameSet(set, BuiltInSet()), everything);
+        QVERIFY(!BuiltInSet().HousePrefixes.empty());
         for (std::uint32_t seed = 0; seed < kMillisecondsPerDay; seed += 86'399) {
             TRandomSource builtIn, loaded;
             builtIn.SetState(seed);
@@ -366,7 +380,8 @@ private slots:
     // time, give that file back byte for byte, title line and all.
     void shippedElvishIsBuiltIn() {
         const QString path = QStringLiteral(QUORVASH_SOURCE_SETS "/elvish.tsv");
-        QCOMPARE(ReadFile(path), QByteArray::fromStdString(FormatSetTsv(BuiltInSet(), true)));
+        QCOMPARE(ReadFile(path), QByteArray::fromStdString(FormatSetTsv(BuiltInSet(), true, {},
+                                                                        TSetListing::Everything)));
         QVERIFY(SameSet(LoadElementSet(path.toStdString()), BuiltInSet()));
     }
 
@@ -381,6 +396,12 @@ private slots:
                                   << "Dwarvish";
         QTest::newRow("orcish") << "orcish"
                                 << "Orcish";
+        QTest::newRow("wood-elvish") << "wood-elvish"
+                                     << "Wood Elvish";
+        QTest::newRow("sea-elvish") << "sea-elvish"
+                                    << "Sea Elvish";
+        QTest::newRow("deep-elvish") << "deep-elvish"
+                                     << "Deep Elvish";
     }
     void shippedSets() {
         QFETCH(QString, name);
@@ -409,6 +430,89 @@ private slots:
             }
             QVERIFY2(s.Meaning.size() > 2 && s.Meaning.front() == '(' && s.Meaning.back() == ')',
                      s.Spellings[0].c_str());
+        }
+        // Every people has houses of its own, with a meaning for every element, and given
+        // names for each gender: rows tagged f and rows tagged m, and none tagged house (which
+        // the given names would leave out, changing their draws).
+        const bool elves = name.endsWith(QStringLiteral("-elvish"));
+        QVERIFY(set.HousePrefixes.size() >= (elves ? 40U : 30U));
+        QVERIFY(set.HouseSuffixes.size() >= (elves ? 40U : 30U));
+        for (const TSetPrefix& p : set.HousePrefixes) {
+            QVERIFY2(p.Meaning.size() > 2 && Sayable(p.Spelling), p.Spelling.c_str());
+        }
+        for (const TSetSuffix& h : set.HouseSuffixes) {
+            QVERIFY2(h.Meaning.size() > 2 && h.Spellings.size() == 1 && Sayable(h.Spellings[0]),
+                     h.Spellings[0].c_str());
+        }
+        const auto count = [&](std::uint8_t tag) {
+            return std::count_if(set.Prefixes.begin(), set.Prefixes.end(),
+                                 [&](const TSetPrefix& p) { return (p.Tags & tag) != 0; }) +
+                   std::count_if(set.Suffixes.begin(), set.Suffixes.end(),
+                                 [&](const TSetSuffix& x) { return (x.Tags & tag) != 0; });
+        };
+        QVERIFY(count(kTagFeminine) >= (elves ? 20 : 2));
+        QVERIFY(count(kTagMasculine) >= (elves ? 20 : 2));
+        QCOMPARE(count(kTagHouse), 0);
+    }
+
+    // The three elf peoples each sound like themselves: sounds one has, the others lack.
+    // Wood: soft l, th, y and n, no sh, z, x, k or apostrophe; sea: s, sh, m and r with long
+    // vowels, no th, z, x, k, y or apostrophe; deep: z, v, x and k with apostrophes, no y, th,
+    // sh or ae.
+    void elfPeoplesSoundApart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("common");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("wood-elvish") << "wood-elvish" << QStringList{"l", "th", "y", "n"}
+                                     << QStringList{"sh", "z", "x", "k", "'", "aa", "oo"};
+        QTest::newRow("sea-elvish") << "sea-elvish" << QStringList{"s", "sh", "m", "r", "aa", "ee"}
+                                    << QStringList{"th", "z", "x", "k", "y", "'"};
+        QTest::newRow("deep-elvish") << "deep-elvish" << QStringList{"z", "v", "x", "k", "'", "u"}
+                                     << QStringList{"y", "th", "sh", "ae"};
+    }
+    void elfPeoplesSoundApart() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, common);
+        QFETCH(QStringList, never);
+        const TElementSet set =
+            LoadElementSet(QStringLiteral(QUORVASH_SOURCE_SETS "/%1.tsv").arg(name).toStdString());
+        QStringList spellings;
+        for (const auto* table : {&set.Prefixes, &set.HousePrefixes}) {
+            for (const TSetPrefix& p : *table) {
+                spellings << Q(p.Spelling).toLower();
+            }
+        }
+        for (const auto* table : {&set.Suffixes, &set.HouseSuffixes}) {
+            for (const TSetSuffix& x : *table) {
+                for (const std::string& spelling : x.Spellings) {
+                    spellings << Q(spelling).toLower();
+                }
+            }
+        }
+        for (const QString& sound : common) {
+            const auto holding =
+                std::count_if(spellings.begin(), spellings.end(),
+                              [&](const QString& sp) { return sp.contains(sound); });
+            QVERIFY2(holding >= 10, qPrintable(sound));
+        }
+        for (const QString& sound : never) {
+            for (const QString& spelling : spellings) {
+                QVERIFY2(!spelling.contains(sound), qPrintable(spelling));
+            }
+        }
+        // And no prefix is another people's.
+        for (const char* other : {"elvish", "wood-elvish", "sea-elvish", "deep-elvish"}) {
+            if (name == QLatin1String(other)) {
+                continue;
+            }
+            const TElementSet them =
+                LoadElementSet(std::string(QUORVASH_SOURCE_SETS "/") + other + ".tsv");
+            for (const TSetPrefix& p : set.Prefixes) {
+                QVERIFY2(
+                    std::none_of(them.Prefixes.begin(), them.Prefixes.end(),
+                                 [&](const TSetPrefix& t) { return t.Spelling == p.Spelling; }),
+                    p.Spelling.c_str());
+            }
         }
     }
 
@@ -712,16 +816,16 @@ private slots:
             << "%1/overlong.tsv:1: not UTF-8 text";
         QTest::newRow("too few columns")
             << "%1/c.tsv" << QByteArray("prefix\t0\tAel\n")
-            << "%1/c.tsv:1: 3 columns; a row has 4, separated by tabs: table, row, spellings, "
-               "meaning";
+            << "%1/c.tsv:1: 3 columns; a row has 4 or 5, separated by tabs: table, row, spellings, "
+               "meaning and tags";
         QTest::newRow("too many columns")
-            << "%1/c.tsv" << QByteArray("# name: x\nprefix\t0\tAel\t(A)\textra\n")
-            << "%1/c.tsv:2: 5 columns; a row has 4, separated by tabs: table, row, spellings, "
-               "meaning";
+            << "%1/c.tsv" << QByteArray("# name: x\nprefix\t0\tAel\t(A)\tf\textra\n")
+            << "%1/c.tsv:2: 6 columns; a row has 4 or 5, separated by tabs: table, row, spellings, "
+               "meaning and tags";
         QTest::newRow("spaces, not tabs")
             << "%1/c.tsv" << QByteArray("prefix 0 Ael (A)\n")
-            << "%1/c.tsv:1: 1 column; a row has 4, separated by tabs: table, row, spellings, "
-               "meaning";
+            << "%1/c.tsv:1: 1 column; a row has 4 or 5, separated by tabs: table, row, spellings, "
+               "meaning and tags";
         QTest::newRow("row missing")
             << "%1/gap.tsv" << ok + "prefix\t2\tAra\t(C)\n"
             << "%1/gap.tsv: prefix row 1 is missing; the rows go up to 2 and are numbered from 0 "
@@ -795,10 +899,12 @@ private slots:
             << "%1/q.tsv:1: prefix row 0 has a control character (U+0009) in a spelling";
         QTest::newRow("header row not first")
             << "%1/h.tsv" << ok + "table\trow\tspellings\tmeaning\n"
-            << "%1/h.tsv:3: unknown table \"table\"; the tables are prefix and suffix";
+            << "%1/h.tsv:3: unknown table \"table\"; the tables are prefix, suffix, "
+               "house-prefix and house-suffix";
         QTest::newRow("unknown table")
             << "%1/t.tsv" << QByteArray("prefixes\t0\tAel\t(A)\n")
-            << "%1/t.tsv:1: unknown table \"prefixes\"; the tables are prefix and suffix";
+            << "%1/t.tsv:1: unknown table \"prefixes\"; the tables are prefix, suffix, "
+               "house-prefix and house-suffix";
         QTest::newRow("empty spelling") << "%1/e.tsv" << QByteArray("prefix\t0\t\t(A)\n")
                                         << "%1/e.tsv:1: prefix row 0 has an empty spelling";
         QTest::newRow("empty outcome") << "%1/e.tsv" << ok + "suffix\t1\t-a  -b\t(C)\n"
@@ -880,11 +986,91 @@ private slots:
             << QByteArray(
                    "{\"table\":\"prefix\",\"row\":0,\"spelling\":[\"Ael\"],\"meaning\":\"\"}\n")
             << "%1/j.json:1: not a JSON row: unknown key \"spelling\"; the keys are table, row, "
-               "spellings and meaning";
+               "spellings, meaning and tags";
         QTest::newRow("JSON key missing")
             << "%1/j.json"
             << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"]}\n")
             << "%1/j.json:1: not a JSON row: no key \"meaning\"";
+        // Tags and house tables.
+        QTest::newRow("unknown tag")
+            << "%1/tag.tsv" << ok + "suffix\t1\t-e\t(C)\tf female\n"
+            << "%1/tag.tsv:3: unknown tag \"female\"; the tags are f, m, given and house";
+        QTest::newRow("tag in upper case")
+            << "%1/tag.tsv" << ok + "suffix\t1\t-e\t(C)\tF\n"
+            << "%1/tag.tsv:3: unknown tag \"F\"; the tags are f, m, given and house";
+        QTest::newRow("tagged given and house")
+            << "%1/tag.tsv" << ok + "prefix\t1\tOr\t(C)\tgiven m house\n"
+            << "%1/tag.tsv:3: prefix row 1 is tagged both given and house";
+        QTest::newRow("gender tag in a house table")
+            << "%1/tag.tsv" << ok + "house-prefix\t0\tOr\t(C)\tm\nhouse-suffix\t0\tin\t(D)\n"
+            << "%1/tag.tsv:3: house-prefix row 0 is tagged m; a house table's rows serve only "
+               "houses";
+        QTest::newRow("given tag in a house table")
+            << "%1/tag.tsv" << ok + "house-prefix\t0\tOr\t(C)\nhouse-suffix\t0\tin\t(D)\tgiven\n"
+            << "%1/tag.tsv:4: house-suffix row 0 is tagged given; a house table's rows serve only "
+               "houses";
+        QTest::newRow("JSON tags not strings")
+            << "%1/tag.json"
+            << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],"
+                          "\"meaning\":\"\",\"tags\":[\"f\",1]}\n")
+            << "%1/tag.json:1: not a JSON row: \"tags\" is a list of strings";
+        QTest::newRow("JSON tags a string")
+            << "%1/tag.json"
+            << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"],"
+                          "\"meaning\":\"\",\"tags\":\"f\"}\n")
+            << "%1/tag.json:1: not a JSON row: expected [";
+        QTest::newRow("JSON unknown tag")
+            << "%1/tag.json"
+            << QByteArray("{\"tags\":[\"house\",\"g\"],\"table\":\"suffix\",\"row\":0,"
+                          "\"spellings\":[\"-a\"],\"meaning\":\"\"}\n")
+            << "%1/tag.json:1: unknown tag \"g\"; the tags are f, m, given and house";
+        QTest::newRow("JSON tags twice")
+            << "%1/tag.json"
+            << QByteArray("{\"tags\":[],\"table\":\"suffix\",\"row\":0,\"tags\":[\"f\"],"
+                          "\"spellings\":[\"-a\"],\"meaning\":\"\"}\n")
+            << "%1/tag.json:1: not a JSON row: key \"tags\" given twice";
+        QTest::newRow("every prefix for houses")
+            << "%1/house.tsv" << QByteArray("prefix\t0\tAn\t(A)\thouse\nsuffix\t0\t-a\t(C)\n")
+            << "%1/house.tsv: every prefix row is tagged house; a set needs one for given names";
+        QTest::newRow("every suffix for houses")
+            << "%1/house.tsv"
+            << QByteArray(
+                   "prefix\t0\tAn\t(A)\nsuffix\t1\t-e\t(D)\thouse\nsuffix\t0\t-a\t(C)\tf house\n")
+            << "%1/house.tsv: every suffix row is tagged house; a set needs one for given names";
+        QTest::newRow("house-prefix with two spellings")
+            << "%1/house.tsv" << ok + "house-prefix\t0\tOr Ur\t(C)\nhouse-suffix\t0\tin\t(D)\n"
+            << "%1/house.tsv:3: house-prefix row 0 has 2 spellings; a house-prefix has one";
+        QTest::newRow("house-prefix rows without house-suffix rows")
+            << "%1/house.tsv" << ok + "house-prefix\t0\tOr\t(C)\n"
+            << "%1/house.tsv: house-prefix rows but no house-suffix rows; a set has both house "
+               "tables or neither";
+        QTest::newRow("house-suffix rows without house-prefix rows")
+            << "%1/house.tsv" << ok + "house-suffix\t0\tin\t(C)\n"
+            << "%1/house.tsv: house-suffix rows but no house-prefix rows; a set has both house "
+               "tables or neither";
+        QTest::newRow("gap in a house table")
+            << "%1/house.tsv"
+            << ok + "house-prefix\t0\tOr\t(C)\nhouse-suffix\t0\tin\t(D)\nhouse-suffix\t2\tan\t(E)\n"
+            << "%1/house.tsv: house-suffix row 1 is missing; the rows go up to 2 and are numbered "
+               "from 0 without gaps";
+        QTest::newRow("house row repeated")
+            << "%1/house.tsv"
+            << ok + "house-prefix\t0\tOr\t(C)\nhouse-suffix\t0\tin\t(D)\nhouse-prefix\t0\tUr\t(E)\n"
+            << "%1/house.tsv:5: house-prefix row 0 again; it was on line 3";
+        QTest::newRow("house elements not a number")
+            << "%1/house.tsv"
+            << "# name: Folk\n# house: two\n" + ok
+            << "%1/house.tsv:2: # house: takes 2, 3 or 4, not \"two\"";
+        QTest::newRow("house of one element")
+            << "%1/house.tsv"
+            << "# house: 1\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"1\"";
+        QTest::newRow("house of five elements")
+            << "%1/house.tsv"
+            << "# house: 5\n" + ok << "%1/house.tsv:1: # house: takes 2, 3 or 4, not \"5\"";
+        QTest::newRow("house elements given twice")
+            << "%1/house.tsv"
+            << "# house: 3\n#\n# house: 3\n" + ok
+            << "%1/house.tsv:3: a second \"# house:\" line; the first was on line 1";
         QTest::newRow("name of no set")
             << "gnomish" << none << "no set named \"gnomish\"; the sets are alpha, beta";
     }
@@ -961,9 +1147,10 @@ private slots:
         QCOMPARE(list[0].Path, folder + "/" + name + ".tsv");
         const QByteArray problem = QByteArray::fromStdString(list[0].Problem);
         QVERIFY2(LineFault(problem).isEmpty(), qPrintable(LineFault(problem)));
-        QCOMPARE(problem, QByteArray::fromStdString(folder) +
-                              R"(/bell\x07\xe2\x80\xae.tsv:2: 2 columns; a row has 4, separated )"
-                              "by tabs: table, row, spellings, meaning");
+        QCOMPARE(problem,
+                 QByteArray::fromStdString(folder) +
+                     R"(/bell\x07\xe2\x80\xae.tsv:2: 2 columns; a row has 4 or 5, separated )"
+                     "by tabs: table, row, spellings, meaning and tags");
         QCOMPARE(list[1].Title, std::string("Ti\x1b[2J\xc2\x9btle"));
     }
 
@@ -1013,18 +1200,20 @@ private slots:
             titles << Q(info.Title);
             QCOMPARE(info.Problem.empty(), info.Name != "broken");
         }
-        QCOMPARE(names,
-                 (QStringList{"alpha", "beta", "broken", "dwarvish", "elvish", "gamma", "orcish"}));
+        QCOMPARE(names, (QStringList{"alpha", "beta", "broken", "deep-elvish", "dwarvish", "elvish",
+                                     "gamma", "orcish", "sea-elvish", "wood-elvish"}));
         QCOMPARE(titles[0], QStringLiteral("Alpha at home"));
         QCOMPARE(titles[1], QStringLiteral("Beta TSV"));
         const QString brokenProblem =
-            root + "/two/quorvash/sets/broken.tsv:1: 2 columns; a row has 4, separated by tabs: "
-                   "table, row, spellings, meaning";
+            root +
+            "/two/quorvash/sets/broken.tsv:1: 2 columns; a row has 4 or 5, separated by tabs: "
+            "table, row, spellings, meaning and tags";
         QCOMPARE(Q(list[2].Problem), brokenProblem);
         QCOMPARE(titles[2], "(cannot be used: " + brokenProblem + ")");
-        QCOMPARE(titles[3], QStringLiteral("Dwarvish"));
-        QCOMPARE(titles[4], QStringLiteral("Elves of two"));
-        QCOMPARE(list[3].Prefixes, LoadElementSet(list[3].Path).Prefixes.size());
+        QCOMPARE(titles[3], QStringLiteral("Deep Elvish"));
+        QCOMPARE(titles[4], QStringLiteral("Dwarvish"));
+        QCOMPARE(titles[5], QStringLiteral("Elves of two"));
+        QCOMPARE(list[4].Prefixes, LoadElementSet(list[4].Path).Prefixes.size());
         QCOMPARE(list[0].Prefixes, std::size_t{1});
         QCOMPARE(list[0].Suffixes, std::size_t{1});
 

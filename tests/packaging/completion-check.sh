@@ -52,14 +52,14 @@ expect 'quorvash-names --list-' --list-sets
 expect 'quorvash-names --e' --elements --exclude
 expect 'quorvash-names --format ' text tsv json
 expect 'quorvash-names --format t' text tsv
-expect 'quorvash-names --set ' dwarvish elvish orcish zeta mine.tsv theirs.json
-expect 'quorvash-names --set d' dwarvish
+expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json
+expect 'quorvash-names --set d' deep-elvish dwarvish
 expect 'quorvash-names --set=o' orcish
 expect 'quorvash-names --count 5 --set z' zeta
 expect 'quorvash-names --seed ' ''
 expect 'quorvash-names --exclude n' notes.txt
 expect 'quorvash --' --help --set --version
-expect 'quorvash --set ' dwarvish elvish orcish zeta mine.tsv theirs.json
+expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json
 expect 'quorvash --set e' elvish
 expect 'quorvash -platform o' offscreen
 [ "$failures" -eq 0 ] || exit 1

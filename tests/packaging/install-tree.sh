@@ -34,7 +34,8 @@ expected=(
     "$usr/share/man/man5/quorvash-sets.5.gz"
     "$usr/share/doc/quorvash/copyright" "$usr/share/doc/quorvash/changelog.gz"
     "$usr/share/quorvash/sets/elvish.tsv" "$usr/share/quorvash/sets/dwarvish.tsv"
-    "$usr/share/quorvash/sets/orcish.tsv"
+    "$usr/share/quorvash/sets/orcish.tsv" "$usr/share/quorvash/sets/wood-elvish.tsv"
+    "$usr/share/quorvash/sets/sea-elvish.tsv" "$usr/share/quorvash/sets/deep-elvish.tsv"
     "$usr/share/bash-completion/completions/quorvash"
     "$usr/share/bash-completion/completions/quorvash-names"
 )

@@ -946,15 +946,18 @@ void TestQuorvashNames::listSets() {
     const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env, 10'000);
     QCOMPARE(tsv.ExitCode, 0);
     const QList<QByteArray> rows = Lines(tsv.Out);
-    QCOMPARE(rows.size(), 4); // the build tree's three and ours
-    QVERIFY(rows[0].startsWith("dwarvish\tDwarvish\t66\t65\t"));
-    QVERIFY(rows[1].startsWith("elvish\tElvish\t100\t100\t"));
-    QVERIFY(rows[2].startsWith("orcish\tOrcish\t66\t65\t"));
-    QCOMPARE(rows[3],
+    QCOMPARE(rows.size(), 7); // the build tree's six and ours
+    QVERIFY(rows[0].startsWith("deep-elvish\tDeep Elvish\t60\t60\t"));
+    QVERIFY(rows[1].startsWith("dwarvish\tDwarvish\t66\t65\t"));
+    QVERIFY(rows[2].startsWith("elvish\tElvish\t100\t100\t"));
+    QVERIFY(rows[3].startsWith("orcish\tOrcish\t66\t65\t"));
+    QVERIFY(rows[4].startsWith("sea-elvish\tSea Elvish\t61\t60\t"));
+    QVERIFY(rows[5].startsWith("wood-elvish\tWood Elvish\t63\t60\t"));
+    QCOMPARE(rows[6],
              "zeta\tZeta folk\t1\t1\t" + dir.filePath("home/quorvash/sets/zeta.tsv").toUtf8());
 
     const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
-    const QJsonObject zeta = QJsonDocument::fromJson(Lines(json.Out).value(3)).object();
+    const QJsonObject zeta = QJsonDocument::fromJson(Lines(json.Out).value(6)).object();
     QCOMPARE(zeta["name"].toString(), QStringLiteral("zeta"));
     QCOMPARE(zeta["title"].toString(), QStringLiteral("Zeta folk"));
     QCOMPARE(zeta["prefixes"].toInt(), 1);
@@ -964,13 +967,13 @@ void TestQuorvashNames::listSets() {
     // whatever the widths of names, titles and counts and whether a count is singular.
     const TRun text = RunTool({"--list-sets"}, {}, env);
     const QList<QByteArray> shown = Lines(text.Out);
-    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown[2].left(shown[2].indexOf('/')),
+             QByteArray("elvish       Elvish       100 prefixes, 100 suffixes  "));
+    QCOMPARE(shown[6].left(shown[6].indexOf('/')),
+             QByteArray("zeta         Zeta folk      1 prefix,     1 suffix    "));
     QCOMPARE(shown[1].left(shown[1].indexOf('/')),
-             QByteArray("elvish    Elvish     100 prefixes, 100 suffixes  "));
-    QCOMPARE(shown[3].left(shown[3].indexOf('/')),
-             QByteArray("zeta      Zeta folk    1 prefix,     1 suffix    "));
-    QCOMPARE(shown[0].left(shown[0].indexOf('/')),
-             QByteArray("dwarvish  Dwarvish    66 prefixes,  65 suffixes  "));
+             QByteArray("dwarvish     Dwarvish      66 prefixes,  65 suffixes  "));
     // A set found by its name in the user's folder.
     // A fixed seed: from the clock, a name may as well start with a suffix ("-z'Za -zz-z").
     const TRun names =
@@ -993,7 +996,8 @@ void TestQuorvashNames::badSet_data() {
     QTest::addColumn<QString>("error"); // the whole line; %1 is the file's path
     QTest::addRow("no such name") << "" << QByteArray() << QStringList{"--set", "nosuch"}
                                   << "quorvash-names: no set named \"nosuch\"; the sets are "
-                                     "dwarvish, elvish, orcish";
+                                     "deep-elvish, dwarvish, elvish, orcish, sea-elvish, "
+                                     "wood-elvish";
     QTest::addRow("17 outcomes")
         << "my.tsv"
         << QByteArray("prefix\t0\tA\t(a)\nsuffix\t0\t-a -b -c -d -e -f -g -h -i -j -k -l -m -n "
@@ -1042,12 +1046,13 @@ void TestQuorvashNames::hostileSetText_data() {
     QTest::addColumn<QByteArray>("error"); // the whole line
     QTest::addRow("terminal title and bell in a NAME")
         << "" << QByteArray() << QStringList{"--set", "a\x1b]0;T\ab"}
-        << QByteArray(R"(quorvash-names: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, )"
-                      "elvish, orcish");
+        << QByteArray(
+               R"(quorvash-names: no set named "a\x1b]0;T\x07b"; the sets are deep-elvish, dwarvish, )"
+               "elvish, orcish, sea-elvish, wood-elvish");
     QTest::addRow("line break and override in a NAME")
         << "" << QByteArray() << QStringList{QString::fromUtf8("--set=gn\nome\u202Esh")}
         << QByteArray(R"(quorvash-names: no set named "gn\x0aome\xe2\x80\xaesh"; the sets are )"
-                      "dwarvish, elvish, orcish");
+                      "deep-elvish, dwarvish, elvish, orcish, sea-elvish, wood-elvish");
     QTest::addRow("control characters in a file's path")
         << "" << QByteArray() << QStringList{"--set", "%1/gone\x1b[2J\n.tsv"}
         << QByteArray(R"(quorvash-names: %1/gone\x1b[2J\x0a.tsv: cannot read: No such file or )"
@@ -1058,12 +1063,13 @@ void TestQuorvashNames::hostileSetText_data() {
                       "2Jsuffix\t0\t-a\t(B)\n")
         << QStringList{"--set", "%1/t.tsv"}
         << QByteArray(R"(quorvash-names: %1/t.tsv:2: unknown table "\xc2\x9b2Jsuffix"; the tables )"
-                      "are prefix and suffix");
+                      "are prefix, suffix, house-prefix and house-suffix");
     QTest::addRow("escape sequence in a JSON key")
         << "k.json" << QByteArray("{\"\\u001b]0;T\\u0007\\n\":0}\n")
         << QStringList{"--elements", "--set", "%1/k.json"}
-        << QByteArray("quorvash-names: %1/k.json:1: not a JSON row: unknown key "
-                      R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings and meaning)");
+        << QByteArray(
+               "quorvash-names: %1/k.json:1: not a JSON row: unknown key "
+               R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning and tags)");
     QTest::addRow("override in an excluded file's path")
         << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
         << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"
@@ -1112,22 +1118,22 @@ void TestQuorvashNames::hostileSetListing() {
     const TRun text = RunTool({"--list-sets"}, {}, env);
     QCOMPARE(text.ExitCode, 0);
     QList<QByteArray> lines = Lines(text.Out);
-    QCOMPARE(lines.size(), 5); // the build tree's three and ours
+    QCOMPARE(lines.size(), 8); // the build tree's six and ours
     for (const QByteArray& line : lines) {
         QVERIFY2(LineFault(line).isEmpty(), qPrintable(LineFault(line)));
     }
     QVERIFY2(lines[0].startsWith(R"(bell\x07             (cannot be used: )" + shownFolder +
                                  R"(/bell\x07.tsv:1: 2 columns;)"),
              lines[0].constData());
-    QCOMPARE(lines[4], shownName.leftJustified(21) +
-                           shownTitle.leftJustified(lines[4].indexOf("1 prefix") - 21) +
+    QCOMPARE(lines[5], shownName.leftJustified(21) +
+                           shownTitle.leftJustified(lines[5].indexOf("1 prefix") - 21) +
                            "1 prefix,     1 suffix    " + shownFolder + "/" + shownName + ".tsv");
-    QVERIFY(lines[4].indexOf("1 prefix") >= 21 + shownTitle.size() + 2);
+    QVERIFY(lines[5].indexOf("1 prefix") >= 21 + shownTitle.size() + 2);
 
     const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
     QCOMPARE(tsv.ExitCode, 0);
     lines = Lines(tsv.Out);
-    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.size(), 8);
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split('\t');
         QCOMPARE(fields.size(), 5);
@@ -1135,17 +1141,17 @@ void TestQuorvashNames::hostileSetListing() {
             QVERIFY2(LineFault(field).isEmpty(), qPrintable(LineFault(field)));
         }
     }
-    QCOMPARE(lines[4],
+    QCOMPARE(lines[5],
              shownName + "\t" + shownTitle + "\t1\t1\t" + shownFolder + "/" + shownName + ".tsv");
 
     const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
     QCOMPARE(json.ExitCode, 0);
     lines = Lines(json.Out);
-    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.size(), 8);
     // Exact, and still no control character raw: C1 and DEL are escaped as C0 is.
-    QVERIFY2(lines[4].contains(R"(\u009b)") && !lines[4].contains("\xc2\x9b"),
-             lines[4].constData());
-    const QJsonObject set = QJsonDocument::fromJson(lines[4]).object();
+    QVERIFY2(lines[5].contains(R"(\u009b)") && !lines[5].contains("\xc2\x9b"),
+             lines[5].constData());
+    const QJsonObject set = QJsonDocument::fromJson(lines[5]).object();
     QCOMPARE(set["name"].toString(), name);
     QCOMPARE(set["title"].toString(), QString::fromUtf8(title));
     QCOMPARE(set["path"].toString(), sets + "/" + name + ".tsv");

@@ -398,14 +398,16 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
         titles << QString::fromStdString(info.Title);
     }
-    QCOMPARE(titles, (QStringList{"Dwarvish", "Elvish", "Orcish"}));
+    QCOMPARE(titles, (QStringList{"Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish",
+                                  "Wood Elvish"}));
     QStringList sets;
     for (QAction* action : Entry(menu, "name-set")->menu()->actions()) {
         if (!action->isSeparator()) {
             sets << action->text() + (action->isCheckable() && action->isChecked() ? "*" : "");
         }
     }
-    QCOMPARE(sets, (QStringList{"Dwarvish", "Elvish*", "Orcish", "Open Set File…"}));
+    QCOMPARE(sets, (QStringList{"Deep Elvish", "Dwarvish", "Elvish*", "Orcish", "Sea Elvish",
+                                "Wood Elvish", "Open Set File…"}));
 }
 
 void TestListMenu::nameEntriesOnlyOnGeneratedNames_data() {

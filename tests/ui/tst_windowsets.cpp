@@ -64,8 +64,8 @@ private:
 void AddHostileRows() {
     QTest::newRow("terminal title and bell in a NAME")
         << QStringList{"--set", "a\x1b]0;T\ab"}
-        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are dwarvish, elvish, )"
-           "mine, orcish";
+        << R"(quorvash: no set named "a\x1b]0;T\x07b"; the sets are deep-elvish, dwarvish, )"
+           "elvish, mine, orcish, sea-elvish, wood-elvish";
     QTest::newRow("line break and override in a path")
         << QStringList{QString::fromUtf8("--set=") + kFixtures +
                        QString::fromUtf8("/gone\n\u202E.tsv")}
@@ -74,8 +74,8 @@ void AddHostileRows() {
     QTest::newRow("escape sequence in a column")
         << QStringList{"--set", kFixtures + "/column.tsv"}
         << "quorvash: " + kFixtures +
-               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix and )"
-               "suffix";
+               R"(/column.tsv:1: unknown table "\x1b[2Jprefix"; the tables are prefix, )"
+               "suffix, house-prefix and house-suffix";
 }
 
 } // namespace
@@ -110,7 +110,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("no such name")
             << QStringList{"--set", "gnomish"}
-            << "quorvash: no set named \"gnomish\"; the sets are dwarvish, elvish, mine, orcish";
+            << "quorvash: no set named \"gnomish\"; the sets are deep-elvish, dwarvish, elvish, "
+               "mine, orcish, sea-elvish, wood-elvish";
         QTest::newRow("missing file")
             << QStringList{"--set=" + kFixtures + "/gone.tsv"}
             << "quorvash: " + kFixtures + "/gone.tsv: cannot read: No such file or directory";

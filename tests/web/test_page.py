@@ -162,7 +162,8 @@ def page_check(site, names, **_):
 
         # Picking a set by its title: that set's names from then on, its name in the address.
         titles = browser.evaluate("[...document.getElementById('set').options].map(o => o.text)")
-        check(titles == ["Dwarvish", "Elvish", "Orcish", "Open set file…"],
+        check(titles == ["Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish", "Wood Elvish",
+                         "Open set file…"],
               f"the set picker offers {titles}")
         browser.evaluate("(() => { const s = document.getElementById('set'); s.value = 'orcish';"
                          " s.dispatchEvent(new Event('change')); })()")
@@ -195,7 +196,8 @@ def page_check(site, names, **_):
 
         # Bad addresses: a set that is not bundled and a seed out of range say so in one line.
         open_page(browser, address(server, set_name="gnomish"))
-        check(browser.evaluate(MESSAGE) == 'no set named "gnomish"; the sets are dwarvish, elvish, orcish',
+        check(browser.evaluate(MESSAGE) == ('no set named "gnomish"; the sets are deep-elvish, dwarvish, elvish, orcish, '
+                                                   'sea-elvish, wood-elvish'),
               f"an unknown set says {browser.evaluate(MESSAGE)!r}")
         open_page(browser, address(server, seed=0, set_name="/dev/urandom"))
         check(browser.evaluate(MESSAGE) == 'set "/dev/urandom" is a path, not the name of a set',
