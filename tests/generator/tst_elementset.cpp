@@ -249,7 +249,8 @@ void AddEdgeRows() {
         << "1/1: Ael | -a";
     QTest::newRow("byte-order mark at the start of a later line")
         << prefix + "\xEF\xBB\xBF" + suffix
-        << R"(%1:2: unknown table "\xef\xbb\xbfsuffix"; the tables are prefix and suffix)";
+        << R"(%1:2: unknown table "\xef\xbb\xbfsuffix"; the tables are prefix, )"
+           "suffix, house-prefix and house-suffix";
     // Each barred range's neighbours, and the joiners, are letters like any other.
     QTest::newRow("characters beside the barred ones")
         << QByteArray("prefix\t0\tA\xC2\xA1\xE1\x9A\x81\xE2\x80\x8C\xE2\x80\x8D\xE2\x80\x90"
