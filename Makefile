@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
 # Two commands do all set-up on a fresh Debian 12 machine:
-#   make run    install what is missing, build, start the program
-#   make test   install what is missing, build, run every test through CTest
-# Also: make check, make bench, make package, make test-asan, make tidy, make format,
+#   make run    install what is missing, build the program and the tool, start the program
+#   make test   install what is missing, build everything, run every test through CTest (as
+#               root or as a normal user; sudo is only for the package install)
+# Also: make build, make check, make bench, make package, make test-asan, make tidy, make format,
 # make format-check, make web (the offline page in build-web/site/) and make serve-web (it on
 # 127.0.0.1).
-# Every configuration is a preset in CMakePresets.json (default, release, bench, asan, tidy); the
-# folders below are the presets' build folders.
+# Every configuration is a preset in CMakePresets.json (default, release, bench, asan, tidy; the
+# offline page's web in web/CMakePresets.json); the folders below are the presets' build folders.
 
 BUILD_DIR := build
 ASAN_DIR  := build-asan
@@ -44,9 +45,13 @@ TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-dr
 # ships): the WebAssembly compiler and the brotli module for the WOFF2 font. The tests drive
 # Debian's Chromium over the DevTools protocol (above).
 WEB_PACKAGES := emscripten python3-brotli
+# What the sanitizer run needs beyond the test packages: glibc's debugging symbols, without which
+# LeakSanitizer names glibc's frames from the dynamic symbols only (argz_add_sep rather than
+# __argz_add_sep string/argz-addsep.c), so its reports read the same on every machine.
+ASAN_PACKAGES := libc6-dbg
 
-.PHONY: all deps-build deps-bench deps-test configure build run test check test-asan release \
-	bench package tidy format format-check clean deps-web web serve-web
+.PHONY: all deps-build deps-bench deps-test deps-asan configure build build-program run test check \
+	test-asan release bench package tidy format format-check clean deps-web web serve-web
 
 all: build
 
@@ -83,29 +88,44 @@ deps-test: deps-bench
 deps-web: deps-build
 	$(call install_missing,$(WEB_PACKAGES))
 
+deps-asan: deps-test
+	$(call install_missing,$(ASAN_PACKAGES))
+
 configure: deps-bench
 	cmake --preset default $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Only what the window and quorvash-names need (the program preset's targets); make test builds
+# the rest.
+build-program: configure
+	cmake --build --preset program -j $(JOBS)
+
+run: build-program
 	@scripts/run-program.sh $(BUILD_DIR)
 
+# CTest counts a skipped test among the passed and shows no reason: the summary after it gives
+# both (from the JUnit file the test presets write).
+define test_summary
+	@ctest --preset $(1) -j $(JOBS); status=$$?; \
+	scripts/test-summary.py $(2)/Testing/ctest-junit.xml; exit $$status
+endef
+
 test: deps-test deps-web build
-	ctest --preset default -j $(JOBS)
+	$(call test_summary,default,$(BUILD_DIR))
 
 # The edit-test loop: the generator, the tool and the windows on the offscreen platform only
 # (no X server, spooler, word processor or package), in well under a minute.
 check: deps-test build
-	ctest --preset quick -j $(JOBS)
+	$(call test_summary,quick,$(BUILD_DIR))
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the sanitizers'
 # options are in the asan test preset).
-test-asan: deps-test deps-web
+test-asan: deps-asan deps-web
 	cmake --preset asan $(CMAKE_FLAGS)
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	$(call test_summary,asan,$(ASAN_DIR))
 
 release: deps-build deps-web
 	cmake --preset release $(CMAKE_FLAGS)
@@ -120,9 +140,10 @@ package: release
 	cpack --preset release
 
 # The offline page on its own: build-web/site/ and the single file build-web/quorvash.html.
+# Its presets are web/'s own: the page is a CMake project of its own (emscripten's toolchain).
 web: deps-web
-	emcmake cmake -S web -B $(WEB_DIR) -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
-	cmake --build $(WEB_DIR) -j $(JOBS)
+	cd web && cmake --preset web $(CMAKE_FLAGS)
+	cd web && cmake --build --preset web -j $(JOBS)
 
 # Only on this machine's loopback, where a service worker may run without HTTPS.
 serve-web: web

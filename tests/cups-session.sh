@@ -2,13 +2,25 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Quorvash developers
 #
-# A private CUPS spooler for the print tests, for a root shell without systemd (a fresh
-# container is enough): its own configuration, spool, logs and socket under DIR, so it never
+# A private CUPS spooler for the print tests, for root or a normal user, without systemd (a
+# fresh container is enough): its own configuration, spool, logs and socket under DIR, so it never
 # touches a system spooler that may be running, nor anything outside DIR. Its queues run the
 # chain a real printer gets: pdftopdf (where the paper is chosen and pages are scaled), pdftops
 # and the cups-pdf driver, which renders the PostScript back into a PDF with Ghostscript.
 # cups-pdf reads its settings from /etc/cups; the daemon runs in a mount namespace of its own
 # where a private folder stands in for /etc/cups, so the machine's files stay as they are.
+#
+# As a normal user the daemon runs in a user namespace of its own as well (uid 0 inside, the
+# user outside), the only kind an unprivileged user can make, with one uid in its map. Inside
+# it nothing can switch to another user (setuid fails with EINVAL) and the real root's files
+# show as owned by nobody; cupsd will not take root as its User, and its helper cups-exec
+# switches each filter to that User. So cupsd and cups-exec run under fakeroot: the switch is
+# played (and root's files read as root's), while every filter and the driver run for real, as
+# the user. Job files go to the job's user, so in the namespace that user's name is its root
+# (a private /etc/passwd). The cups-pdf backend is installed readable by root only; its copy
+# from the installed package's .deb (checked against dpkg's checksum) stands in for it. Where
+# no namespace can be made (a container without the right, a chroot whose / is no mount
+# point) start exits 77 and says why: CTest shows the print tests as skipped.
 #
 #   cups-session.sh start DIR               daemon with cups-pdf queues, each writing its jobs
 #                                           to DIR/out/QUEUE/:
@@ -26,19 +38,26 @@
 #   cups-session.sh start DIR --limit BYTES daemon whose one queue PDF takes no request body
 #                                           (a document) larger than BYTES
 #   cups-session.sh stop DIR                stops the daemon started for DIR
+#   cups-session.sh probe                   exits 77 with the reason where start could not
+#                                           make its namespaces, else 0
+#   cups-session.sh gate DIR... -- COMMAND  runs COMMAND, or exits 77 with the reason where
+#                                           the start for a DIR was skipped
 #
 # Clients reach it with CUPS_SERVER=DIR/cups.sock. DIR/log/page_log gets a line
 # "QUEUE JOB [TITLE] media" for every job done.
 set -euo pipefail
+# lpadmin and cupsreject live in /usr/sbin, which a normal user's PATH lacks.
+PATH=$PATH:/usr/sbin:/sbin
 
 usage() {
-    echo "usage: $0 start DIR [--no-printer | --limit BYTES] | stop DIR" >&2
+    echo "usage: $0 start DIR [--no-printer | --limit BYTES] | stop DIR | probe | gate DIR... -- COMMAND" >&2
     exit 2
 }
 
-[ $# -ge 2 ] || usage
+[ $# -ge 1 ] || usage
 command=$1
-dir=$2
+[ "$command" = probe ] || [ $# -ge 2 ] || usage
+dir=${2:-}
 mode=${3:-}
 limit=${4:-}
 
@@ -60,6 +79,11 @@ stop() {
             wait "$pid" 2>/dev/null || true
         fi
         rm -f "$pidfile"
+    fi
+    # fakeroot's daemon, as a normal user: it outlives its clients.
+    if [ -f "$dir/state/faked.pid" ]; then
+        kill "$(cat "$dir/state/faked.pid")" 2>/dev/null || true
+        rm -f "$dir/state/faked.pid"
     fi
 }
 
@@ -90,11 +114,25 @@ launch() {
 
 start_daemon() {
     # In the foreground of its own mount namespace, where DIR/etc-cups is /etc/cups; detached
-    # from the caller, which must not wait for it.
-    unshare -m --propagation private sh -c \
-        'mount --bind "$1" /etc/cups && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
-        sh "$dir/etc-cups" "$dir/conf/cupsd.conf" "$dir/conf/cups-files.conf" \
-        </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    # from the caller, which must not wait for it. The shell execs the daemon, so the pid is
+    # cupsd's.
+    if [ "$(id -u)" = 0 ]; then
+        unshare -m --propagation private sh -c \
+            'mount --bind "$1" /etc/cups && exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
+            sh "$dir/etc-cups" "$dir/conf/cupsd.conf" "$dir/conf/cups-files.conf" \
+            </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    else
+        unshare -r -m --propagation private sh -c '
+            mount --bind "$1" /etc/cups && mount --bind "$6" /etc/passwd &&
+            key_pid=$(faked-sysv) &&
+            echo "${key_pid#*:}" >"$4/faked.pid" && echo "${key_pid%%:*}" >"$4/faked.key" &&
+            FAKEROOTKEY=${key_pid%%:*} LD_LIBRARY_PATH=$5 LD_PRELOAD=libfakeroot-sysv.so &&
+            export FAKEROOTKEY LD_LIBRARY_PATH LD_PRELOAD &&
+            exec /usr/sbin/cupsd -f -c "$2" -s "$3"' \
+            sh "$dir/etc-cups" "$dir/conf/cupsd.conf" "$dir/conf/cups-files.conf" \
+            "$dir/state" "$fakeroot_lib" "$dir/conf/passwd" \
+            </dev/null >"$dir/log/cupsd.out" 2>&1 &
+    fi
     echo $! >"$dir/state/cupsd.pid"
     # lpstat -r exits 0 whether or not the scheduler answers: read what it prints.
     local up=
@@ -111,21 +149,126 @@ start_daemon() {
     [ -n "$up" ]
 }
 
-start() {
-    if [ "$(id -u)" != 0 ]; then
-        echo "cups-session: the private spooler needs root" >&2
-        exit 1
+# Exits 77 with the reason where the namespaces start needs cannot be made; a bind mount of
+# /etc/cups onto itself inside them is the test.
+probe() {
+    local ns=(unshare -m --propagation private) out
+    [ "$(id -u)" = 0 ] || ns=(unshare -r -m --propagation private)
+    if ! out=$("${ns[@]}" mount --bind /etc/cups /etc/cups 2>&1); then
+        skip "this machine gives no private mount namespace for the spooler" \
+            "(${ns[*]}: ${out:-failed})"
     fi
-    local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject unshare mount \
+}
+
+# Ends with 77 and the reason, which DIR/skipped keeps for the tests gated on DIR.
+skip() {
+    echo "cups-session: skipped: $*" >&2
+    if [ -n "$dir" ] && [ -d "$dir" ]; then
+        echo "$*" >"$dir/skipped"
+    fi
+    exit 77
+}
+
+# Runs COMMAND unless the spooler of a DIR was skipped: CTest runs the tests that require a
+# fixture whose set-up was skipped, which would then fail for want of a spooler.
+gate() {
+    local gated
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        gated=$1
+        shift
+        if [ -f "$gated/skipped" ]; then
+            echo "skipped: no private spooler: $(cat "$gated/skipped")" >&2
+            exit 77
+        fi
+    done
+    [ $# -ge 2 ] || usage
+    shift
+    exec "$@"
+}
+
+# DIR/serverbin/backend/cups-pdf, for a normal user: the installed backend taken from the
+# package it came from (dpkg's checksum must match), since the installed file only root can
+# read. Mode 0700, so cupsd runs it as (its) root, as cups-pdf requires.
+backend_copy() {
+    local installed=/usr/lib/cups/backend/cups-pdf pkg=printer-driver-cups-pdf
+    local target=$dir/serverbin/backend/cups-pdf version arch sum file cache deb='' candidate out
+    if [ -r "$installed" ]; then
+        cp "$installed" "$target"
+    else
+        version=$(dpkg-query -W -f='${Version}' "$pkg")
+        arch=$(dpkg-query -W -f='${Architecture}' "$pkg")
+        sum=$(awk '$2 == "usr/lib/cups/backend/cups-pdf" { print $1 }' \
+            "/var/lib/dpkg/info/$pkg.md5sums")
+        [ -n "$sum" ] || { echo "cups-session: dpkg records no checksum of $installed" >&2; exit 1; }
+        file=${pkg}_${version#*:}_${arch}.deb
+        cache=${TMPDIR:-/tmp}/quorvash-cups-pdf-$(id -u)
+        mkdir -p -m 700 "$cache"
+        [ -O "$cache" ] || { echo "cups-session: $cache belongs to another user" >&2; exit 1; }
+        for candidate in "/var/cache/apt/archives/$file" "$cache/$file"; do
+            [ -r "$candidate" ] && deb=$candidate && break
+        done
+        if [ -z "$deb" ]; then
+            if ! out=$(cd "$cache" && apt-get download "$pkg=$version" 2>&1); then
+                skip "$installed is readable by root only, and no copy of $pkg $version" \
+                    "could be had: $(printf '%s' "$out" | tail -n 1)"
+            fi
+            deb=$cache/$file
+        fi
+        dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/cups/backend/cups-pdf >"$target"
+        if [ "$(md5sum <"$target" | cut -d' ' -f1)" != "$sum" ]; then
+            echo "cups-session: the cups-pdf backend in $deb is not the installed one" >&2
+            exit 1
+        fi
+    fi
+    chmod 700 "$target"
+}
+
+# The programs' folder of a normal user's daemon: the system's filters and helpers, the
+# backend's copy, and cups-exec (which switches each filter to its user and then runs it)
+# under the daemon's fakeroot: cupsd hands no LD_ variable on to it.
+private_serverbin() {
+    local sb=$dir/serverbin sub entry
+    mkdir -p "$sb/backend" "$sb/daemon"
+    for sub in cgi-bin driver filter monitor notifier; do
+        [ ! -e "/usr/lib/cups/$sub" ] || ln -s "/usr/lib/cups/$sub" "$sb/$sub"
+    done
+    for entry in /usr/lib/cups/daemon/*; do
+        [ "${entry##*/}" = cups-exec ] || ln -s "$entry" "$sb/daemon/"
+    done
+    backend_copy
+    # cups-pdf hands each job's files to the job's user: inside the namespace that user is
+    # its root, the one uid there, which is the user outside.
+    local user
+    user=$(id -un)
+    { echo "$user:x:0:0::$dir/tmp:/bin/sh"; grep -v "^$user:" /etc/passwd; } >"$dir/conf/passwd"
+    cat >"$sb/daemon/cups-exec" <<WRAPPER
+#!/bin/sh
+FAKEROOTKEY=\$(cat "$dir/state/faked.key") LD_LIBRARY_PATH=$fakeroot_lib \\
+    LD_PRELOAD=libfakeroot-sysv.so exec /usr/lib/cups/daemon/cups-exec "\$@"
+WRAPPER
+    chmod 755 "$sb/daemon/cups-exec"
+}
+
+start() {
+    local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd tools=()
+    [ "$(id -u)" = 0 ] || tools=(faked-sysv dpkg-deb)
+    for tool in /usr/sbin/cupsd lpadmin lpstat cupsreject unshare mount "${tools[@]}" \
         /usr/lib/cups/backend/cups-pdf /usr/lib/cups/filter/pdftopdf "$ppd"; do
         [ -e "$tool" ] || command -v "$tool" >/dev/null ||
             { echo "cups-session: $tool is missing" >&2; exit 1; }
     done
+    fakeroot_lib=
+    if [ "$(id -u)" != 0 ]; then
+        fakeroot_lib=$(dirname "$(echo /usr/lib/*/libfakeroot/libfakeroot-sysv.so)")
+        [ -e "$fakeroot_lib/libfakeroot-sysv.so" ] ||
+            { echo "cups-session: libfakeroot-sysv.so is missing" >&2; exit 1; }
+    fi
     stop
     rm -rf "$dir"
     mkdir -p "$dir"/{conf,spool,cache,state,log,out,tmp,etc-cups,cups-pdf/spool}
     dir=$(cd "$dir" && pwd)
+    probe
+    [ "$(id -u)" = 0 ] || private_serverbin
     # The queues' filters run as the lp user: every folder above DIR must let others pass.
     local up_dir=$dir
     while [ "$up_dir" != / ]; do
@@ -151,6 +294,7 @@ PageLog $dir/log/page_log
 SystemGroup root
 Sandboxing Relaxed
 CONF
+    [ "$(id -u)" = 0 ] || echo "ServerBin $dir/serverbin" >>"$dir/conf/cups-files.conf"
     if [ "$mode" = --limit ]; then
         [ -n "$limit" ] || usage
     fi
@@ -228,6 +372,11 @@ CONF
 
 case $command in
 start) start ;;
+probe) probe ;;
+gate)
+    shift
+    gate "$@"
+    ;;
 stop)
     [ $# -eq 2 ] || usage
     stop
