@@ -5,7 +5,8 @@
 # run (the cost of the output alone), and the same with --set dwarvish; then the peak RSS for
 # 10^6 and 10^8 names, which must not grow with the count; then time and peak RSS (medians of
 # five) of --unique --count 10^6 and of --exclude with a file of 10^5 names, each beside the
-# same run without the option.
+# same run without the option; then --kind full --format tsv (full names: a given name and a
+# house) beside head(1) of its own bytes.
 # Usage: bench/names-throughput.sh BUILD_DIR
 set -eu
 build=${1:?usage: $0 BUILD_DIR}
@@ -43,6 +44,20 @@ done > "$tmp/runs"
 awk -v n=$count -v t="$(median < "$tmp/runs")" 'BEGIN {
     if (t <= 0) t = 0.005
     printf "  --set dwarvish (a loaded set): %.2f s   %.1f million names/s\n", t, n / t / 1e6
+}'
+
+full_bytes=$("$tool" --seed 0 --count $count --kind full --format tsv | wc -c)
+for i in 1 2 3 4 5; do
+    seconds "$tool" --seed 0 --count $count --kind full --format tsv
+    seconds head -c "$full_bytes" /dev/zero
+done > "$tmp/runs"
+full_s=$(awk 'NR % 2 == 1' "$tmp/runs" | median)
+full_base=$(awk 'NR % 2 == 0' "$tmp/runs" | median)
+echo "quorvash-names --seed 0 --count $count --kind full --format tsv > /dev/null (median of 5)"
+awk -v n=$count -v b="$full_bytes" -v t="$full_s" -v h="$full_base" 'BEGIN {
+    if (t <= 0) t = 0.005; if (h <= 0) h = 0.005
+    printf "  %.2f s   %.1f million names/s   %.0f MB/s   (%d bytes)\n", t, n / t / 1e6, b / t / 1e6, b
+    printf "  baseline: head -c %d /dev/zero > /dev/null  %.2f s  %.0f MB/s; tool/baseline time %.1fx\n", b, h, b / h / 1e6, t / h
 }'
 
 for n in 1000000 100000000; do

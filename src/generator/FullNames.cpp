@@ -106,6 +106,14 @@ bool ServesHouse(std::uint8_t tags, bool fromHouseTable) {
     return fromHouseTable || (tags & kTagGiven) == 0;
 }
 
+bool HasGenderTags(const TElementSet& set) {
+    const auto gendered = [](const auto& row) {
+        return (row.Tags & (kTagFeminine | kTagMasculine)) != 0;
+    };
+    return std::any_of(set.Prefixes.begin(), set.Prefixes.end(), gendered) ||
+           std::any_of(set.Suffixes.begin(), set.Suffixes.end(), gendered);
+}
+
 void AppendGlossWord(std::string& gloss, std::string_view meaning) {
     std::size_t at = meaning.starts_with('(') ? 1 : 0;
     for (; at < meaning.size(); ++at) {

@@ -33,6 +33,9 @@
 
 namespace quorvash {
 
+// Whether some prefix or suffix row is tagged f or m: without one, a gender changes nothing.
+bool HasGenderTags(const TElementSet& set);
+
 // Appends one element's first meaning to a gloss: the text after the meaning's opening
 // bracket up to its first ")", ",", "/" or ";", without spaces, hyphens and apostrophes, in
 // lower case; "(Heal, healer)" adds "heal".

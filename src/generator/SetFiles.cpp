@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "generator/SetFiles.h"
 
+#include "generator/FullNames.h"
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
 
@@ -97,6 +98,9 @@ TSetInfo ReadSetInfo(const std::string& name, const std::string& path) {
         info.Prefixes = set.Prefixes.size();
         info.Suffixes = set.Suffixes.size();
         info.BuiltInRows = SameRows(set, BuiltInSet());
+        info.HousePrefixes = set.HousePrefixes.size();
+        info.HouseSuffixes = set.HouseSuffixes.size();
+        info.Gendered = HasGenderTags(set);
     } catch (const TSetError& e) {
         info.Problem = e.what();
         info.Title = "(cannot be used: " + info.Problem + ")";

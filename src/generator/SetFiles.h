@@ -59,6 +59,8 @@ struct TSetInfo {
     std::size_t Prefixes = 0, Suffixes = 0;
     std::string Problem; // why the file cannot be used; empty when it can (Title then says so too)
     bool BuiltInRows = false; // it holds exactly the built-in set's rows
+    std::size_t HousePrefixes = 0, HouseSuffixes = 0;
+    bool Gendered = false; // some prefix or suffix row is tagged f or m
 };
 
 // Every set in the folders by name, in name order; a name in an earlier folder hides the same

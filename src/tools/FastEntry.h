@@ -51,6 +51,12 @@ public:
     static_assert(5 * kReadAhead + 2 + kReadAhead <= kCapacity);
 
     void clear() { size_ = 0; }
+    // The first byte upper case when it is a to z.
+    void UpperFirst() {
+        if (size_ > 0 && data_[0] >= 'a' && data_[0] <= 'z') {
+            data_[0] = static_cast<char>(data_[0] - 'a' + 'A');
+        }
+    }
 
     TElementText& operator+=(TFastText elementText) {
         static_assert(kReadAhead == 32);
@@ -89,6 +95,11 @@ inline void ScriptFormOf(const TElementText& name, TElementText& script) {
 class TStringText {
 public:
     void clear() { text_.clear(); }
+    void UpperFirst() {
+        if (!text_.empty() && text_[0] >= 'a' && text_[0] <= 'z') {
+            text_[0] = static_cast<char>(text_[0] - 'a' + 'A');
+        }
+    }
     TStringText& operator+=(TFastText elementText) {
         text_.append(elementText.Data, elementText.Size);
         return *this;
@@ -123,6 +134,57 @@ using TFastEntry = TFastEntryOf<TElementText>;
 template <class Text>
 inline void ComposeFast(TRandomSource& source, const TFastView& t, TFastEntryOf<Text>& entry) {
     ComposeNameFrom(source, t, entry);
+}
+
+// What a house's draws read: a house's tables (TFastTables::HouseFrom) as plain pointers.
+struct THouseView {
+    const TFastPrefix* Prefixes;
+    const TFastSuffix* Suffixes;
+    const TFastText* PrefixGlosses;
+    const TFastText* SuffixGlosses;
+    std::uint32_t PrefixRows;
+    std::uint32_t SuffixRows;
+    std::uint32_t Elements;
+
+    static THouseView Of(const TFastTables& t) {
+        const TFastView v = t.View();
+        return {v.Prefixes,
+                v.Suffixes,
+                t.PrefixGlosses(),
+                t.SuffixGlosses(),
+                v.PrefixRows,
+                v.SuffixRows,
+                static_cast<std::uint32_t>(t.HouseElements())};
+    }
+};
+
+template <class Text> struct THouseEntryOf {
+    Text House;   // "Eilvaen"
+    Text Meaning; // "(Moon)(Song)"
+    Text Gloss;   // "Moonsong"
+};
+
+// One house, with the generator's draws (TNameDraws::ComposeHouse): a prefix, then Elements -
+// 1 suffixes, each Draw(rows) and, for a suffix of k >= 2 spellings, Draw(k).
+template <class Text>
+inline void ComposeHouseFast(TRandomSource& source, const THouseView& h, THouseEntryOf<Text>& e) {
+    e.House.clear();
+    e.Meaning.clear();
+    e.Gloss.clear();
+    const std::uint32_t p = source.Draw(h.PrefixRows);
+    e.House += h.Prefixes[p].Spelling;
+    e.Meaning += h.Prefixes[p].Meaning;
+    e.Gloss += h.PrefixGlosses[p];
+    for (std::uint32_t k = 1; k < h.Elements; ++k) {
+        const std::uint32_t r = source.Draw(h.SuffixRows);
+        const TFastSuffix& row = h.Suffixes[r];
+        const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
+        e.House += row.Outcomes[outcome];
+        e.Meaning += row.Meaning;
+        e.Gloss += h.SuffixGlosses[r];
+    }
+    e.House.UpperFirst();
+    e.Gloss.UpperFirst();
 }
 
 } // namespace quorvash::tools

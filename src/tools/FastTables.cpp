@@ -4,6 +4,7 @@
 
 #include "generator/ElementSet.h"
 #include "generator/ElementTables.h"
+#include "generator/FullNames.h"
 
 #include <algorithm>
 #include <limits>
@@ -63,6 +64,40 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord) {
     return false;
 }
 
+bool MeaningHasWord(std::string_view text, std::string_view lowerWord) {
+    const bool stem = lowerWord.ends_with('*');
+    if (stem) {
+        lowerWord.remove_suffix(1);
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (!IsMeaningWordCharacter(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && IsMeaningWordCharacter(text[end])) {
+            ++end;
+        }
+        const std::string_view word = text.substr(at, end - at);
+        if (stem ? word.size() >= lowerWord.size() : word.size() == lowerWord.size()) {
+            if (std::equal(lowerWord.begin(), lowerWord.end(), word.begin(),
+                           [](char w, char c) { return w == Lower(c); })) {
+                return true;
+            }
+        }
+        at = end;
+    }
+    return false;
+}
+
+bool MeaningHasWords(std::span<const std::string> lowerWords, std::string_view text,
+                     std::string_view more) {
+    return std::all_of(lowerWords.begin(), lowerWords.end(), [&](const std::string& word) {
+        return MeaningHasWord(text, word) || MeaningHasWord(more, word);
+    });
+}
+
 TFastTables TFastTables::BuiltIn() {
     TBuilder builder;
     for (const TPrefixRow& row : kPrefixTable) {
@@ -87,23 +122,74 @@ TFastTables TFastTables::FromSet(const TElementSet& set) {
     return builder.Finish();
 }
 
+TFastTables TFastTables::GivenFrom(const TNameDraws& draws) {
+    const TEligibleRows& rows = draws.GivenRows();
+    TBuilder builder;
+    for (std::uint32_t r = 0; r < rows.PrefixCount(); ++r) {
+        builder.AddPrefix(rows.Prefix(r).Spelling, rows.Prefix(r).Meaning);
+    }
+    std::vector<std::string_view> spellings;
+    for (std::uint32_t r = 0; r < rows.SuffixCount(); ++r) {
+        spellings.assign(rows.Suffix(r).Spellings.begin(), rows.Suffix(r).Spellings.end());
+        builder.AddSuffix(spellings, rows.Suffix(r).Meaning);
+    }
+    return builder.Finish();
+}
+
+TFastTables TFastTables::HouseFrom(const TNameDraws& draws) {
+    const TEligibleRows& rows = draws.HouseRows();
+    const auto fragment = [](std::string spelling) {
+        MakeHouseWord(spelling);
+        if (!spelling.empty()) {
+            spelling[0] = Lower(spelling[0]);
+        }
+        return spelling;
+    };
+    const auto gloss = [](std::string_view meaning) {
+        std::string word;
+        AppendGlossWord(word, meaning);
+        return word;
+    };
+    TBuilder builder;
+    builder.SetHouseElements(draws.Set().HouseElements);
+    for (std::uint32_t r = 0; r < rows.PrefixCount(); ++r) {
+        const TSetPrefix& row = rows.Prefix(r);
+        builder.AddPrefix(fragment(row.Spelling), row.Meaning, gloss(row.Meaning));
+    }
+    std::vector<std::string> fragments;
+    std::vector<std::string_view> spellings;
+    for (std::uint32_t r = 0; r < rows.SuffixCount(); ++r) {
+        const TSetSuffix& row = rows.Suffix(r);
+        fragments.clear();
+        for (const std::string& s : row.Spellings) {
+            fragments.push_back(fragment(s));
+        }
+        spellings.assign(fragments.begin(), fragments.end());
+        builder.AddSuffix(spellings, row.Meaning, gloss(row.Meaning));
+    }
+    return builder.Finish();
+}
+
 TFastTables::TBuilder::TPlace TFastTables::TBuilder::Place(std::string_view text) {
     const TPlace place{block_.size(), text.size()};
     block_.insert(block_.end(), text.begin(), text.end());
     return place;
 }
 
-void TFastTables::TBuilder::AddPrefix(std::string_view spelling, std::string_view meaning) {
+void TFastTables::TBuilder::AddPrefix(std::string_view spelling, std::string_view meaning,
+                                      std::string_view gloss) {
     prefixTexts_.push_back(Place(spelling));
     prefixTexts_.push_back(Place(meaning));
+    prefixGlosses_.push_back(Place(gloss));
 }
 
 void TFastTables::TBuilder::AddSuffix(std::span<const std::string_view> spellings,
-                                      std::string_view meaning) {
+                                      std::string_view meaning, std::string_view gloss) {
     for (const std::string_view s : spellings) {
         outcomes_.push_back(Place(s));
     }
     rows_.emplace_back(Place(meaning), spellings.size());
+    suffixGlosses_.push_back(Place(gloss));
 }
 
 TFastTables TFastTables::TBuilder::Finish() {
@@ -155,10 +241,34 @@ TFastTables TFastTables::TBuilder::Finish() {
     t.nameColumn_ = std::max({p + s, p + 2 * s, 2 * p + 3 * s + 1, p + 3 * s + 2});
     const std::uint64_t dp = prefixSpellings.size();
     const std::uint64_t ds = suffixSpellings.size();
+    for (const TPlace& g : prefixGlosses_) {
+        t.prefixGlosses_.push_back(text(g));
+    }
+    for (const TPlace& g : suffixGlosses_) {
+        t.suffixGlosses_.push_back(text(g));
+    }
+    t.houseElements_ = houseElements_;
+    if (houseElements_ > 0) {
+        t.houseColumn_ = p + (houseElements_ - 1) * s;
+        std::uint64_t bound = dp;
+        for (std::size_t e = 1; e < houseElements_; ++e) {
+            bound = SaturatingProduct({bound, ds});
+        }
+        t.houseBound_ = bound;
+    }
     t.distinctBound_ = SaturatingSum({SaturatingProduct({dp, ds}), SaturatingProduct({dp, ds, ds}),
                                       SaturatingProduct({dp, ds, dp, ds, ds}),
                                       SaturatingProduct({ds, dp, ds, ds})});
     return t;
+}
+
+bool TFastTables::AnyMeaningHasWord(std::string_view lowerWord) const {
+    return std::any_of(
+               prefixes_.begin(), prefixes_.end(),
+               [&](const TFastPrefix& r) { return MeaningHasWord(r.Meaning.View(), lowerWord); }) ||
+           std::any_of(suffixes_.begin(), suffixes_.end(), [&](const TFastSuffix& r) {
+               return MeaningHasWord(r.Meaning.View(), lowerWord);
+           });
 }
 
 bool TFastTables::AnyMeaningContains(std::string_view lowerWord) const {

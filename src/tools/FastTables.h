@@ -11,7 +11,8 @@
 
 namespace quorvash {
 struct TElementSet;
-}
+class TNameDraws;
+} // namespace quorvash
 
 namespace quorvash::tools {
 
@@ -72,12 +73,22 @@ public:
     static TFastTables BuiltIn();
     // A loaded set's tables.
     static TFastTables FromSet(const TElementSet& set);
+    // The rows a given name of the draws' options draws from, in row order: drawing over them
+    // is drawing over the eligible rows.
+    static TFastTables GivenFrom(const TNameDraws& draws);
+    // The rows a house draws from, each spelling without hyphens and apostrophes and in lower
+    // case (A to Z), each row with its gloss word (AppendGlossWord): joined and their first
+    // letter made upper case, they give the house word and the gloss.
+    static TFastTables HouseFrom(const TNameDraws& draws);
 
     class TBuilder {
     public:
-        void AddPrefix(std::string_view spelling, std::string_view meaning);
+        void AddPrefix(std::string_view spelling, std::string_view meaning,
+                       std::string_view gloss = {});
         // 1 or more outcomes, in draw order.
-        void AddSuffix(std::span<const std::string_view> spellings, std::string_view meaning);
+        void AddSuffix(std::span<const std::string_view> spellings, std::string_view meaning,
+                       std::string_view gloss = {});
+        void SetHouseElements(std::size_t elements) { houseElements_ = elements; }
         TFastTables Finish();
 
     private:
@@ -91,6 +102,9 @@ public:
         std::vector<TPlace> prefixTexts_;                  // spelling, meaning per row
         std::vector<std::pair<TPlace, std::size_t>> rows_; // suffix meaning, outcome count
         std::vector<TPlace> outcomes_;
+        std::vector<TPlace> prefixGlosses_;
+        std::vector<TPlace> suffixGlosses_;
+        std::size_t houseElements_ = 0;
     };
 
     [[nodiscard]] TFastView View() const {
@@ -99,6 +113,12 @@ public:
     }
     [[nodiscard]] std::span<const TFastPrefix> Prefixes() const { return prefixes_; }
     [[nodiscard]] std::span<const TFastSuffix> Suffixes() const { return suffixes_; }
+    // A house's tables: each row's gloss word, and the elements a house has.
+    [[nodiscard]] const TFastText* PrefixGlosses() const { return prefixGlosses_.data(); }
+    [[nodiscard]] const TFastText* SuffixGlosses() const { return suffixGlosses_.data(); }
+    [[nodiscard]] std::size_t HouseElements() const { return houseElements_; }
+    // The widest house, in characters, and the longest gloss in bytes.
+    [[nodiscard]] std::size_t HouseColumn() const { return houseColumn_; }
 
     // True when every text is at most kReadAhead bytes, so the fixed-block copies may be used.
     [[nodiscard]] bool FitsReadAhead() const { return longestText_ <= kReadAhead; }
@@ -113,6 +133,12 @@ public:
 
     // True when some prefix or suffix meaning contains `lowerWord`, ignoring ASCII case.
     [[nodiscard]] bool AnyMeaningContains(std::string_view lowerWord) const;
+    // True when some prefix or suffix meaning has the word (MeaningHasWord).
+    [[nodiscard]] bool AnyMeaningHasWord(std::string_view lowerWord) const;
+
+    // A house's tables: no set makes more distinct houses than this (distinct prefix spellings
+    // times distinct suffix spellings to the power HouseElements - 1; saturates).
+    [[nodiscard]] std::uint64_t DistinctHouseBound() const { return houseBound_; }
 
     // No set makes more distinct names than this (each pattern's product of distinct
     // spellings, summed; saturates at UINT64_MAX).
@@ -125,6 +151,11 @@ private:
     std::vector<TFastPrefix> prefixes_;
     std::vector<TFastSuffix> suffixes_;
     std::vector<TFastText> outcomes_;
+    std::vector<TFastText> prefixGlosses_;
+    std::vector<TFastText> suffixGlosses_;
+    std::size_t houseElements_ = 0;
+    std::size_t houseColumn_ = 0;
+    std::uint64_t houseBound_ = 0;
     std::size_t longestText_ = 0;
     std::size_t longestMeaning_ = 0;
     std::size_t nameColumn_ = 0;
@@ -137,5 +168,20 @@ std::size_t CharacterCount(std::string_view text);
 
 // True when `lowerWord` occurs in `text`, ignoring ASCII case; `lowerWord` is lower case.
 bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWord);
+
+// What a word of a meaning is made of: ASCII letters and digits, and every byte of a UTF-8
+// sequence (letters of other scripts); anything else ends a word.
+constexpr bool IsMeaningWordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// True when `text` has `lowerWord` as a whole word, ignoring ASCII case ("ale" is not in
+// "(Tale)"); a `lowerWord` ending in "*" matches every word that starts with the rest.
+bool MeaningHasWord(std::string_view text, std::string_view lowerWord);
+
+// True when every word is in at least one of the texts (MeaningHasWord).
+bool MeaningHasWords(std::span<const std::string> lowerWords, std::string_view text,
+                     std::string_view more = {});
 
 } // namespace quorvash::tools

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NamesOptions.h"
 
+#include "generator/NameOptions.h"
 #include "generator/RandomSource.h"
 #include "generator/TerminalText.h"
 #include "tools/FastTables.h"
@@ -117,20 +118,75 @@ constexpr TOptionRow kOptionRows[] = {
      "                       tsv   name, meaning, script form, pattern (1-4); tab-\n"
      "                             separated, one name a line, no header\n"
      "                       json  one object a line: \"name\", \"meaning\", \"script\",\n"
-     "                             \"pattern\"\n"},
-    {"--meaning", "--meaning WORD, a word found in some element's meaning", false,
+     "                             \"pattern\"\n"
+     "                       with --kind or --gender, tsv and json go on with given,\n"
+     "                       house, house_meaning, house_gloss and gender (f, m or\n"
+     "                       empty); a house alone has pattern 0\n"},
+    {"--meaning", "--meaning WORD, a word of some element's meaning (STAR* for its start)", true,
      [](TNamesOptions& options, const TOptionUse& use) {
-         std::string word(use.Value);
-         std::transform(word.begin(), word.end(), word.begin(), Lower);
-         options.Meaning = std::move(word);
-         options.MeaningAsGiven = std::string(use.Value);
+         // Words split at spaces, so `--meaning 'star song'` is `--meaning star --meaning song`.
+         std::string_view rest = use.Value;
+         bool any = false;
+         while (!rest.empty()) {
+             const std::size_t space = rest.find(' ');
+             const std::string_view word = rest.substr(0, space);
+             rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+             if (word.empty()) {
+                 continue;
+             }
+             const std::string_view stem =
+                 word.ends_with('*') ? word.substr(0, word.size() - 1) : word;
+             if (stem.empty() || !std::all_of(stem.begin(), stem.end(), IsMeaningWordCharacter)) {
+                 use.Invalid("not a word (letters and digits, optionally ending in *)");
+             }
+             std::string lower(word);
+             std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+             options.Meaning.push_back(std::move(lower));
+             options.MeaningAsGiven.emplace_back(word);
+             any = true;
+         }
+         if (!any) {
+             use.Invalid("no word");
+         }
      },
-     "  --meaning WORD       keep only names whose meanings contain WORD (ignoring\n"
-     "                       case), drawing on until N such names are found; WORD\n"
-     "                       must occur in some element's meaning, which also means\n"
-     "                       the search always ends: a name holds any given element\n"
-     "                       at least now and then (with the built-in set, about\n"
-     "                       once in every hundred names or more often)\n"},
+     "  --meaning WORD       keep only names whose meanings have WORD as a whole\n"
+     "                       word, ignoring case (\"ale\" does not match \"Tale\");\n"
+     "                       WORD* matches every word that starts with WORD; several\n"
+     "                       words, space-separated in one argument or by giving\n"
+     "                       --meaning again, must all match; with --kind full or\n"
+     "                       house the house's meanings count too. Draws on until\n"
+     "                       N such names are found; each WORD must be in some\n"
+     "                       element's meaning, so one word always ends the search\n"
+     "                       (with the built-in set, a given element comes about\n"
+     "                       once in every hundred names or more often); words\n"
+     "                       no one name can hold together end it after a bounded\n"
+     "                       search, as --unique does\n"},
+    {"--kind", "--kind given|full|house", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         const auto kind = NameKindOfWord(use.Value);
+         if (!kind) {
+             use.Invalid("unknown kind of name");
+         }
+         options.Name.Kind = *kind;
+         options.NameOptionsGiven = true;
+     },
+     "  --kind KIND          given  a given name alone (default)\n"
+     "                       full   a given name and a house: \"Given House\", the\n"
+     "                              house's meanings after the given name's, then\n"
+     "                              \" · House \" and the house's gloss\n"
+     "                       house  a house alone, with its gloss\n"},
+    {"--gender", "--gender any|f|m", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         const auto gender = GenderOfWord(use.Value);
+         if (!gender) {
+             use.Invalid("unknown gender");
+         }
+         options.Name.Gender = *gender;
+         options.NameOptionsGiven = true;
+     },
+     "  --gender GENDER      any (default), or f or m: the given name only from rows\n"
+     "                       tagged f (or m) and untagged rows; the set must have\n"
+     "                       rows tagged f or m (a house has no gender)\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"
@@ -268,7 +324,7 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
     }
     if (options.Elements) {
         for (const std::string_view other :
-             {"--at", "--seed", "--count", "--unique", "--exclude"}) {
+             {"--at", "--seed", "--count", "--unique", "--exclude", "--kind", "--gender"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --elements, which lists the whole "
                                           "vocabulary; drop one of them");
@@ -276,8 +332,9 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         }
     }
     if (options.ListSets) {
-        for (const std::string_view other : {"--at", "--seed", "--count", "--meaning", "--unique",
-                                             "--exclude", "--set", "--elements"}) {
+        for (const std::string_view other :
+             {"--at", "--seed", "--count", "--meaning", "--unique", "--exclude", "--set",
+              "--elements", "--kind", "--gender"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
                                           "there are; drop one of them");
@@ -287,24 +344,38 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
     return options;
 }
 
-void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables) {
-    if (options.Meaning &&
-        (options.Meaning->empty() || !tables.AnyMeaningContains(*options.Meaning))) {
-        Fail("no element's meaning contains " + QuotedForTerminal(options.MeaningAsGiven, '\'') +
-             ", so no name can match; write --meaning WORD with a word from "
-             "'quorvash-names --elements'");
+void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables,
+                        const TFastTables* house) {
+    const bool given = options.Name.Kind != TNameKind::House;
+    for (std::size_t i = 0; i < options.Meaning.size(); ++i) {
+        const std::string& word = options.Meaning[i];
+        if (!(given && tables.AnyMeaningHasWord(word)) &&
+            !(house != nullptr && house->AnyMeaningHasWord(word))) {
+            Fail("no element's meaning has the word " +
+                 QuotedForTerminal(options.MeaningAsGiven[i], '\'') +
+                 ", so no name can match; write --meaning WORD with a word from "
+                 "'quorvash-names --elements'");
+        }
     }
-    if (options.Unique && !options.Elements && options.Count > tables.DistinctNameBound()) {
-        Fail("--unique --count " + std::to_string(options.Count) +
-             " asks for more names than the elements can make: at most " +
-             std::to_string(tables.DistinctNameBound()) + " distinct names");
+    if (options.Unique && !options.Elements) {
+        std::uint64_t bound = given ? tables.DistinctNameBound() : 1;
+        if (house != nullptr) {
+            const std::uint64_t houses = house->DistinctHouseBound();
+            bound = houses != 0 && bound > UINT64_MAX / houses ? UINT64_MAX : bound * houses;
+        }
+        if (options.Count > bound) {
+            Fail("--unique --count " + std::to_string(options.Count) +
+                 " asks for more names than the elements can make: at most " +
+                 std::to_string(bound) + " distinct names");
+        }
     }
 }
 
 std::string HelpText() {
     std::string help =
         R"(Usage: quorvash-names [--at HH:MM:SS[.mmm] | --seed MS] [--count N]
-                      [--format text|tsv|json] [--meaning WORD]
+                      [--format text|tsv|json] [--meaning WORD]...
+                      [--kind given|full|house] [--gender any|f|m]
                       [--unique] [--exclude FILE]... [--set FILE|NAME]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
                       [--set FILE|NAME]
@@ -331,6 +402,7 @@ the output cannot be written or --unique runs out of names, 2 on bad input
 Examples:
   quorvash-names --at 03:25:45.678
   quorvash-names --count 20 --meaning star
+  quorvash-names --count 10 --kind full --gender f --meaning 'moon star*'
   quorvash-names --elements --format json --meaning light
   quorvash-names --count 5 --unique --exclude used.txt | tee -a used.txt
   quorvash-names --set dwarvish --count 10

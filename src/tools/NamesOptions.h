@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "generator/NameOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -26,8 +28,12 @@ struct TNamesOptions {
     std::uint64_t Count = 5;           // names to print; the first five are the batch
     TFormat Format = TFormat::Text;
     bool Elements = false;
-    std::optional<std::string> Meaning; // lower-cased
-    std::string MeaningAsGiven;
+    // --meaning: words in lower case, each a whole word of the meanings or, ending in "*", a
+    // word's start; all must match. Empty: no filter.
+    std::vector<std::string> Meaning;
+    std::vector<std::string> MeaningAsGiven; // the same words as written
+    TNameOptions Name;             // --kind and --gender
+    bool NameOptionsGiven = false; // either was given: tsv and json carry the house columns
     bool Unique = false;
     std::vector<std::string> Exclude; // files of names never to print
     std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
@@ -41,10 +47,11 @@ class TFastTables;
 // Parses the arguments after the program name; throws TUsageError on bad input.
 TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args);
 
-// What only the chosen tables can tell: --meaning must occur in some element's meaning, and
-// --unique --count must not exceed the distinct names the elements can make. Throws
-// TUsageError.
-void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables);
+// What only the chosen tables can tell: every --meaning word must be in some element's meaning,
+// and --unique --count must not exceed the distinct names the elements can make. `house`, for
+// kinds full and house, holds the house's elements. Throws TUsageError.
+void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables,
+                        const TFastTables* house = nullptr);
 
 // "HH:MM:SS" or "HH:MM:SS.mmm" to milliseconds since midnight; none if malformed or out of range.
 std::optional<std::uint32_t> ParseTimeOfDay(std::string_view text);

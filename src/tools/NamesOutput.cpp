@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NamesOutput.h"
 
+#include "generator/FullNames.h"
 #include "generator/JsonObjects.h"
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
@@ -94,6 +95,21 @@ std::string Thousands(std::uint64_t n) {
     return digits;
 }
 
+// Several --meaning words may never meet in one name (two that only house prefixes have, a
+// house having one): a long run of draws without a match ends the search. One word always
+// meets, as before, so the bound is not felt.
+constexpr std::uint64_t kMeaningMisses = 100'000'000;
+
+void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
+               std::uint64_t& missed) {
+    if (++missed >= kMeaningMisses && options.Meaning.size() > 1) {
+        out.Flush();
+        throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
+                               " names with every --meaning word found, then " + Thousands(missed) +
+                               " draws in a row without one");
+    }
+}
+
 // The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
 // Filtered: --unique or --exclude, whose look-ups the plain loop does without.
 template <class Text, bool Filtered>
@@ -116,10 +132,15 @@ template <class Text, bool Filtered>
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
+    std::uint64_t missed = 0;
     while (printed < options.Count) {
         ComposeFast(source, view, entry);
-        if (options.Meaning && !ContainsIgnoringCase(entry.MeaningText.view(), *options.Meaning)) {
-            continue;
+        if (!options.Meaning.empty()) {
+            if (!MeaningHasWords(options.Meaning, entry.MeaningText.view())) {
+                CountMiss(out, options, printed, missed);
+                continue;
+            }
+            missed = 0;
         }
         if constexpr (Filtered) {
             ++drawn;
@@ -142,14 +163,222 @@ template <class Text, bool Filtered>
     }
 }
 
+// One name of --kind or --gender. The pieces go out one after the other, so a full name is
+// never copied whole except for the --unique and --exclude look-ups and json.
+template <class Sink, class Text>
+void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view gender,
+                    const TFastEntryOf<Text>& e, const THouseEntryOf<Text>& h, std::size_t column,
+                    std::string& scratchName, std::string& scratchMeaning,
+                    std::string& scratchScript) {
+    const bool withGiven = kind != TNameKind::House;
+    const bool withHouse = kind != TNameKind::Given;
+    constexpr std::size_t kN = TElementText::kShortName;
+    constexpr std::size_t kM = TElementText::kShortMeaning;
+    const auto name = [&] {
+        if (withGiven) {
+            put.template Text<kN>(e.NameText);
+        }
+        if (withGiven && withHouse) {
+            put(' ');
+        }
+        if (withHouse) {
+            put.template Text<kN>(h.House);
+        }
+    };
+    const auto meaning = [&] {
+        if (withGiven) {
+            put.template Text<kM>(e.MeaningText);
+        }
+        if (withGiven && withHouse) {
+            put(' ');
+        }
+        if (withHouse) {
+            put.template Text<kM>(h.Meaning);
+        }
+    };
+    switch (format) {
+    case TFormat::Text: {
+        name();
+        const std::size_t width = (withGiven ? CharacterCount(e.NameText.view()) : 0) +
+                                  (withGiven && withHouse ? 1 : 0) +
+                                  (withHouse ? CharacterCount(h.House.view()) : 0);
+        AppendPadding(put, width, column);
+        put("  ");
+        meaning();
+        if (withHouse) {
+            put(std::string_view(" \xc2\xb7 House "));
+            put.template Text<kN>(h.Gloss);
+        }
+        break;
+    }
+    case TFormat::Tsv:
+        name();
+        put('\t');
+        meaning();
+        put('\t');
+        if (withGiven) {
+            put.template Text<kN>(e.ScriptText);
+        }
+        if (withGiven && withHouse) {
+            put(' ');
+        }
+        if (withHouse) {
+            put.template Text<kN>(h.House);
+        }
+        put('\t');
+        put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
+        put('\t');
+        if (withGiven) {
+            put.template Text<kN>(e.NameText);
+        }
+        put('\t');
+        if (withHouse) {
+            put.template Text<kN>(h.House);
+            put('\t');
+            put.template Text<kM>(h.Meaning);
+            put('\t');
+            put.template Text<kN>(h.Gloss);
+        } else {
+            put("\t\t");
+        }
+        put('\t');
+        put(gender);
+        break;
+    case TFormat::Json: {
+        const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
+        const std::string_view house = withHouse ? h.House.view() : std::string_view();
+        const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
+        const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
+            into.assign(a);
+            if (!a.empty() && !b.empty()) {
+                into += ' ';
+            }
+            into += b;
+            return std::string_view(into);
+        };
+        PutJsonNameOfKind(
+            put, joined(scratchName, given, house),
+            joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+                   houseMeaning),
+            joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
+            withGiven ? e.Pattern : 0,
+            {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
+        break;
+    }
+    }
+    put('\n');
+}
+
+// WriteNamesWith for --kind and --gender: the given name over its eligible rows (`given`),
+// then the house (`house`), as TNameDraws composes them.
+template <class Text, bool Filtered>
+[[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
+                                         const TFastTables& given, const TFastTables* house,
+                                         const TNameSet& excluded) {
+    const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
+    TRandomSource source;
+    source.SetClock([seed] { return seed; });
+    source.SeedFromClock();
+
+    constexpr bool kFast = std::is_same_v<Text, TElementText>;
+    TSink<!kFast> put{out};
+    const TNameKind kind = options.Name.Kind;
+    const bool withGiven = kind != TNameKind::House;
+    const bool withHouse = kind != TNameKind::Given;
+    const std::string_view gender =
+        withGiven && options.Name.Gender != TGender::Any ? GenderWord(options.Name.Gender) : "";
+    // Every field of a line at most once a fixed buffer, each character at most a six-byte
+    // escape, and the slack of the block copies.
+    constexpr std::size_t kJsonEscape = 6;
+    constexpr std::size_t kFields = 12;
+    const std::size_t bound = kFast ? kJsonEscape * kFields * TElementText::kCapacity + 256 : 0;
+    const std::size_t column = (withGiven ? given.NameColumn() : 0) +
+                               (withGiven && withHouse ? 1 : 0) +
+                               (withHouse ? house->HouseColumn() : 0);
+    const TFastView view = given.View();
+    const THouseView houseView = withHouse ? THouseView::Of(*house) : THouseView{};
+    const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, 10 * options.Count);
+    TFastEntryOf<Text> entry;
+    THouseEntryOf<Text> h;
+    TNameSet printedNames;
+    std::string key;
+    std::string scratchName;
+    std::string scratchMeaning;
+    std::string scratchScript;
+    std::uint64_t printed = 0;
+    std::uint64_t drawn = 0;
+    std::uint64_t missed = 0;
+    while (printed < options.Count) {
+        if (withGiven) {
+            ComposeFast(source, view, entry);
+        }
+        if (withHouse) {
+            ComposeHouseFast(source, houseView, h);
+        }
+        if (!options.Meaning.empty()) {
+            if (!MeaningHasWords(options.Meaning,
+                                 withGiven ? entry.MeaningText.view() : std::string_view(),
+                                 withHouse ? h.Meaning.view() : std::string_view())) {
+                CountMiss(out, options, printed, missed);
+                continue;
+            }
+            missed = 0;
+        }
+        if constexpr (Filtered) {
+            ++drawn;
+            key.clear();
+            if (withGiven) {
+                key += entry.NameText.view();
+            }
+            if (withGiven && withHouse) {
+                key += ' ';
+            }
+            if (withHouse) {
+                key += h.House.view();
+            }
+            // A full name whose given name is listed counts as used.
+            const bool fresh =
+                !excluded.Contains(key) &&
+                !(withGiven && withHouse && excluded.Contains(entry.NameText.view())) &&
+                (!options.Unique || printedNames.Insert(key));
+            if (!fresh) {
+                if (drawn >= limit) {
+                    out.Flush();
+                    throw TSearchExhausted(
+                        "quorvash-names: only " + Thousands(printed) +
+                        (options.Unique ? " distinct names" : " names not in the --exclude files") +
+                        " found after " + Thousands(drawn) + " draws");
+                }
+                continue;
+            }
+        }
+        out.Reserve(bound);
+        AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
+                       scratchMeaning, scratchScript);
+        ++printed;
+    }
+}
+
 } // namespace
 
-void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables) {
+void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
+                const TFastTables* house) {
     TNameSet names;
     for (const std::string& path : options.Exclude) {
         ReadNameFile(path, names);
     }
     const bool filtered = options.Unique || !options.Exclude.empty();
+    if (options.NameOptionsGiven) {
+        const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
+        if (fast) {
+            filtered ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names)
+                     : WriteKindNamesWith<TElementText, false>(out, options, tables, house, names);
+        } else {
+            filtered ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names)
+                     : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names);
+        }
+        return;
+    }
     if (tables.FitsReadAhead()) {
         filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
                  : WriteNamesWith<TElementText, false>(out, options, tables, names);
@@ -161,80 +390,111 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
 
 namespace {
 
-template <class Sink> void AppendSpellings(Sink& put, const TFastSuffix& row) {
-    for (std::size_t i = 0; i < row.Count; ++i) {
-        if (i > 0) {
-            put(' ');
+std::string JoinedSpellings(const TSetSuffix& row) {
+    std::string joined;
+    for (const std::string& spelling : row.Spellings) {
+        joined += joined.empty() ? "" : " ";
+        joined += spelling;
+    }
+    return joined;
+}
+
+std::string TagText(std::uint8_t tags) {
+    std::string text;
+    for (const auto& [bit, word] : {std::pair<std::uint8_t, std::string_view>{kTagFeminine, "f"},
+                                    {kTagMasculine, "m"},
+                                    {kTagGiven, "given"},
+                                    {kTagHouse, "house"}}) {
+        if ((tags & bit) != 0) {
+            text += text.empty() ? "" : " ";
+            text += word;
         }
-        put(row.Outcomes[i].View());
     }
-}
-
-std::size_t SpellingsWidth(const TFastSuffix& row) {
-    std::size_t width = row.Count - 1;
-    for (std::size_t i = 0; i < row.Count; ++i) {
-        width += CharacterCount(row.Outcomes[i].View());
-    }
-    return width;
-}
-
-template <class Sink>
-void AppendElement(Sink& put, std::string_view table, std::size_t row, const TFastSuffix* suffix,
-                   std::string_view prefix, std::string_view meaning, std::size_t spellingsColumn) {
-    const std::string number = std::to_string(row);
-    put(table);
-    AppendPadding(put, number.size(), 4);
-    put(number);
-    put("  ");
-    if (suffix) {
-        AppendSpellings(put, *suffix);
-        AppendPadding(put, SpellingsWidth(*suffix), spellingsColumn);
-    } else {
-        put(prefix);
-        AppendPadding(put, CharacterCount(prefix), spellingsColumn);
-    }
-    put("  ");
-    put(meaning);
-    put('\n');
+    return text;
 }
 
 } // namespace
 
-// The tables as tsv and json in the set files' own form (so a listing loads back as a set), as
-// text in aligned columns for reading.
+// The tables as tsv and json in the set files' own form, tags and house tables included (so a
+// listing loads back as the same set), as text in aligned columns for reading. With --meaning,
+// the rows whose meaning has one of the words.
 void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                   const TFastTables& tables) {
+                   const TFastTables& /*tables*/) {
     const auto wanted = [&](std::string_view meaning) {
-        return !options.Meaning || ContainsIgnoringCase(meaning, *options.Meaning);
+        return options.Meaning.empty() ||
+               std::any_of(options.Meaning.begin(), options.Meaning.end(),
+                           [&](const std::string& word) { return MeaningHasWord(meaning, word); });
     };
     switch (options.Format) {
     case TFormat::Tsv:
-        out.Append(FormatSetTsv(set, false, wanted));
+        out.Append(FormatSetTsv(set, false, wanted, TSetListing::Everything));
         return;
     case TFormat::Json:
-        out.Append(FormatSetJson(set, false, wanted));
+        out.Append(FormatSetJson(set, false, wanted, TSetListing::Everything));
         return;
     case TFormat::Text:
         break;
     }
-    TSink<true> put{out};
-    const std::size_t column = tables.SpellingsColumn();
-    for (std::size_t r = 0; r < tables.Prefixes().size(); ++r) {
-        const TFastPrefix& row = tables.Prefixes()[r];
-        if (wanted(row.Meaning.View())) {
-            AppendElement(put, "prefix", r, nullptr, row.Spelling.View(), row.Meaning.View(),
-                          column);
+    struct TLine {
+        std::string_view Table;
+        std::size_t Row;
+        std::string Spellings;
+        std::string_view Meaning;
+        std::uint8_t Tags;
+    };
+    std::vector<TLine> lines;
+    const auto add = [&](std::string_view table, const auto& rows) {
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto& row = rows[r];
+            if constexpr (std::is_same_v<std::decay_t<decltype(row)>, TSetPrefix>) {
+                lines.push_back({table, r, row.Spelling, row.Meaning, row.Tags});
+            } else {
+                lines.push_back({table, r, JoinedSpellings(row), row.Meaning, row.Tags});
+            }
         }
+    };
+    add("prefix", set.Prefixes);
+    add("suffix", set.Suffixes);
+    add("house-prefix", set.HousePrefixes);
+    add("house-suffix", set.HouseSuffixes);
+    // Columns over every row, shown or not, so a filtered listing lines up with the whole.
+    std::size_t tableColumn = 0;
+    std::size_t spellingsColumn = 0;
+    std::size_t meaningColumn = 0;
+    bool tagged = false;
+    for (const TLine& line : lines) {
+        tableColumn = std::max(tableColumn, line.Table.size());
+        if (line.Table.ends_with("suffix")) { // as always: prefixes wider than that stick out
+            spellingsColumn = std::max(spellingsColumn, CharacterCount(line.Spellings));
+        }
+        meaningColumn = std::max(meaningColumn, CharacterCount(line.Meaning));
+        tagged = tagged || line.Tags != 0;
     }
-    for (std::size_t r = 0; r < tables.Suffixes().size(); ++r) {
-        const TFastSuffix& row = tables.Suffixes()[r];
-        if (wanted(row.Meaning.View())) {
-            AppendElement(put, "suffix", r, &row, {}, row.Meaning.View(), column);
+    TSink<true> put{out};
+    for (const TLine& line : lines) {
+        if (!wanted(line.Meaning)) {
+            continue;
         }
+        const std::string number = std::to_string(line.Row);
+        put(line.Table);
+        AppendPadding(put, line.Table.size() + number.size(), tableColumn + 4);
+        put(number);
+        put("  ");
+        put(line.Spellings);
+        AppendPadding(put, CharacterCount(line.Spellings), spellingsColumn);
+        put("  ");
+        put(line.Meaning);
+        if (tagged && line.Tags != 0) {
+            AppendPadding(put, CharacterCount(line.Meaning), meaningColumn);
+            put("  ");
+            put(TagText(line.Tags));
+        }
+        put('\n');
     }
 }
 
-// The installed sets: NAME, title, rows of each table and the file, one set a line. Names,
+// The installed sets: NAME, title, rows of each table and the file, then the house tables'
+// rows and whether rows are tagged f or m, one set a line. Names,
 // titles and paths come from other people's files: text and tsv show them escaped, so each
 // set stays on its one line and nothing in them drives the terminal; json gives them exactly,
 // every control character escaped.
@@ -285,6 +545,12 @@ void WriteSets(TOutputBuffer& out, TFormat format, const std::vector<TSetInfo>& 
             put(suffixWord);
             AppendPadding(put, suffixWord.size(), kSuffixes.size());
             put(text.Path);
+            put("  ");
+            put(std::to_string(set.HousePrefixes));
+            put(set.HousePrefixes == 1 ? " house prefix, " : " house prefixes, ");
+            put(std::to_string(set.HouseSuffixes));
+            put(set.HouseSuffixes == 1 ? " house suffix, " : " house suffixes, ");
+            put(set.Gendered ? "gender" : "no gender");
             break;
         case TFormat::Tsv:
             for (const std::string_view field :
@@ -294,9 +560,14 @@ void WriteSets(TOutputBuffer& out, TFormat format, const std::vector<TSetInfo>& 
                 put('\t');
             }
             put(text.Path);
+            put('\t');
+            put(std::to_string(set.HousePrefixes));
+            put('\t');
+            put(std::to_string(set.HouseSuffixes));
+            put(set.Gendered ? "\tgender" : "\tno gender");
             break;
         case TFormat::Json:
-            PutJsonSet(put, set, false);
+            PutJsonSet(put, set, false, true);
             break;
         }
         put('\n');

@@ -24,8 +24,11 @@ public:
 };
 
 // options.Count names from options.Seed (the clock when unset) over the laid-out tables, with
-// --meaning, --unique and --exclude applied.
-void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables);
+// --meaning, --unique and --exclude applied. With --kind or --gender, `tables` are the rows a
+// given name draws from (TFastTables::GivenFrom) and `house` a house's
+// (TFastTables::HouseFrom; kinds full and house).
+void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
+                const TFastTables* house = nullptr);
 
 // --elements: the set's tables (laid out as `tables`), those rows whose meaning holds
 // options.Meaning.

@@ -4,7 +4,9 @@
 // quorvash-names: the names of the Generate command, in a terminal, a script or a chat bot.
 #include "Version.h"
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/SetFiles.h"
+#include "generator/TerminalText.h"
 #include "tools/FastTables.h"
 #include "tools/NamesOptions.h"
 #include "tools/NamesOutput.h"
@@ -22,6 +24,23 @@ using namespace quorvash;
 using namespace quorvash::tools;
 
 namespace {
+
+// --kind and --gender: the rows each part draws from, laid out once.
+void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set) {
+    if (options.Name.Gender != TGender::Any && !HasGenderTags(set)) {
+        throw TSetError(EscapedForTerminal(set.Name) +
+                        " has no gender tags; --gender needs a set with f or m rows");
+    }
+    const TNameDraws draws(set, options.Name);
+    const TFastTables given = options.Name.Kind == TNameKind::House ? TFastTables::FromSet(set)
+                                                                    : TFastTables::GivenFrom(draws);
+    std::optional<TFastTables> house;
+    if (options.Name.Kind != TNameKind::Given) {
+        house = TFastTables::HouseFrom(draws);
+    }
+    CheckAgainstTables(options, given, house ? &*house : nullptr);
+    WriteNames(out, options, given, house ? &*house : nullptr);
+}
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -42,13 +61,19 @@ int Run(int argc, char** argv) {
         if (options.Set) {
             loaded = OpenSet(*options.Set);
         }
-        const TFastTables tables = loaded ? TFastTables::FromSet(*loaded) : TFastTables::BuiltIn();
-        CheckAgainstTables(options, tables);
-        if (options.Elements) {
-            WriteElements(out, options, loaded ? *loaded : BuiltInSet(), tables);
+        const TElementSet& set = loaded ? *loaded : BuiltInSet();
+        if (options.NameOptionsGiven && !options.Elements) {
+            WriteNamesOfKind(out, options, set);
         } else {
-            loaded.reset();
-            WriteNames(out, options, tables);
+            const TFastTables tables =
+                loaded ? TFastTables::FromSet(*loaded) : TFastTables::BuiltIn();
+            CheckAgainstTables(options, tables);
+            if (options.Elements) {
+                WriteElements(out, options, set, tables);
+            } else {
+                loaded.reset();
+                WriteNames(out, options, tables);
+            }
         }
     }
     out.Flush();

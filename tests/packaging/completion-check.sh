@@ -50,6 +50,9 @@ expect() {
 expect 'quorvash-names --se' --seed --set
 expect 'quorvash-names --list-' --list-sets
 expect 'quorvash-names --e' --elements --exclude
+expect 'quorvash-names --kind ' given full house
+expect 'quorvash-names --gender=' any f m
+expect 'quorvash-names --k' --kind
 expect 'quorvash-names --format ' text tsv json
 expect 'quorvash-names --format t' text tsv
 expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json

@@ -85,6 +85,11 @@ void TestNamesCore::parse_data() {
                         << "" << false << none << "";
     QTest::addRow("meaning lower-cased") << QStringList{"--meaning", "StAr"} << "" << -1LL << 5LL
                                          << text << "star" << false << none << "";
+    QTest::addRow("meaning words in one argument")
+        << QStringList{"--meaning", " Star  moon* "} << "" << -1LL << 5LL << text << "star moon*"
+        << false << none << "";
+    QTest::addRow("meaning repeated") << QStringList{"--meaning", "Star", "--meaning=Moon"} << ""
+                                      << -1LL << 5LL << text << "star moon" << false << none << "";
     QTest::addRow("unique") << QStringList{"--unique", "--count", "1000000000"} << "" << -1LL
                             << 1000000000LL << text << "" << true << none << "";
     QTest::addRow("exclude twice, in order")
@@ -107,7 +112,19 @@ void TestNamesCore::parse_data() {
     };
     bad("unknown, with every option listed", {"--frob"},
         "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
-        "--unique, --exclude, --set, --list-sets, --elements, --help, --version");
+        "--kind, --gender, --unique, --exclude, --set, --list-sets, --elements, --help, --version");
+    bad("kind unknown", {"--kind", "x"},
+        "--kind 'x': unknown kind of name; write --kind given|full|house");
+    bad("gender unknown", {"--gender", "F"},
+        "--gender 'F': unknown gender; write --gender any|f|m");
+    bad("kind twice", {"--kind", "full", "--kind", "house"}, "--kind is given twice");
+    bad("meaning not a word", {"--meaning", "lord/lady"}, "--meaning 'lord/lady': not a word");
+    bad("meaning star alone", {"--meaning", "*"}, "--meaning '*': not a word");
+    bad("meaning spaces only", {"--meaning", "  "}, "--meaning '  ': no word");
+    bad("kind with elements", {"--elements", "--kind", "full"},
+        "--kind does not go with --elements");
+    bad("gender with list-sets", {"--list-sets", "--gender", "f"},
+        "--gender does not go with --list-sets");
     bad("count 0", {"--count", "0"}, "--count '0': out of range; write --count N");
     bad("count text", {"--count", "ten"}, "--count 'ten': not a whole number");
     bad("seed too large", {"--seed", "86400000"}, "out of range");
@@ -156,7 +173,11 @@ void TestNamesCore::parse() {
     QCOMPARE(o.Seed ? qint64(*o.Seed) : -1, seed);
     QCOMPARE(qint64(o.Count), count);
     QCOMPARE(int(o.Format), format);
-    QCOMPARE(o.Meaning ? Q(*o.Meaning) : QString(), meaning);
+    QString words;
+    for (const std::string& w : o.Meaning) {
+        words += (words.isEmpty() ? "" : " ") + Q(w);
+    }
+    QCOMPARE(words, meaning);
     QCOMPARE(o.Unique, unique);
     QCOMPARE(o.Exclude, Utf8(exclude));
     QCOMPARE(o.Elements, flags.contains('e'));
@@ -222,8 +243,12 @@ void TestNamesCore::tablesCheck_data() {
     QTest::addColumn<QString>("error");
     QTest::addRow("meaning found") << QStringList{"--meaning", "HEAL"} << "";
     QTest::addRow("meaning nowhere")
-        << QStringList{"--meaning", "zzyzx"} << "no element's meaning contains 'zzyzx'";
-    QTest::addRow("meaning empty") << QStringList{"--meaning="} << "contains ''";
+        << QStringList{"--meaning", "zzyzx"} << "no element's meaning has the word 'zzyzx'";
+    QTest::addRow("part of a word only")
+        << QStringList{"--meaning", "eal"} << "no element's meaning has the word 'eal'";
+    QTest::addRow("a word's start")
+        << QStringList{"--meaning", "eal*"} << "no element's meaning has the word 'eal*'";
+    QTest::addRow("start of HEAL") << QStringList{"--meaning", "HE*"} << "";
     QTest::addRow("unique within bound") << QStringList{"--unique", "--count", "1000000000"} << "";
     QTest::addRow("tiny set, 4 names") << QStringList{"--unique", "--count", "4", "tiny"} << "";
     QTest::addRow("tiny set, 5 names")

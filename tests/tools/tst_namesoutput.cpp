@@ -324,30 +324,37 @@ void TestNamesOutput::hostileListing_data() {
         << int(TFormat::Text)
         << QByteArray(
                "a\\x09b    a\\x09b                                                                 "
-               "  2 prefixes, 1 suffix    /tmp/qvls/quorvash/sets/a\\x09b.tsv\n"
+               "  2 prefixes, 1 suffix    /tmp/qvls/quorvash/sets/a\\x09b.tsv  3 house prefixes, 1 "
+               "house "
+               "suffix, gender\n"
                "bad\\xff   (cannot be used: /tmp/qvls/quorvash/sets/bad\\xff.tsv:1: not UTF-8 "
-               "text)  0 prefixes, 0 suffixes  /tmp/qvls/quorvash/sets/bad\\xff.tsv\n"
+               "text)  0 prefixes, 0 suffixes  /tmp/qvls/quorvash/sets/bad\\xff.tsv  0 house "
+               "prefixes, 0 "
+               "house suffixes, no gender\n"
                "ev\\x1bil  Evil \\xe2\\x80\\xae\"Title\\ \xd7\x90 z                                "
-               "             1 prefix,   1 suffix    /tmp/qvls/quorvash/sets/ev\\x1bil.tsv\n");
+               "             1 prefix,   1 suffix    /tmp/qvls/quorvash/sets/ev\\x1bil.tsv  0 "
+               "house "
+               "prefixes, 0 house suffixes, no gender\n");
     QTest::addRow("tsv")
         << int(TFormat::Tsv)
-        << QByteArray("a\\x09b\ta\\x09b\t2\t1\t/tmp/qvls/quorvash/sets/a\\x09b.tsv\n"
+        << QByteArray("a\\x09b\ta\\x09b\t2\t1\t/tmp/qvls/quorvash/sets/a\\x09b.tsv\t3\t1\tgender\n"
                       "bad\\xff\t(cannot be used: /tmp/qvls/quorvash/sets/bad\\xff.tsv:1: not "
-                      "UTF-8 text)\t0\t0\t/tmp/qvls/quorvash/sets/bad\\xff.tsv\n"
+                      "UTF-8 text)\t0\t0\t/tmp/qvls/quorvash/sets/bad\\xff.tsv\t0\t0\tno gender\n"
                       "ev\\x1bil\tEvil \\xe2\\x80\\xae\"Title\\ \xd7\x90 "
-                      "z\t1\t1\t/tmp/qvls/quorvash/sets/ev\\x1bil.tsv\n");
+                      "z\t1\t1\t/tmp/qvls/quorvash/sets/ev\\x1bil.tsv\t0\t0\tno gender\n");
     QTest::addRow("json")
         << int(TFormat::Json)
         << QByteArray(
                "{\"name\":\"a\\tb\",\"title\":\"a\\tb\",\"prefixes\":2,\"suffixes\":1,\"path\":\"/"
-               "tmp/qvls/quorvash/sets/a\\tb.tsv\"}\n"
+               "tmp/qvls/quorvash/sets/a\\tb.tsv\",\"house_prefixes\":3,\"house_suffixes\":1,"
+               "\"gender\":true}\n"
                "{\"name\":\"bad\xff\",\"title\":\"(cannot be used: "
                "/tmp/qvls/quorvash/sets/bad\\\\xff.tsv:1: not UTF-8 "
                "text)\",\"prefixes\":0,\"suffixes\":0,\"path\":\"/tmp/qvls/quorvash/sets/"
-               "bad\xff.tsv\"}\n"
+               "bad\xff.tsv\",\"house_prefixes\":0,\"house_suffixes\":0,\"gender\":false}\n"
                "{\"name\":\"ev\\u001bil\",\"title\":\"Evil \xe2\x80\xae\\\"Title\\\\ \xd7\x90 "
                "z\",\"prefixes\":1,\"suffixes\":1,\"path\":\"/tmp/qvls/quorvash/sets/"
-               "ev\\u001bil.tsv\"}\n");
+               "ev\\u001bil.tsv\",\"house_prefixes\":0,\"house_suffixes\":0,\"gender\":false}\n");
 }
 
 // Text and tsv escape names, titles and paths, so each set keeps its one line and its
@@ -357,7 +364,7 @@ void TestNamesOutput::hostileListing() {
     QFETCH(QByteArray, want);
     const std::string folder = "/tmp/qvls/quorvash/sets/";
     std::vector<TSetInfo> sets(3);
-    sets[0] = {"a\tb", "a\tb", folder + "a\tb.tsv", 2, 1, {}};
+    sets[0] = {"a\tb", "a\tb", folder + "a\tb.tsv", 2, 1, {}, false, 3, 1, true};
     sets[1] = {"bad\xff",
                "(cannot be used: " + folder + "bad\\xff.tsv:1: not UTF-8 text)",
                folder + "bad\xff.tsv",

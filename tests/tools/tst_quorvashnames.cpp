@@ -6,6 +6,7 @@
 #include "OneLine.h"
 #include "Version.h"
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 
@@ -100,6 +101,84 @@ QByteArray B(std::string_view s) {
     return {s.data(), static_cast<qsizetype>(s.size())};
 }
 
+// Whether every space-separated word of `words` is a whole word of `meaning` ignoring case, a
+// word ending in "*" a word's start: the --meaning rule, written as regular expressions.
+bool HasMeaningWords(const QByteArray& meaning, const QString& words) {
+    for (QString word : words.split(' ', Qt::SkipEmptyParts)) {
+        const bool stem = word.endsWith('*');
+        word.chop(stem ? 1 : 0);
+        const QRegularExpression re("(^|[^A-Za-z0-9])" + QRegularExpression::escape(word) +
+                                        (stem ? "" : "($|[^A-Za-z0-9])"),
+                                    QRegularExpression::CaseInsensitiveOption);
+        if (!re.match(QString::fromLatin1(meaning)).hasMatch()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteFile(const QString& path, const QByteArray& content); // below
+
+// The tsv line the tool prints for an entry of --kind or --gender, from the generator's own
+// joins (FullNames.h).
+QByteArray KindTsv(const TNameEntry& e) {
+    const bool house = e.Kind == TNameKind::House;
+    return B(ShownName(e)) + '\t' + B(ShownMeaning(e)) + '\t' + B(ShownScript(e)) + '\t' +
+           QByteArray::number(e.Pattern) + '\t' + B(e.NameText) + '\t' + B(e.HouseText) + '\t' +
+           B(e.HouseMeaningText) + '\t' + B(e.GlossText) + '\t' +
+           (house || e.Gender == TGender::Any ? QByteArray() : B(GenderWord(e.Gender)));
+}
+
+// The generator's names of the options from `seed` (TNameDraws), as the tool's tsv lines,
+// filtered as --meaning, --unique and --exclude say.
+QList<QByteArray> LibraryKindTsv(std::uint32_t seed, int count, TNameOptions options,
+                                 const QString& meaning = {}, bool unique = false,
+                                 std::set<QByteArray> excluded = {}) {
+    const TNameDraws draws(BuiltInSet(), options);
+    TRandomSource source;
+    source.SetState(seed);
+    TNameEntry e;
+    std::set<QByteArray> printed;
+    QList<QByteArray> lines;
+    while (lines.size() < count) {
+        draws.Compose(source, e);
+        if (!meaning.isEmpty() && !HasMeaningWords(B(ShownMeaning(e)), meaning)) {
+            continue;
+        }
+        const QByteArray name = B(ShownName(e));
+        if (excluded.count(name) ||
+            (options.Kind == TNameKind::Full && excluded.count(B(e.NameText))) ||
+            (unique && !printed.insert(name).second)) {
+            continue;
+        }
+        lines.append(KindTsv(e));
+    }
+    return lines;
+}
+
+// The gloss the house's meanings make: each element's first meaning, its spaces, hyphens and
+// apostrophes out, in lower case, joined, the first letter upper case.
+QByteArray GlossOf(const QByteArray& houseMeaning) {
+    QByteArray gloss;
+    for (const QByteArray& group : houseMeaning.split('(')) {
+        if (group.isEmpty()) {
+            continue;
+        }
+        QByteArray word = group;
+        for (const char end : {')', ',', '/', ';'}) {
+            if (word.contains(end)) {
+                word.truncate(word.indexOf(end));
+            }
+        }
+        word.replace(" ", "").replace("-", "").replace("'", "");
+        gloss += word.toLower();
+    }
+    if (!gloss.isEmpty()) {
+        gloss[0] = QChar::toUpper(gloss[0]);
+    }
+    return gloss;
+}
+
 // The names the library composes from `seed`, as the tool's tsv lines; with `unique`, each
 // name once; never a name in `excluded`.
 QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningWord = nullptr,
@@ -110,8 +189,7 @@ QList<QByteArray> LibraryTsv(std::uint32_t seed, int count, const char* meaningW
     QList<QByteArray> lines;
     while (lines.size() < count) {
         ComposeName(source, e);
-        if (meaningWord && !QString::fromLatin1(B(e.MeaningText))
-                                .contains(QLatin1String(meaningWord), Qt::CaseInsensitive)) {
+        if (meaningWord && !HasMeaningWords(B(e.MeaningText), meaningWord)) {
             continue;
         }
         if (excluded.count(B(e.NameText)) || (unique && !excluded.insert(B(e.NameText)).second)) {
@@ -129,6 +207,13 @@ class TestQuorvashNames : public QObject {
     Q_OBJECT
 
 private slots:
+    void kindsExact_data();
+    void kindsExact();
+    void feminineRowsOverManySeeds();
+    void kindFormatsAgree();
+    void kindsMatchTheLibrary_data();
+    void kindsMatchTheLibrary();
+    void kindsReplay();
     void tsvMatchesTheLibrary_data();
     void tsvMatchesTheLibrary();
     void textFormat();
@@ -297,11 +382,17 @@ void TestQuorvashNames::countContinuesTheBatch() {
 void TestQuorvashNames::elementsInEveryFormat() {
     const TRun json = RunTool({"--elements", "--format", "json"});
     QCOMPARE(json.ExitCode, 0);
+    // The name tables first, then the house tables.
+    const std::size_t houseRows =
+        BuiltInSet().HousePrefixes.size() + BuiltInSet().HouseSuffixes.size();
+    QVERIFY(houseRows > 0);
     const QList<QByteArray> lines = Lines(json.Out);
-    QCOMPARE(lines.size(), 200);
+    QCOMPARE(lines.size(), 200 + qsizetype(houseRows));
     for (int i = 0; i < 200; ++i) {
         const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
-        QCOMPARE(o.keys(), (QStringList{"meaning", "row", "spellings", "table"}));
+        QStringList keys = o.keys();
+        keys.removeAll("tags");
+        QCOMPARE(keys, (QStringList{"meaning", "row", "spellings", "table"}));
         const bool prefix = i < 100;
         const int row = i % 100;
         QCOMPARE(o["table"].toString(),
@@ -325,20 +416,24 @@ void TestQuorvashNames::elementsInEveryFormat() {
     const TRun tsv = RunTool({"--elements", "--format", "tsv"});
     QCOMPARE(tsv.ExitCode, 0);
     const QList<QByteArray> rows = Lines(tsv.Out);
-    QCOMPARE(rows.size(), 200);
-    QCOMPARE(rows[0],
-             "prefix\t0\t" + B(kPrefixTable[0].Spelling) + '\t' + B(kPrefixTable[0].Meaning));
+    QCOMPARE(rows.size(), 200 + qsizetype(houseRows));
+    QVERIFY(rows[0].startsWith("prefix\t0\t" + B(kPrefixTable[0].Spelling) + '\t' +
+                               B(kPrefixTable[0].Meaning)));
     const auto heal = std::find_if(kSuffixTable.begin(), kSuffixTable.end(),
                                    [](const TSuffixRow& r) { return r.Spellings[0] == "-thal"; });
-    QVERIFY(rows.contains("suffix\t" + QByteArray::number(heal - kSuffixTable.begin()) +
-                          "\t-thal -tha -ethal -ethal\t(Heal, healer)"));
+    const QByteArray healRow = "suffix\t" + QByteArray::number(heal - kSuffixTable.begin()) +
+                               "\t-thal -tha -ethal -ethal\t(Heal, healer)";
+    QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const QByteArray& r) {
+        return r == healRow || r.startsWith(healRow + '\t');
+    }));
 
     const TRun text = RunTool({"--elements"});
     QCOMPARE(text.ExitCode, 0);
     const QList<QByteArray> textRows = Lines(text.Out);
-    QCOMPARE(textRows.size(), 200);
-    const QRegularExpression form(
-        QStringLiteral(R"(^(prefix|suffix) +\d{1,2}  (-?[A-Za-z]+)( -[a-z]+)* +\(.*\)$)"));
+    QCOMPARE(textRows.size(), 200 + qsizetype(houseRows));
+    const QRegularExpression form(QStringLiteral(
+        R"(^(prefix|suffix|house-prefix|house-suffix) +\d{1,2}  (-?[A-Za-z]+)( -[a-z]+)* +)"
+        R"(\([^()]*\)( +(f|m|given|house)( (f|m|given|house))*)?$)"));
     for (const QByteArray& row : textRows) {
         QVERIFY2(form.match(QString::fromLatin1(row)).hasMatch(), row.constData());
     }
@@ -346,6 +441,249 @@ void TestQuorvashNames::elementsInEveryFormat() {
     const auto column = textRows[0].indexOf('(');
     QVERIFY(std::all_of(textRows.begin(), textRows.end(),
                         [&](const QByteArray& r) { return r.indexOf('(') == column; }));
+}
+
+void TestQuorvashNames::kindsExact_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("want");
+    // Seed 12345678, the built-in elvish set. Checked by hand against --elements: Lor (Memory)
+    // and -astae (Arrow) are untagged, -ilvae (Starlight) f; Kyr (Crown) m, -ion (Son) m;
+    // the house Elenlond is Elen (Star) and -lond (Haven), its gloss Starhaven; Rhynros is
+    // Rhyn (Rain) and -ros (Spray).
+    QTest::addRow("given f") << QStringList{"--gender", "f"}
+                             << QByteArray("Lor-astae-ilvae\t(Memory)(Arrow)(Starlight)\tLor astae "
+                                           "ilvae\t2\tLor-astae-ilvae\t\t\t\tf");
+    QTest::addRow("given m") << QStringList{"--gender", "m"}
+                             << QByteArray("Kyr-auna-ion\t(Crown)(Autumn)(Son)\tKyr auna "
+                                           "ion\t2\tKyr-auna-ion\t\t\t\tm");
+    QTest::addRow("given any, extended")
+        << QStringList{"--kind", "given"}
+        << QByteArray("Lia-auna-ilvae\t(Joy)(Autumn)(Starlight)\tLia auna "
+                      "ilvae\t2\tLia-auna-ilvae\t\t\t\t");
+    QTest::addRow("full any") << QStringList{"--kind", "full"}
+                              << QByteArray("Lia-auna-ilvae Elenlond\t(Joy)(Autumn)(Starlight) "
+                                            "(Star)(Haven)\tLia auna ilvae Elenlond\t2\tLia-auna-"
+                                            "ilvae\tElenlond\t(Star)(Haven)\tStarhaven\t");
+    QTest::addRow("full f") << QStringList{"--kind", "full", "--gender", "f"}
+                            << QByteArray("Lor-astae-ilvae Elenlond\t(Memory)(Arrow)(Starlight) "
+                                          "(Star)(Haven)\tLor astae ilvae Elenlond\t2\tLor-astae-"
+                                          "ilvae\tElenlond\t(Star)(Haven)\tStarhaven\tf");
+    QTest::addRow("full m") << QStringList{"--kind", "full", "--gender", "m"}
+                            << QByteArray("Kyr-auna-ion Gilglin\t(Crown)(Autumn)(Son) "
+                                          "(Spark)(Gleam)\tKyr auna ion Gilglin\t2\tKyr-auna-"
+                                          "ion\tGilglin\t(Spark)(Gleam)\tSparkgleam\tm");
+    QTest::addRow("house") << QStringList{"--kind", "house"}
+                           << QByteArray("Rhynros\t(Rain)(Spray)\tRhynros\t0\t\tRhynros\t(Rain)("
+                                         "Spray)\tRainspray\t");
+    QTest::addRow("house, gender has no part")
+        << QStringList{"--kind", "house", "--gender", "m"}
+        << QByteArray("Rhynros\t(Rain)(Spray)\tRhynros\t0\t"
+                      "\tRhynros\t(Rain)(Spray)\tRainspray\t");
+}
+
+// One seed in each kind and gender, exact; the text line of a full name too.
+void TestQuorvashNames::kindsExact() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, want);
+    const TRun run =
+        RunTool(QStringList{"--seed", "12345678", "--count", "1", "--format", "tsv"} + args);
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Out, want + '\n');
+    if (args == QStringList{"--kind", "full"}) {
+        const TRun text = RunTool({"--seed", "12345678", "--count", "1", "--kind", "full"});
+        QCOMPARE(text.Out, QByteArray("Lia-auna-ilvae Elenlond") + QByteArray(20, ' ') +
+                               "  (Joy)(Autumn)(Starlight) (Star)(Haven) \xc2\xb7 House "
+                               "Starhaven\n");
+    }
+}
+
+// 10,000 seeds through the tool, five full names each for --gender f: every given name's
+// elements are spellings of rows tagged f or untagged (and not house) as --elements lists
+// them, every gloss is the joined meanings, every house one capitalised word, and the lines
+// are the generator's.
+void TestQuorvashNames::feminineRowsOverManySeeds() {
+    QSet<QByteArray> prefixes;
+    QSet<QByteArray> suffixes;
+    for (const QByteArray& row : Lines(RunTool({"--elements", "--format", "tsv"}).Out)) {
+        const QList<QByteArray> f = row.split('\t');
+        const QList<QByteArray> tags = f.size() > 4 ? f[4].split(' ') : QList<QByteArray>();
+        const bool serves =
+            !tags.contains("house") && (tags.contains("f") || !(tags.contains("m")));
+        if (!serves || (f[0] != "prefix" && f[0] != "suffix")) {
+            continue;
+        }
+        for (const QByteArray& spelling : f[2].split(' ')) {
+            (f[0] == "prefix" ? prefixes : suffixes).insert(spelling);
+        }
+    }
+    QVERIFY(!prefixes.isEmpty() && !suffixes.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("out.tsv");
+    const TRun run = RunProgram(
+        "/bin/sh",
+        {"-c",
+         "i=0; while [ $i -lt 10000 ]; do \"$0\" --seed $((i * 8639)) --kind full --gender "
+         "f --format tsv || exit 1; i=$((i + 1)); done",
+         QStringLiteral(QUORVASH_NAMES_PATH)},
+        out, QProcessEnvironment::systemEnvironment(), 600'000);
+    QCOMPARE(run.ExitCode, 0);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = Lines(file.readAll());
+    QCOMPARE(lines.size(), 50'000);
+    const QRegularExpression houseWord("^[A-Z][a-z]+$");
+    for (int i = 0; i < 10'000; ++i) {
+        QCOMPARE(lines.mid(5 * i, 5),
+                 LibraryKindTsv(std::uint32_t(i) * 8639, 5, {TNameKind::Full, TGender::Feminine}));
+    }
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split('\t');
+        QCOMPARE(f.size(), 9);
+        QCOMPARE(f[8], QByteArray("f"));
+        QCOMPARE(f[7], GlossOf(f[6]));
+        QVERIFY2(houseWord.match(QString::fromLatin1(f[5])).hasMatch(), line.constData());
+        QCOMPARE(f[0], f[4] + ' ' + f[5]);
+        // The given name's elements: prefixes start a word after a space or an apostrophe,
+        // suffixes start at a hyphen.
+        QByteArray given = f[4];
+        given.replace(' ', '|').replace('\'', '|').replace('-', "|-");
+        for (const QByteArray& part : given.split('|')) {
+            if (part.isEmpty()) {
+                continue;
+            }
+            QVERIFY2(part.startsWith('-') ? suffixes.contains(part) : prefixes.contains(part),
+                     (part + " in " + line).constData());
+        }
+    }
+}
+
+// The same names in text, tsv and json, field by field.
+void TestQuorvashNames::kindFormatsAgree() {
+    for (const char* kind : {"given", "full", "house"}) {
+        const QStringList args{"--seed", "777", "--count", "300", "--kind", kind, "--gender", "m"};
+        const QList<QByteArray> tsv = Lines(RunTool(args + QStringList{"--format", "tsv"}).Out);
+        const QList<QByteArray> json = Lines(RunTool(args + QStringList{"--format", "json"}).Out);
+        const QList<QByteArray> text = Lines(RunTool(args).Out);
+        QCOMPARE(tsv.size(), 300);
+        QCOMPARE(json.size(), 300);
+        QCOMPARE(text.size(), 300);
+        const QStringList keys{"name",  "meaning",       "script",      "pattern", "given",
+                               "house", "house_meaning", "house_gloss", "gender"};
+        for (int i = 0; i < 300; ++i) {
+            const QList<QByteArray> f = tsv[i].split('\t');
+            const QJsonObject o = QJsonDocument::fromJson(json[i]).object();
+            QVERIFY2(json[i].startsWith("{\"name\":"), json[i].constData());
+            for (int k = 0; k < keys.size(); ++k) {
+                const QJsonValue v = o[keys[k]];
+                QCOMPARE(v.isDouble() ? QByteArray::number(v.toInt()) : v.toString().toUtf8(),
+                         f[k]);
+            }
+            QCOMPARE(o.keys().size(), keys.size());
+            QByteArray shown = f[0].leftJustified(text[i].indexOf("  (")) + "  " + f[1];
+            if (QByteArray(kind) != "given") {
+                shown += " \xc2\xb7 House " + f[7];
+            }
+            QCOMPARE(text[i], shown);
+        }
+    }
+}
+
+void TestQuorvashNames::kindsMatchTheLibrary_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("gender");
+    QTest::addColumn<QString>("meaning");
+    QTest::addColumn<bool>("unique");
+    QTest::addColumn<int>("excludeCount"); // the first N names of the batch, given names alone
+    const int given = int(TNameKind::Given);
+    const int full = int(TNameKind::Full);
+    const int house = int(TNameKind::House);
+    const int f = int(TGender::Feminine);
+    const int m = int(TGender::Masculine);
+    const int any = int(TGender::Any);
+    QTest::addRow("unique full f") << QStringList{"--unique", "--kind", "full", "--gender", "f"}
+                                   << full << f << "" << true << 0;
+    QTest::addRow("unique house") << QStringList{"--unique", "--kind", "house"} << house << any
+                                  << "" << true << 0;
+    QTest::addRow("exclude given names, full m")
+        << QStringList{"--kind", "full", "--gender", "m"} << full << m << "" << false << 40;
+    QTest::addRow("exclude and unique, given f")
+        << QStringList{"--unique", "--gender", "f"} << given << f << "" << true << 40;
+    QTest::addRow("tale, not ale")
+        << QStringList{"--meaning", "tale", "--gender", "f"} << given << f << "tale" << false << 0;
+    QTest::addRow("a word's start, full") << QStringList{"--meaning", "Star*", "--kind", "full"}
+                                          << full << any << "star*" << false << 0;
+    QTest::addRow("two words, given's and house's")
+        << QStringList{"--meaning", "SON moon", "--kind", "full", "--gender", "m"} << full << m
+        << "son moon" << false << 0;
+    QTest::addRow("two words repeated, house")
+        << QStringList{"--meaning", "moon", "--meaning", "t*", "--kind", "house"} << house << any
+        << "moon t*" << false << 0;
+    QTest::addRow("case, unique, exclude")
+        << QStringList{"--meaning", "hEaL", "--unique", "--kind", "full", "--gender", "f"} << full
+        << f << "heal" << true << 10;
+}
+
+// --unique, --exclude (a listed given name skips its full names) and --meaning's words with
+// --kind and --gender: the generator's names, filtered by the rules themselves.
+void TestQuorvashNames::kindsMatchTheLibrary() {
+    QFETCH(QStringList, args);
+    QFETCH(int, kind);
+    QFETCH(int, gender);
+    QFETCH(QString, meaning);
+    QFETCH(bool, unique);
+    QFETCH(int, excludeCount);
+    const TNameOptions options{TNameKind(kind), TGender(gender)};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::set<QByteArray> excluded;
+    QStringList run = args + QStringList{"--seed", "99", "--count", "400", "--format", "tsv"};
+    if (excludeCount > 0) {
+        // Given names alone: of full names (listed as their given name), of given names as
+        // the tool prints them in text; and one full name whole.
+        QByteArray list;
+        for (const QByteArray& line :
+             LibraryKindTsv(99, excludeCount, {TNameKind::Full, options.Gender})) {
+            const QByteArray given = line.split('\t')[4];
+            excluded.insert(given);
+            list += given + '\n';
+        }
+        const QByteArray fullName = LibraryKindTsv(5, 1, options)[0].split('\t')[0];
+        excluded.insert(fullName);
+        list += fullName + "\r\n";
+        WriteFile(dir.filePath("used.txt"), list);
+        run += QStringList{"--exclude", dir.filePath("used.txt")};
+    }
+    const TRun tool = RunTool(run);
+    QCOMPARE(tool.ExitCode, 0);
+    const QList<QByteArray> lines = Lines(tool.Out);
+    const QList<QByteArray> want = LibraryKindTsv(99, 400, options, meaning, unique, excluded);
+    QCOMPARE(lines, want);
+    // The rules hold in what was printed, and they did leave something out.
+    std::set<QByteArray> seen;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split('\t');
+        QVERIFY(meaning.isEmpty() || HasMeaningWords(f[1], meaning));
+        QVERIFY(!unique || seen.insert(f[0]).second);
+        QVERIFY(!excluded.count(f[0]) && !excluded.count(f[4]));
+    }
+    // (400 full names never meet twice: there --unique has nothing to skip.)
+    const bool onlyUniqueFull =
+        meaning.isEmpty() && excludeCount == 0 && options.Kind == TNameKind::Full;
+    QCOMPARE(lines != LibraryKindTsv(99, 400, options), !onlyUniqueFull);
+}
+
+// The window's replay command, run by a shell: the same batch as --seed.
+void TestQuorvashNames::kindsReplay() {
+    const TRun replay =
+        RunProgram("/bin/sh", {"-c", "\"$0\" --at 03:25:45.678 --kind full --gender f",
+                               QStringLiteral(QUORVASH_NAMES_PATH)});
+    const TRun bySeed = RunTool({"--seed", "12345678", "--kind", "full", "--gender", "f"});
+    QCOMPARE(replay.ExitCode, 0);
+    QCOMPARE(replay.Out, bySeed.Out);
+    QCOMPARE(Lines(replay.Out).size(), 5);
+    QVERIFY(replay.Out.startsWith("Lor-astae-ilvae Elenlond "));
 }
 
 void TestQuorvashNames::meaningFilter_data() {
@@ -359,8 +697,10 @@ void TestQuorvashNames::meaningFilter_data() {
                                 << "heal";
     QTest::addRow("slash meaning") << "woman"
                                    << "woman";
-    QTest::addRow("two words") << "lord/lady"
-                               << "lord/lady";
+    QTest::addRow("a word's start") << "Star*"
+                                    << "star*";
+    QTest::addRow("two words in one argument") << "star heal*"
+                                               << "star heal*";
 }
 
 // Every name kept has the word in its meanings, and they are the library's first matches.
@@ -373,7 +713,7 @@ void TestQuorvashNames::meaningFilter() {
     const QList<QByteArray> lines = Lines(run.Out);
     QCOMPARE(lines.size(), 40);
     for (const QByteArray& line : lines) {
-        QVERIFY(QString::fromLatin1(line.split('\t')[1]).contains(match, Qt::CaseInsensitive));
+        QVERIFY2(HasMeaningWords(line.split('\t')[1], match), line.constData());
     }
     QCOMPARE(lines, LibraryTsv(1000, 40, match.toLatin1().constData()));
 }
@@ -382,17 +722,22 @@ void TestQuorvashNames::elementsMeaningFilter() {
     const TRun run = RunTool({"--elements", "--format", "tsv", "--meaning", "LIGHT"});
     QCOMPARE(run.ExitCode, 0);
     int expected = 0;
-    for (const TPrefixRow& r : kPrefixTable) {
-        expected += QString::fromLatin1(B(r.Meaning)).contains("light", Qt::CaseInsensitive);
+    const TElementSet& set = BuiltInSet();
+    for (const auto* table : {&set.Prefixes, &set.HousePrefixes}) {
+        for (const TSetPrefix& r : *table) {
+            expected += HasMeaningWords(B(r.Meaning), "light");
+        }
     }
-    for (const TSuffixRow& r : kSuffixTable) {
-        expected += QString::fromLatin1(B(r.Meaning)).contains("light", Qt::CaseInsensitive);
+    for (const auto* table : {&set.Suffixes, &set.HouseSuffixes}) {
+        for (const TSetSuffix& r : *table) {
+            expected += HasMeaningWords(B(r.Meaning), "light");
+        }
     }
     const QList<QByteArray> lines = Lines(run.Out);
     QCOMPARE(lines.size(), expected);
     QVERIFY(expected >= 2);
     for (const QByteArray& line : lines) {
-        QVERIFY(line.toLower().split('\t')[3].contains("light"));
+        QVERIFY(HasMeaningWords(line.split('\t')[3], "light"));
     }
     // The rows kept are the whole listing's own lines, row numbers and all, in either format.
     for (const char* format : {"tsv", "json"}) {
@@ -462,6 +807,7 @@ void TestQuorvashNames::badInput_data() {
     QTest::addRow("C1 control in a value") << QStringList{"--meaning", QString::fromUtf8("\xc2\x9b"
                                                                                          "31mX")}
                                            << "'\\xc2\\x9b31mX'";
+
     QTest::addRow("C1 control in a count")
         << QStringList{"--count", QString::fromLatin1("5\x9b")} << "'5\\xc2\\x9b'";
     QTest::addRow("unique with elements") << QStringList{"--elements", "--unique"} << "--unique";
@@ -953,8 +1299,14 @@ void TestQuorvashNames::listSets() {
     QVERIFY(rows[3].startsWith("orcish\tOrcish\t66\t65\t"));
     QVERIFY(rows[4].startsWith("sea-elvish\tSea Elvish\t61\t60\t"));
     QVERIFY(rows[5].startsWith("wood-elvish\tWood Elvish\t63\t60\t"));
-    QCOMPARE(rows[6],
-             "zeta\tZeta folk\t1\t1\t" + dir.filePath("home/quorvash/sets/zeta.tsv").toUtf8());
+    QCOMPARE(rows[6], "zeta\tZeta folk\t1\t1\t" +
+                          dir.filePath("home/quorvash/sets/zeta.tsv").toUtf8() +
+                          "\t0\t0\tno gender");
+    // After the file: the house tables' rows, and "gender" for a set with rows tagged f or m.
+    const std::size_t housePrefixes = BuiltInSet().HousePrefixes.size();
+    const std::size_t houseSuffixes = BuiltInSet().HouseSuffixes.size();
+    QVERIFY(rows[2].endsWith("\t" + QByteArray::number(housePrefixes) + "\t" +
+                             QByteArray::number(houseSuffixes) + "\tgender"));
 
     const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
     const QJsonObject zeta = QJsonDocument::fromJson(Lines(json.Out).value(6)).object();
@@ -962,6 +1314,12 @@ void TestQuorvashNames::listSets() {
     QCOMPARE(zeta["title"].toString(), QStringLiteral("Zeta folk"));
     QCOMPARE(zeta["prefixes"].toInt(), 1);
     QCOMPARE(zeta["suffixes"].toInt(), 1);
+    QCOMPARE(zeta["house_prefixes"].toInt(), 0);
+    QCOMPARE(zeta["gender"].toBool(), false);
+    const QJsonObject elvish = QJsonDocument::fromJson(Lines(json.Out).value(1)).object();
+    QCOMPARE(elvish["house_prefixes"].toInt(), int(housePrefixes));
+    QCOMPARE(elvish["house_suffixes"].toInt(), int(houseSuffixes));
+    QCOMPARE(elvish["gender"].toBool(), true);
 
     // Text: every column starts in the same place on every line, the counts right-aligned,
     // whatever the widths of names, titles and counts and whether a count is singular.
@@ -1010,9 +1368,12 @@ void TestQuorvashNames::badSet_data() {
                             << "quorvash-names: %1: is a folder, not a set file";
     QTest::addRow("meaning not in the set")
         << "" << QByteArray() << QStringList{"--set", "dwarvish", "--meaning", "starlight"}
-        << "quorvash-names: no element's meaning contains 'starlight', so no name can match; "
+        << "quorvash-names: no element's meaning has the word 'starlight', so no name can match; "
            "write --meaning WORD with a word from 'quorvash-names --elements'; see "
            "'quorvash-names --help'";
+    QTest::addRow("gender of an untagged set")
+        << "" << QByteArray() << QStringList{"--set", "dwarvish", "--gender", "m", "--kind", "full"}
+        << "quorvash-names: dwarvish has no gender tags; --gender needs a set with f or m rows";
     QTest::addRow("list-sets with set")
         << "" << QByteArray() << QStringList{"--list-sets", "--set", "dwarvish"}
         << "quorvash-names: --set does not go with --list-sets, "
@@ -1127,7 +1488,8 @@ void TestQuorvashNames::hostileSetListing() {
              lines[0].constData());
     QCOMPARE(lines[5], shownName.leftJustified(21) +
                            shownTitle.leftJustified(lines[5].indexOf("1 prefix") - 21) +
-                           "1 prefix,     1 suffix    " + shownFolder + "/" + shownName + ".tsv");
+                           "1 prefix,     1 suffix    " + shownFolder + "/" + shownName +
+                           ".tsv  0 house prefixes, 0 house suffixes, no gender");
     QVERIFY(lines[5].indexOf("1 prefix") >= 21 + shownTitle.size() + 2);
 
     const TRun tsv = RunTool({"--list-sets", "--format", "tsv"}, {}, env);
@@ -1136,13 +1498,13 @@ void TestQuorvashNames::hostileSetListing() {
     QCOMPARE(lines.size(), 8);
     for (const QByteArray& line : lines) {
         const QList<QByteArray> fields = line.split('\t');
-        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields.size(), 8);
         for (const QByteArray& field : fields) {
             QVERIFY2(LineFault(field).isEmpty(), qPrintable(LineFault(field)));
         }
     }
-    QCOMPARE(lines[5],
-             shownName + "\t" + shownTitle + "\t1\t1\t" + shownFolder + "/" + shownName + ".tsv");
+    QCOMPARE(lines[5], shownName + "\t" + shownTitle + "\t1\t1\t" + shownFolder + "/" + shownName +
+                           ".tsv\t0\t0\tno gender");
 
     const TRun json = RunTool({"--list-sets", "--format", "json"}, {}, env);
     QCOMPARE(json.ExitCode, 0);
