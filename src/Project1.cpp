@@ -58,6 +58,7 @@ int main(int argc, char* argv[]) {
         if (line.Set) {
             quorvash::ChooseWindowSet(*line.Set);
         }
+        quorvash::ChooseWindowOptions(line.Options);
     } catch (const quorvash::TSetError& e) {
         std::fprintf(stderr, "quorvash: %s\n", e.what());
         return 2;

@@ -3,10 +3,12 @@
 #include "ui/Unit1.h"
 
 #include "document/Fonts.h"
+#include "generator/FullNames.h"
 #include "output/SaveFile.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
 #include "ui/Unit2.h"
+#include "ui/WindowSets.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
@@ -110,12 +112,14 @@ void TfrmMain::BitBtn1Click() {
     // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
         nameList_->Replace([&] {
-            quorvash::GenerateBatchNoting([&](const quorvash::TNameEntry& entry,
+            // Of the kind and gender chosen in the list's menu.
+            quorvash::GenerateBatchNoting(quorvash::WindowOptions(),
+                                          [&](const quorvash::TNameEntry& entry,
                                               const quorvash::TFirstElement& first,
                                               std::uint32_t seed) {
-                listMenu_->MarkName(entry, first, seed);
-                AppendNameEntry(entry);
-            });
+                                              listMenu_->MarkName(entry, first, seed);
+                                              AppendNameEntry(entry);
+                                          });
         });
     });
 }
@@ -170,23 +174,24 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
     quorvash::platform::TNameList& list = *nameList_;
     // Each line is marked as its name's, for the list menu.
     quorvash::ui::TListMenu& marks = *listMenu_;
+    using quorvash::ui::NameLineText;
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
     marks.MarkLine(TNameLine::Name);
-    list.AddLine(QString::fromStdString(entry.NameText));
+    list.AddLine(NameLineText(entry, TNameLine::Name));
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
         marks.MarkLine(TNameLine::Script);
-        list.AddLine(QString::fromStdString(entry.ScriptText));
+        list.AddLine(NameLineText(entry, TNameLine::Script));
     }
 
     list.SetHeight(list.Height() - 15);
     list.SetFace(kListFace);
     marks.MarkLine(TNameLine::Meaning);
-    list.AddLine(QString::fromStdString(entry.MeaningText));
+    list.AddLine(NameLineText(entry, TNameLine::Meaning));
 
     marks.MarkLine(TNameLine::Gap);
     list.AddLine(QString());

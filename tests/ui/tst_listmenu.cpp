@@ -391,8 +391,9 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (qsizetype i = last + 1; i < actions.size(); ++i) {
         ours << actions[i]->text();
     }
-    QCOMPARE(ours, (QStringList{"Name Set", "New Name Here", "New Ending", "Copy Name",
-                                "Copy Replay Command", "Mark as Used"}));
+    QCOMPARE(ours,
+             (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
+                          "New House Name", "Copy Name", "Copy Replay Command", "Mark as Used"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
@@ -1122,8 +1123,8 @@ void TestListMenu::nameSetTitlesShowAsPlainText() {
             others << action->text();
         }
     }
-    QCOMPARE(others.size(), 5);
-    QCOMPARE(others[3], shown);
+    QCOMPARE(others.size(), 8); // six bundled sets, this one and the file entry
+    QCOMPARE(others[6], shown);
     QVERIFY(sets->sizeHint().width() <= frmMain->screen()->availableGeometry().width());
 }
 
