@@ -26,6 +26,16 @@ void ChooseSetFromArguments(int argc, const char* const* argv) {
     }
 }
 
+void ChooseFromCommandLine(const TCommandLine& line) {
+    if (!line.SetProblem.empty()) {
+        throw TSetError(line.SetProblem);
+    }
+    if (line.Set) {
+        ChooseWindowSet(*line.Set);
+    }
+    ChooseWindowOptions(line.Options);
+}
+
 namespace {
 
 TNameOptions& Options() {

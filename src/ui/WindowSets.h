@@ -21,6 +21,12 @@ std::optional<std::string> SetArgument(int argc, const char* const* argv);
 // it the current set. Throws TSetError.
 void ChooseSetFromArguments(int argc, const char* const* argv);
 
+struct TCommandLine;
+
+// What the window starts with from its command line (ReadCommandLine): the set of --set, then
+// the options of --kind and --gender. Throws TSetError.
+void ChooseFromCommandLine(const TCommandLine& line);
+
 // Where the set the window composes from was read: the current set's origin (ElementSet.h),
 // Argument being its NAME where the tool finds this file by it, else the file's absolute path.
 using TWindowSet = TSetOrigin;
