@@ -27,8 +27,8 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <map>
-#include <tuple>
 
 namespace quorvash::ui {
 
@@ -401,15 +401,32 @@ void TListMenu::AddOptionMenus(QMenu& menu) {
         return action;
     };
 
+    struct TKindEntry {
+        const char* text;
+        const char* id;
+        TNameKind kind;
+    };
+    struct TGenderEntry {
+        const char* text;
+        const char* id;
+        TGender gender;
+    };
+    static constexpr std::array kKindEntries{
+        TKindEntry{"Given Name", "kind-given", TNameKind::Given},
+        TKindEntry{"Full Name", "kind-full", TNameKind::Full},
+        TKindEntry{"House Name", "kind-house", TNameKind::House}};
+    static constexpr std::array kGenderEntries{
+        TGenderEntry{"Any Gender", "gender-any", TGender::Any},
+        TGenderEntry{"Feminine", "gender-f", TGender::Feminine},
+        TGenderEntry{"Masculine", "gender-m", TGender::Masculine}};
+
     QMenu* kinds = menu.addMenu(QStringLiteral("Name Kind"));
     kinds->menuAction()->setObjectName(QStringLiteral("name-kind"));
     auto* kindGroup = new QActionGroup(kinds);
-    for (const auto& [text, id, kind] :
-         {std::tuple{"Given Name", "kind-given", TNameKind::Given},
-          std::tuple{"Full Name", "kind-full", TNameKind::Full},
-          std::tuple{"House Name", "kind-house", TNameKind::House}}) {
-        kindGroup->addAction(choose(*kinds, QString::fromLatin1(text), id, options.Kind == kind,
-                                    [kind](TNameOptions now) {
+    for (const TKindEntry& entry : kKindEntries) {
+        const TNameKind kind = entry.kind;
+        kindGroup->addAction(choose(*kinds, QString::fromLatin1(entry.text), entry.id,
+                                    options.Kind == kind, [kind](TNameOptions now) {
                                         now.Kind = kind;
                                         return now;
                                     }));
@@ -418,11 +435,9 @@ void TListMenu::AddOptionMenus(QMenu& menu) {
     QMenu* genders = menu.addMenu(QStringLiteral("Gender"));
     genders->menuAction()->setObjectName(QStringLiteral("gender"));
     auto* genderGroup = new QActionGroup(genders);
-    for (const auto& [text, id, gender] :
-         {std::tuple{"Any Gender", "gender-any", TGender::Any},
-          std::tuple{"Feminine", "gender-f", TGender::Feminine},
-          std::tuple{"Masculine", "gender-m", TGender::Masculine}}) {
-        genderGroup->addAction(choose(*genders, QString::fromLatin1(text), id,
+    for (const TGenderEntry& entry : kGenderEntries) {
+        const TGender gender = entry.gender;
+        genderGroup->addAction(choose(*genders, QString::fromLatin1(entry.text), entry.id,
                                       options.Gender == gender, [gender](TNameOptions now) {
                                           now.Gender = gender;
                                           return now;
