@@ -46,23 +46,24 @@ enum TMark : int {
     kMarkPattern,     // 1 .. 4
     kMarkFirstName,   // the first element's spelling and meaning, which New Ending keeps
     kMarkFirstMeaning,
-    kMarkText,      // the line's text as it was made
-    kMarkKind,      // TNameKind, absent (Given) on a mark made before kinds
-    kMarkGender,    // TGender the given name was drawn for
-    kMarkGivenName, // the given name's own texts, which New House Name keeps
-    kMarkGivenMeaning,
-    kMarkGivenScript,
-    kMarkHouse, // the house's texts, which New Ending keeps
-    kMarkHouseMeaning,
-    kMarkGloss,
+    kMarkText, // the line's text as it was made
+    // TNameKind and the TGender the given name was drawn for, as kind + 4 * gender; absent
+    // for a given name for any gender.
+    kMarkOptions,
+    // A name with a house: the given name's texts, which New House Name keeps, and the
+    // house's, which New Ending keeps, in TPart order. One property, as a line's mark is
+    // copied for each line.
+    kMarkParts,
 };
+
+enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
 
 // Why the Gender submenu is greyed.
 constexpr const char* kNoGenderTags = "This set has no feminine or masculine names";
 
 TNameOptions OptionsOf(const QTextBlockFormat& mark) {
-    return {static_cast<TNameKind>(mark.intProperty(kMarkKind)),
-            static_cast<TGender>(mark.intProperty(kMarkGender))};
+    const int options = mark.intProperty(kMarkOptions);
+    return {static_cast<TNameKind>(options % 4), static_cast<TGender>(options / 4)};
 }
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
@@ -233,7 +234,6 @@ void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, st
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                         std::optional<std::uint32_t> seed) {
-    name_ = entry;
     mark_ = QTextBlockFormat();
     mark_.setProperty(kMarkName, ++names_);
     if (seed) {
@@ -247,20 +247,26 @@ void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int
                       QString::fromStdString(entry.NameText.substr(0, first.NameEnd)));
     mark_.setProperty(kMarkFirstMeaning,
                       QString::fromStdString(entry.MeaningText.substr(0, first.MeaningEnd)));
-    mark_.setProperty(kMarkKind, static_cast<int>(entry.Kind));
-    mark_.setProperty(kMarkGender, static_cast<int>(entry.Gender));
-    mark_.setProperty(kMarkGivenName, QString::fromStdString(entry.NameText));
-    mark_.setProperty(kMarkGivenMeaning, QString::fromStdString(entry.MeaningText));
-    mark_.setProperty(kMarkGivenScript, QString::fromStdString(entry.ScriptText));
-    mark_.setProperty(kMarkHouse, QString::fromStdString(entry.HouseText));
-    mark_.setProperty(kMarkHouseMeaning, QString::fromStdString(entry.HouseMeaningText));
-    mark_.setProperty(kMarkGloss, QString::fromStdString(entry.GlossText));
+    // A given name's mark stays as it was: its kind and gender are the defaults when absent,
+    // and it has no parts to keep apart.
+    if (entry.Kind != TNameKind::Given || entry.Gender != TGender::Any) {
+        mark_.setProperty(kMarkOptions,
+                          static_cast<int>(entry.Kind) + 4 * static_cast<int>(entry.Gender));
+    }
+    if (entry.Kind != TNameKind::Given) {
+        mark_.setProperty(kMarkParts, QStringList{QString::fromStdString(entry.NameText),
+                                                  QString::fromStdString(entry.MeaningText),
+                                                  QString::fromStdString(entry.ScriptText),
+                                                  QString::fromStdString(entry.HouseText),
+                                                  QString::fromStdString(entry.HouseMeaningText),
+                                                  QString::fromStdString(entry.GlossText)});
+    }
 }
 
-void TListMenu::MarkLine(TNameLine line) {
+void TListMenu::MarkLine(TNameLine line, const QString& text) {
     QTextBlockFormat mark = mark_;
     mark.setProperty(kMarkLine, static_cast<int>(line));
-    mark.setProperty(kMarkText, NameLineText(name_, line));
+    mark.setProperty(kMarkText, text);
     list_.SetLineMark(mark);
 }
 
@@ -468,7 +474,9 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
+    const QStringList parts = old.property(kMarkParts).toStringList();
     const auto text = [&](int property) { return old.stringProperty(property).toStdString(); };
+    const auto part = [&](TPart which) { return parts.value(which).toStdString(); };
     switch (what) {
     case TReroll::Name:
         TNameDraws(set, options).Compose(RandomSource(), entry, first);
@@ -479,15 +487,15 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
         ComposeNewEndingFrom(RandomSource(), GivenNameRows(set, options.Gender),
                              old.intProperty(kMarkPattern), firstName, firstMeaning, entry);
         first = {firstName.size(), firstMeaning.size()};
-        entry.HouseText = text(kMarkHouse);
-        entry.HouseMeaningText = text(kMarkHouseMeaning);
-        entry.GlossText = text(kMarkGloss);
+        entry.HouseText = part(kHouse);
+        entry.HouseMeaningText = part(kHouseMeaning);
+        entry.GlossText = part(kGloss);
         break;
     }
     case TReroll::House:
-        entry.NameText = text(kMarkGivenName);
-        entry.MeaningText = text(kMarkGivenMeaning);
-        entry.ScriptText = text(kMarkGivenScript);
+        entry.NameText = part(kGivenName);
+        entry.MeaningText = part(kGivenMeaning);
+        entry.ScriptText = part(kGivenScript);
         entry.Pattern = old.intProperty(kMarkPattern);
         first = {static_cast<std::size_t>(old.stringProperty(kMarkFirstName).toUtf8().size()),
                  static_cast<std::size_t>(old.stringProperty(kMarkFirstMeaning).toUtf8().size())};

@@ -43,8 +43,8 @@ public:
 
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
-    // The line AppendNameEntry adds next.
-    void MarkLine(TNameLine line);
+    // The line AppendNameEntry adds next, with the text NameLineText gave it.
+    void MarkLine(TNameLine line, const QString& text = {});
 
     // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
     void SetSetChooser(SetChooser chooser);
@@ -78,7 +78,7 @@ private:
     platform::TNameList& list_;
     Append append_;
     SetChooser chooser_;
-    TNameEntry name_; // the name being laid out, and its mark
+    // The mark of the name being laid out.
     QTextBlockFormat mark_;
     quint64 names_ = 0; // names marked so far: each name's mark is its own
 };

@@ -178,20 +178,23 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
-    marks.MarkLine(TNameLine::Name);
-    list.AddLine(NameLineText(entry, TNameLine::Name));
+    const QString name = NameLineText(entry, TNameLine::Name);
+    marks.MarkLine(TNameLine::Name, name);
+    list.AddLine(name);
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
-        marks.MarkLine(TNameLine::Script);
-        list.AddLine(NameLineText(entry, TNameLine::Script));
+        const QString script = NameLineText(entry, TNameLine::Script);
+        marks.MarkLine(TNameLine::Script, script);
+        list.AddLine(script);
     }
 
     list.SetHeight(list.Height() - 15);
     list.SetFace(kListFace);
-    marks.MarkLine(TNameLine::Meaning);
-    list.AddLine(NameLineText(entry, TNameLine::Meaning));
+    const QString meaning = NameLineText(entry, TNameLine::Meaning);
+    marks.MarkLine(TNameLine::Meaning, meaning);
+    list.AddLine(meaning);
 
     marks.MarkLine(TNameLine::Gap);
     list.AddLine(QString());
