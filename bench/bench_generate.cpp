@@ -65,6 +65,7 @@ std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
     using quorvash::ui::NameLineText;
     using quorvash::ui::TNameLine;
     std::vector<TShown> shown;
+    shown.reserve(batch.size());
     for (const quorvash::TNameEntry& e : batch) {
         shown.push_back({NameLineText(e, TNameLine::Name).toStdString(),
                          NameLineText(e, TNameLine::Script).toStdString(),
