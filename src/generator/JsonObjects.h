@@ -13,11 +13,11 @@
 
 namespace quorvash {
 
-// {"name":…,"meaning":…,"script":…,"pattern":N}: one name. Patterns are 1 to 4, one digit.
+// "name":…,"meaning":…,"script":…,"pattern":N: the keys every name object starts with.
 template <class Put>
-void PutJsonName(Put&& put, std::string_view name, std::string_view meaning,
-                 std::string_view script, int pattern) {
-    put(std::string_view("{\"name\":"));
+void PutJsonNameKeys(Put&& put, std::string_view name, std::string_view meaning,
+                     std::string_view script, int pattern) {
+    put(std::string_view("\"name\":"));
     PutJsonString(put, name);
     put(std::string_view(",\"meaning\":"));
     PutJsonString(put, meaning);
@@ -25,12 +25,20 @@ void PutJsonName(Put&& put, std::string_view name, std::string_view meaning,
     PutJsonString(put, script);
     put(std::string_view(",\"pattern\":"));
     put(static_cast<char>('0' + pattern));
+}
+
+// {"name":…,"meaning":…,"script":…,"pattern":N}: one name. Patterns are 1 to 4, one digit.
+template <class Put>
+void PutJsonName(Put&& put, std::string_view name, std::string_view meaning,
+                 std::string_view script, int pattern) {
+    put('{');
+    PutJsonNameKeys(put, name, meaning, script, pattern);
     put('}');
 }
 
 // The name object with a name's kind and gender: PutJsonName's keys, then "given", "house",
 // "house_meaning", "house_gloss" and "gender" ("f", "m" or ""), for callers that offer those
-// options; PutJsonName's bytes stay what they were.
+// options; PutJsonName's bytes stay what they were. A house alone has pattern 0.
 struct TJsonHouseFields {
     std::string_view Given, House, HouseMeaning, HouseGloss, Gender;
 };
@@ -38,14 +46,8 @@ struct TJsonHouseFields {
 template <class Put>
 void PutJsonNameOfKind(Put&& put, std::string_view name, std::string_view meaning,
                        std::string_view script, int pattern, const TJsonHouseFields& house) {
-    put(std::string_view("{\"name\":"));
-    PutJsonString(put, name);
-    put(std::string_view(",\"meaning\":"));
-    PutJsonString(put, meaning);
-    put(std::string_view(",\"script\":"));
-    PutJsonString(put, script);
-    put(std::string_view(",\"pattern\":"));
-    put(static_cast<char>('0' + pattern));
+    put('{');
+    PutJsonNameKeys(put, name, meaning, script, pattern);
     put(std::string_view(",\"given\":"));
     PutJsonString(put, house.Given);
     put(std::string_view(",\"house\":"));

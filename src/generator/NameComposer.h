@@ -128,12 +128,20 @@ template <class Present> void GenerateBatchNoting(Present&& present) {
     const TElementSet& set = CurrentSet();
     source.SeedFromClock();
     const std::uint32_t seed = source.State();
-    for (std::size_t i = 0; i < kBatchSize; ++i) {
-        TNameEntry entry;
-        TFirstElement first;
-        ComposeName(source, set, entry, first);
-        present(static_cast<const TNameEntry&>(entry), static_cast<const TFirstElement&>(first),
-                seed);
+    // Whether rows tagged house are to be left out, looked at once for the batch.
+    const auto compose = [&](const auto& rows) {
+        for (std::size_t i = 0; i < kBatchSize; ++i) {
+            TNameEntry entry;
+            TFirstElement first;
+            ComposeNameNoting(source, rows, entry, first);
+            present(static_cast<const TNameEntry&>(entry), static_cast<const TFirstElement&>(first),
+                    seed);
+        }
+    };
+    if (HasHouseOnlyNameRows(set)) {
+        compose(GivenNameRows(set, TGender::Any));
+    } else {
+        compose(TSetRows{set});
     }
 }
 

@@ -218,14 +218,18 @@ constexpr TOptionRow kOptionRows[] = {
     {"--list-sets", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.ListSets = true; },
      "  --list-sets          list the installed sets: NAME, title, prefix and suffix\n"
-     "                       rows and file, in the chosen format\n"},
+     "                       rows, file, house-prefix and house-suffix rows and\n"
+     "                       whether rows are tagged f or m, in the chosen format\n"},
     {"--elements", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Elements = true; },
      "  --elements           list the prefix and suffix tables instead of names, in\n"
-     "                       the chosen format; tsv columns are table, row,\n"
-     "                       spellings (space-separated), meaning; json keys are\n"
-     "                       \"table\", \"row\", \"spellings\" (a list), \"meaning\"; with\n"
-     "                       --meaning, only the elements whose meaning has WORD\n"},
+     "                       the chosen format, then the house tables; tsv columns\n"
+     "                       are table, row, spellings (space-separated), meaning\n"
+     "                       and the row's tags where it has some; json keys are\n"
+     "                       \"table\", \"row\", \"spellings\" (a list), \"meaning\" and\n"
+     "                       \"tags\"; the listing loads back as the same set; with\n"
+     "                       --meaning, only the elements whose meaning has one of\n"
+     "                       the words\n"},
     {"--help", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Help = true; },
      "  -h, --help           show this help\n"},
     {"--version", "", false,
@@ -396,8 +400,8 @@ The script form is the name with every hyphen and apostrophe turned into a
 space, as it is written in the Espruar script.
 
 Exit status: 0 on success (also when the reader of a pipe stops early), 1 when
-the output cannot be written or --unique runs out of names, 2 on bad input
-(one line on standard error).
+the output cannot be written or --unique or --meaning runs out of names, 2 on
+bad input (one line on standard error).
 
 Examples:
   quorvash-names --at 03:25:45.678

@@ -98,7 +98,7 @@ std::string Thousands(std::uint64_t n) {
 // Several --meaning words may never meet in one name (two that only house prefixes have, a
 // house having one): a long run of draws without a match ends the search. One word always
 // meets, as before, so the bound is not felt.
-constexpr std::uint64_t kMeaningMisses = 100'000'000;
+constexpr std::uint64_t kMeaningMisses = 10'000'000;
 
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {

@@ -454,6 +454,9 @@ private slots:
         QVERIFY(count(kTagFeminine) >= (elves ? 20 : 2));
         QVERIFY(count(kTagMasculine) >= (elves ? 20 : 2));
         QCOMPARE(count(kTagHouse), 0);
+        // Each file is what its whole listing prints, so it reads back as itself.
+        QCOMPARE(ReadFile(QStringLiteral(QUORVASH_SOURCE_SETS "/%1.tsv").arg(name)),
+                 QByteArray::fromStdString(FormatSetTsv(set, true, {}, TSetListing::Everything)));
     }
 
     // The three elf peoples each sound like themselves: sounds one has, the others lack.

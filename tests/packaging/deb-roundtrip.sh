@@ -80,6 +80,8 @@ for f in /usr/bin/quorvash /usr/bin/quorvash-names \
     /usr/share/man/man1/quorvash.1.gz /usr/share/man/man1/quorvash-names.1.gz \
     /usr/share/man/man5/quorvash-sets.5.gz /usr/share/quorvash/sets/elvish.tsv \
     /usr/share/quorvash/sets/dwarvish.tsv /usr/share/quorvash/sets/orcish.tsv \
+    /usr/share/quorvash/sets/wood-elvish.tsv /usr/share/quorvash/sets/sea-elvish.tsv \
+    /usr/share/quorvash/sets/deep-elvish.tsv \
     /usr/share/doc/quorvash/copyright /usr/share/bash-completion/completions/quorvash \
     /usr/share/bash-completion/completions/quorvash-names; do
     grep -qx "$f" "$tmp/files" || fail "the package does not hold $f"

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -133,7 +134,7 @@ QByteArray KindTsv(const TNameEntry& e) {
 // filtered as --meaning, --unique and --exclude say.
 QList<QByteArray> LibraryKindTsv(std::uint32_t seed, int count, TNameOptions options,
                                  const QString& meaning = {}, bool unique = false,
-                                 std::set<QByteArray> excluded = {}) {
+                                 const std::set<QByteArray>& excluded = {}) {
     const TNameDraws draws(BuiltInSet(), options);
     TRandomSource source;
     source.SetState(seed);
@@ -174,7 +175,7 @@ QByteArray GlossOf(const QByteArray& houseMeaning) {
         gloss += word.toLower();
     }
     if (!gloss.isEmpty()) {
-        gloss[0] = QChar::toUpper(gloss[0]);
+        gloss[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(gloss[0])));
     }
     return gloss;
 }
@@ -214,6 +215,7 @@ private slots:
     void kindsMatchTheLibrary_data();
     void kindsMatchTheLibrary();
     void kindsReplay();
+    void elementsLoadBackWhole();
     void tsvMatchesTheLibrary_data();
     void tsvMatchesTheLibrary();
     void textFormat();
@@ -446,10 +448,11 @@ void TestQuorvashNames::elementsInEveryFormat() {
 void TestQuorvashNames::kindsExact_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("want");
-    // Seed 12345678, the built-in elvish set. Checked by hand against --elements: Lor (Memory)
-    // and -astae (Arrow) are untagged, -ilvae (Starlight) f; Kyr (Crown) m, -ion (Son) m;
-    // the house Elenlond is Elen (Star) and -lond (Haven), its gloss Starhaven; Rhynros is
-    // Rhyn (Rain) and -ros (Spray).
+    // Seed 12345678, the built-in elvish set. Checked by hand against --elements: for f, Lor
+    // (Memory), -astae (Arrow) and -ilvae (Starlight) are untagged rows; for m, Kyr (Crown)
+    // and -ion (Son) are tagged m, -auna (Autumn) untagged; no row tagged house. The houses
+    // are house-table rows: Elen (Star) and lond (Haven), gloss Starhaven; Gil (Spark) and
+    // glin (Gleam); Rhyn (Rain) and ros (Spray). Each house is one capitalised word.
     QTest::addRow("given f") << QStringList{"--gender", "f"}
                              << QByteArray("Lor-astae-ilvae\t(Memory)(Arrow)(Starlight)\tLor astae "
                                            "ilvae\t2\tLor-astae-ilvae\t\t\t\tf");
@@ -534,7 +537,7 @@ void TestQuorvashNames::feminineRowsOverManySeeds() {
     QCOMPARE(lines.size(), 50'000);
     const QRegularExpression houseWord("^[A-Z][a-z]+$");
     for (int i = 0; i < 10'000; ++i) {
-        QCOMPARE(lines.mid(5 * i, 5),
+        QCOMPARE(lines.mid(qsizetype{5} * i, 5),
                  LibraryKindTsv(std::uint32_t(i) * 8639, 5, {TNameKind::Full, TGender::Feminine}));
     }
     for (const QByteArray& line : lines) {
@@ -672,6 +675,49 @@ void TestQuorvashNames::kindsMatchTheLibrary() {
     const bool onlyUniqueFull =
         meaning.isEmpty() && excludeCount == 0 && options.Kind == TNameKind::Full;
     QCOMPARE(lines != LibraryKindTsv(99, 400, options), !onlyUniqueFull);
+}
+
+// --elements in tsv and json, loaded back, is the same set: tags, house tables and the
+// elements a house has included; and makes the same full names.
+void TestQuorvashNames::elementsLoadBackWhole() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = dir.filePath("kin.tsv");
+    WriteFile(own, "# name: Kin\n# house: 3\n"
+                   "prefix\t0\tAl\t(Oak)\tf\nprefix\t1\tBor\t(Stone)\tm given\n"
+                   "prefix\t2\tCe\t(Sea)\n"
+                   "suffix\t0\t-a -ai\t(Song)\tf m\nsuffix\t1\t-rum\t(Hall)\thouse\n"
+                   "suffix\t2\t-o\t(Ash)\n"
+                   "house-prefix\t0\tDun\t(Hill)\nhouse-suffix\t0\t-gar -gur\t(Spear, pike)\n"
+                   "house-suffix\t1\t'ith\t(Moon)\n");
+    const TElementSet kin = LoadElementSet(own.toStdString());
+    for (const char* format : {"tsv", "json"}) {
+        for (const bool builtIn : {true, false}) {
+            QStringList args{"--elements", "--format", format};
+            if (!builtIn) {
+                args += QStringList{"--set", own};
+            }
+            const TRun listing = RunTool(args);
+            QCOMPARE(listing.ExitCode, 0);
+            const QString copy = dir.filePath(QStringLiteral("copy.") + format);
+            WriteFile(copy, listing.Out);
+            const TElementSet back = LoadElementSet(copy.toStdString());
+            const TElementSet& want = builtIn ? BuiltInSet() : kin;
+            QVERIFY(back.Prefixes == want.Prefixes);
+            QVERIFY(back.Suffixes == want.Suffixes);
+            QVERIFY(back.HousePrefixes == want.HousePrefixes);
+            QVERIFY(back.HouseSuffixes == want.HouseSuffixes);
+            QCOMPARE(back.HouseElements, want.HouseElements);
+            const QStringList names{"--seed", "5",        "--count", "500",      "--kind",
+                                    "full",   "--gender", "f",       "--format", "tsv"};
+            const TRun fromCopy = RunTool(names + QStringList{"--set", copy});
+            QCOMPARE(fromCopy.ExitCode, 0);
+            QCOMPARE(fromCopy.Out,
+                     RunTool(builtIn ? names : names + QStringList{"--set", own}).Out);
+        }
+    }
+    QCOMPARE(kin.HouseElements, std::size_t{3});
+    QVERIFY(kin.Prefixes[1].Tags != 0 && kin.Suffixes[1].Tags != 0);
 }
 
 // The window's replay command, run by a shell: the same batch as --seed.
@@ -1270,11 +1316,14 @@ void TestQuorvashNames::elementsOfASetLoadBack() {
         const QString file = dir.filePath(QStringLiteral("copy.") + format);
         const TRun listing = RunTool({"--elements", "--format", format, "--set", "dwarvish"});
         QCOMPARE(listing.ExitCode, 0);
-        QCOMPARE(Lines(listing.Out).size(), 66 + 65);
+        QCOMPARE(Lines(listing.Out).size(), 66 + 65 + 30 + 30); // and the clan tables
         WriteFile(file, listing.Out);
         const QStringList args{"--seed", "99", "--count", "3000", "--format", "tsv"};
         QCOMPARE(RunTool(args + QStringList{"--set", file}).Out,
                  RunTool(args + QStringList{"--set", "dwarvish"}).Out);
+        const QStringList full = args + QStringList{"--kind", "full", "--gender", "m"};
+        QCOMPARE(RunTool(full + QStringList{"--set", file}).Out,
+                 RunTool(full + QStringList{"--set", "dwarvish"}).Out);
     }
 }
 
@@ -1316,7 +1365,7 @@ void TestQuorvashNames::listSets() {
     QCOMPARE(zeta["suffixes"].toInt(), 1);
     QCOMPARE(zeta["house_prefixes"].toInt(), 0);
     QCOMPARE(zeta["gender"].toBool(), false);
-    const QJsonObject elvish = QJsonDocument::fromJson(Lines(json.Out).value(1)).object();
+    const QJsonObject elvish = QJsonDocument::fromJson(Lines(json.Out).value(2)).object();
     QCOMPARE(elvish["house_prefixes"].toInt(), int(housePrefixes));
     QCOMPARE(elvish["house_suffixes"].toInt(), int(houseSuffixes));
     QCOMPARE(elvish["gender"].toBool(), true);
@@ -1372,8 +1421,9 @@ void TestQuorvashNames::badSet_data() {
            "write --meaning WORD with a word from 'quorvash-names --elements'; see "
            "'quorvash-names --help'";
     QTest::addRow("gender of an untagged set")
-        << "" << QByteArray() << QStringList{"--set", "dwarvish", "--gender", "m", "--kind", "full"}
-        << "quorvash-names: dwarvish has no gender tags; --gender needs a set with f or m rows";
+        << "plain.tsv" << QByteArray("prefix\t0\tA\t(a)\nsuffix\t0\t-b\t(b)\n")
+        << QStringList{"--set", "%1", "--gender", "m", "--kind", "full"}
+        << "quorvash-names: plain has no gender tags; --gender needs a set with f or m rows";
     QTest::addRow("list-sets with set")
         << "" << QByteArray() << QStringList{"--list-sets", "--set", "dwarvish"}
         << "quorvash-names: --set does not go with --list-sets, "
@@ -1431,6 +1481,11 @@ void TestQuorvashNames::hostileSetText_data() {
         << QByteArray(
                "quorvash-names: %1/k.json:1: not a JSON row: unknown key "
                R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning and tags)");
+    QTest::addRow("escape sequence in the name of a set without gender tags")
+        << "ev\x1b]0;T\a\u202eil.tsv" << QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n")
+        << QStringList{"--set", "%1/ev\x1b]0;T\a\u202eil.tsv", "--gender", "f", "--kind", "full"}
+        << QByteArray(R"(quorvash-names: ev\x1b]0;T\x07\xe2\x80\xaeil has no gender tags; )"
+                      "--gender needs a set with f or m rows");
     QTest::addRow("override in an excluded file's path")
         << "" << QByteArray() << QStringList{"--exclude", QString::fromUtf8("%1/txt.\u202Eexe")}
         << QByteArray(R"(quorvash-names: --exclude '%1/txt.\xe2\x80\xae)"
@@ -1540,6 +1595,26 @@ void TestQuorvashNames::uniqueNearTheLimit_data() {
     QTest::addRow("ten of nine, after the search")
         << nine << QStringList{"--count", "10"} << 1 << 9
         << "quorvash-names: only 9 distinct names found after 10,000,000 draws";
+    // Two houses (Oakwood, Elmwood), eight full names.
+    const QByteArray houses = four + "house-prefix\t0\tOak\t(Oak)\nhouse-prefix\t1\tElm\t(Elm)\n"
+                                     "house-suffix\t0\t-wood\t(Wood)\n";
+    QTest::addRow("both houses") << houses << QStringList{"--count", "2", "--kind", "house"} << 0
+                                 << 2 << "";
+    QTest::addRow("three of two houses, said up front")
+        << houses << QStringList{"--count", "3", "--kind", "house"} << 2 << 0
+        << "quorvash-names: --unique --count 3 asks for more names than the elements can make: "
+           "at most 2 distinct names; see 'quorvash-names --help'";
+    QTest::addRow("all eight full names")
+        << houses << QStringList{"--count", "8", "--kind", "full"} << 0 << 8 << "";
+    QTest::addRow("nine of eight full names, said up front")
+        << houses << QStringList{"--count", "9", "--kind", "full"} << 2 << 0
+        << "quorvash-names: --unique --count 9 asks for more names than the elements can make: "
+           "at most 8 distinct names; see 'quorvash-names --help'";
+    QTest::addRow("two words no house holds together")
+        << houses << QStringList{"--count", "1", "--kind", "house", "--meaning", "oak elm"} << 1
+        << 0
+        << "quorvash-names: only 0 names with every --meaning word found, then 10,000,000 draws "
+           "in a row without one";
 }
 
 // Counts at and past what a small set can make.
@@ -1565,7 +1640,7 @@ void TestQuorvashNames::uniqueNearTheLimit() {
     if (exitCode == 0 && lines == 4) {
         QCOMPARE(names, (std::set<QByteArray>{"A-b", "A-b-b", "A-b A-b-b", "-b'A -b-b"}));
     }
-    if (lines > 0) { // the first names of the seed, repeats skipped
+    if (lines > 0 && !args.contains("--kind")) { // the first names of the seed, repeats skipped
         const TElementSet loaded = LoadElementSet(dir.filePath("small.tsv").toStdString());
         QList<QByteArray> expected;
         std::set<QByteArray> seen;
