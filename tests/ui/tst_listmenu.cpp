@@ -1239,7 +1239,8 @@ void TestListMenu::builtInSetTicksTheFileOfItsRows() {
         set.Prefixes.pop_back();
     }
     WriteFile(path, "# name: Elves of my own\n" +
-                        QByteArray::fromStdString(quorvash::FormatSetTsv(set, false)));
+                        QByteArray::fromStdString(quorvash::FormatSetTsv(
+                            set, false, {}, quorvash::TSetListing::Everything)));
     quorvash::UseBuiltInSet();
     Generate(kClock);
     QMenu* menu = OpenMenu(TWay::RightButton, 0);
