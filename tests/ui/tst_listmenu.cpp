@@ -390,6 +390,7 @@ private slots:
     void markAsUsedFailureIsShown();
     void nameSetApplyFromTheNextGenerate();
     void openSetFile();
+    void marksChangeNoOutput_data();
     void marksChangeNoOutput();
     void failedReplaceLeavesTheList_data();
     void failedReplaceLeavesTheList();
@@ -929,10 +930,22 @@ void TestListMenu::openSetFile() {
     errors_.clear();
 }
 
+void TestListMenu::marksChangeNoOutput_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("given names") << "given";
+    QTest::addRow("full names, a house redrawn") << "full";
+    QTest::addRow("houses, a house redrawn") << "house";
+}
+
 void TestListMenu::marksChangeNoOutput() {
+    QFETCH(QString, kind);
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    ChooseOptions(kind, QStringLiteral("f"));
     Generate(kClock);
     Use("new-name-here", 4);
+    if (kind != QLatin1String("given")) {
+        Use("new-house-name", 8);
+    }
     const QTextDocument& marked = *List()->document();
     // A clone has the same lines, faces and sizes, and none of the marks.
     const std::unique_ptr<QTextDocument> plain(marked.clone());
