@@ -4,6 +4,8 @@
 // One press of Generate, from the click until every line is in the document, against the
 // toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
 // the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
+// Given names, full names (for any gender and feminine) and houses alike, each through the
+// list menu's Name Kind and Gender as a user chooses them; the floor shows the same lines.
 // The same for the list menu's New Name Here against the plain edit giving one name's lines
 // their new texts.
 // Each press keeps the list it replaced for Undo; the floor keeps nothing. Then a soak of
@@ -11,10 +13,12 @@
 // hundred lists, so it must stay flat.
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
+#include "ui/ListMenu.h"
 #include "ui/Unit1.h"
 #include "ui/WindowSets.h"
 
@@ -52,8 +56,27 @@ QTextCharFormat Format(const QString& face, int points) {
     return f;
 }
 
+// A name's three texts as the list shows them, made before the timing.
+struct TShown {
+    std::string NameText, ScriptText, MeaningText;
+};
+
+std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
+    using quorvash::ui::NameLineText;
+    using quorvash::ui::TNameLine;
+    std::vector<TShown> shown;
+    shown.reserve(batch.size());
+    for (const quorvash::TNameEntry& e : batch) {
+        shown.push_back({NameLineText(e, TNameLine::Name).toStdString(),
+                         NameLineText(e, TNameLine::Script).toStdString(),
+                         NameLineText(e, TNameLine::Meaning).toStdString()});
+    }
+    return shown;
+}
+
 // The floor: the same lines, formats made beforehand, straight into the document.
-void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& batch, bool script) {
+template <class Entry>
+void PlainBatch(QTextEdit& edit, const std::vector<Entry>& batch, bool script) {
     static const QString list = QStringLiteral("Comic Sans MS");
     static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
                                  scriptFmt = Format(QStringLiteral("Espruar"), 20),
@@ -68,7 +91,7 @@ void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& batch,
         c.endEditBlock();
     };
     bool firstName = true;
-    for (const quorvash::TNameEntry& e : batch) {
+    for (const Entry& e : batch) {
         line(QString::fromStdString(e.NameText), firstName ? first : name);
         firstName = false;
         if (script) {
@@ -105,6 +128,9 @@ void PlainReroll(QTextEdit& edit, int firstLine, const quorvash::TNameEntry& e, 
     c.endEditBlock();
 }
 
+// Chooses the entry `id` of the list's menu (its submenus included), as a user does.
+bool ChooseInMenu(QMenu* menu, const char* id);
+
 // The list's menu opened with the right button on `line`, as a user opens it.
 QMenu* OpenListMenu(int line) {
     QTextEdit* edit = frmMain->NameList();
@@ -120,8 +146,23 @@ QAction* MenuEntry(QMenu* menu, const char* id) {
         if (action->objectName() == QLatin1String(id)) {
             return action;
         }
+        if (action->menu() != nullptr) {
+            if (QAction* inner = MenuEntry(action->menu(), id)) {
+                return inner;
+            }
+        }
     }
     return nullptr;
+}
+
+bool ChooseInMenu(QMenu* menu, const char* id) {
+    QAction* action = menu != nullptr ? MenuEntry(menu, id) : nullptr;
+    if (action == nullptr || !action->isEnabled()) {
+        return false;
+    }
+    action->trigger();
+    menu->close();
+    return true;
 }
 
 struct TStats {
@@ -182,45 +223,78 @@ int main(int argc, char* argv[]) {
 
     std::printf("Generate press, %d presses each, set %s, offscreen, in ms\n", presses,
                 quorvash::CurrentSet().Name.c_str());
-    std::printf("%-10s %-22s %9s %9s %9s\n", "box", "what", "median", "p99", "max");
-    for (const bool script : {false, true}) {
-        box->setChecked(script);
-        std::vector<double> ours, floor;
-        for (int i = 0; i < presses; ++i) {
-            const auto ms = static_cast<std::uint32_t>(i * 7919 % quorvash::kMillisecondsPerDay);
-            quorvash::RandomSource().SetClock([ms] { return ms; });
-            quorvash::TRandomSource copy;
-            copy.SetState(ms);
-            std::vector<quorvash::TNameEntry> batch(quorvash::kBatchSize);
-            for (auto& e : batch) {
-                quorvash::ComposeName(copy, quorvash::CurrentSet(), e);
-            }
-            // Alternate which goes first so neither always finds the caches warm.
-            for (int k = 0; k < 2; ++k) {
-                if ((i + k) % 2 == 0) {
-                    const auto t0 = Clock::now();
-                    frmMain->BitBtn1Click();
-                    ours.push_back(Ms(Clock::now() - t0));
-                } else {
-                    const auto t0 = Clock::now();
-                    PlainBatch(plain, batch, script);
-                    floor.push_back(Ms(Clock::now() - t0));
-                }
-            }
-            if (frmMain->NameList()->toPlainText() != plain.toPlainText()) {
-                std::fprintf(stderr, "the two lists differ at press %d\n", i);
-                return 1;
-            }
-            QCoreApplication::processEvents(); // paint outside the timing, as between clicks
+    std::printf("%-14s %-22s %9s %9s %9s\n", "kind, box", "what", "median", "p99", "max");
+    struct TKindCase {
+        const char* label;
+        const char* kind;
+        const char* gender;
+        quorvash::TNameOptions options;
+    };
+    const std::vector<TKindCase> kinds{
+        {"given", "kind-given", "gender-any", {}},
+        {"full", "kind-full", "gender-any", {quorvash::TNameKind::Full, quorvash::TGender::Any}},
+        {"full f",
+         "kind-full",
+         "gender-f",
+         {quorvash::TNameKind::Full, quorvash::TGender::Feminine}},
+        {"house",
+         "kind-house",
+         "gender-any",
+         {quorvash::TNameKind::House, quorvash::TGender::Any}}};
+    frmMain->BitBtn1Click(); // a list to open the menu on
+    for (const TKindCase& kind : kinds) {
+        // A set without tags greys Gender: its any-gender names are the same ones.
+        if (!ChooseInMenu(OpenListMenu(0), kind.kind) ||
+            (quorvash::HasGenderTags(quorvash::CurrentSet()) &&
+             !ChooseInMenu(OpenListMenu(0), kind.gender))) {
+            std::fprintf(stderr, "cannot choose %s in the list's menu\n", kind.label);
+            return 1;
         }
-        const TStats o = Stats(ours), f = Stats(floor);
-        const char* label = script ? "ticked" : "clear";
-        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "Generate (BitBtn1Click)", o.median,
-                    o.p99, o.max);
-        std::printf("%-10s %-22s %9.3f %9.3f %9.3f\n", label, "plain QTextEdit floor", f.median,
-                    f.p99, f.max);
-        std::printf("%-10s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",
-                    label, "ratio of medians", o.median / f.median, o.max);
+        for (const bool script : {false, true}) {
+            box->setChecked(script);
+            std::vector<double> ours, floor;
+            for (int i = 0; i < presses; ++i) {
+                const auto ms =
+                    static_cast<std::uint32_t>(i * 7919 % quorvash::kMillisecondsPerDay);
+                quorvash::RandomSource().SetClock([ms] { return ms; });
+                const quorvash::TNameBatch drawn =
+                    quorvash::GenerateBatch(quorvash::CurrentSet(), ms, kind.options);
+                const std::vector<TShown> batch =
+                    Shown(std::vector<quorvash::TNameEntry>(drawn.begin(), drawn.end()));
+                // Alternate which goes first so neither always finds the caches warm.
+                for (int k = 0; k < 2; ++k) {
+                    if ((i + k) % 2 == 0) {
+                        const auto t0 = Clock::now();
+                        frmMain->BitBtn1Click();
+                        ours.push_back(Ms(Clock::now() - t0));
+                    } else {
+                        const auto t0 = Clock::now();
+                        PlainBatch(plain, batch, script);
+                        floor.push_back(Ms(Clock::now() - t0));
+                    }
+                }
+                if (frmMain->NameList()->toPlainText() != plain.toPlainText()) {
+                    std::fprintf(stderr, "the two lists differ at press %d\n", i);
+                    return 1;
+                }
+                QCoreApplication::processEvents(); // paint outside the timing, as between clicks
+            }
+            const TStats o = Stats(ours), f = Stats(floor);
+            const std::string label = std::string(kind.label) + (script ? ", ticked" : ", clear");
+            std::printf("%-14s %-22s %9.3f %9.3f %9.3f\n", label.c_str(), "Generate (BitBtn1Click)",
+                        o.median, o.p99, o.max);
+            std::printf("%-14s %-22s %9.3f %9.3f %9.3f\n", label.c_str(), "plain QTextEdit floor",
+                        f.median, f.p99, f.max);
+            std::printf("%-14s %-22s %9.2fx  (target <= 1.2x; slowest press %.3f ms, target < 4)\n",
+                        label.c_str(), "ratio of medians", o.median / f.median, o.max);
+        }
+    }
+    // The rest as it always was: given names.
+    if (!ChooseInMenu(OpenListMenu(0), "kind-given") ||
+        (quorvash::HasGenderTags(quorvash::CurrentSet()) &&
+         !ChooseInMenu(OpenListMenu(0), "gender-any"))) {
+        std::fprintf(stderr, "cannot choose given names in the list's menu\n");
+        return 1;
     }
 
     // New Name Here on each name of a batch in turn, from the menu's entry to the new lines in

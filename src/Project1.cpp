@@ -52,14 +52,10 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = AnswerCommandLine(line)) {
         return *status;
     }
-    // A set that cannot be used ends the run here, as one line, before any window or display.
+    // A set, kind or gender that cannot be used ends the run here, as one line, before any
+    // window or display.
     try {
-        if (!line.SetProblem.empty()) {
-            throw quorvash::TSetError(line.SetProblem);
-        }
-        if (line.Set) {
-            quorvash::ChooseWindowSet(*line.Set);
-        }
+        quorvash::ChooseFromCommandLine(line);
     } catch (const quorvash::TSetError& e) {
         std::fprintf(stderr, "quorvash: %s\n", e.what());
         return 2;

@@ -83,8 +83,16 @@ std::optional<std::string> ShellWord(std::string_view bytes) {
     return word;
 }
 
-std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument) {
+std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options) {
     std::string command = "quorvash-names --at " + TimeOfDay(ms);
+    if (options.Kind != TNameKind::Given) {
+        command += " --kind ";
+        command += NameKindWord(options.Kind);
+    }
+    if (options.Gender != TGender::Any) {
+        command += " --gender ";
+        command += GenderWord(options.Gender);
+    }
     if (setArgument.empty()) {
         return command;
     }

@@ -7,6 +7,8 @@
 // path or name): the command must hold no character that drives a terminal or a line editor
 // when pasted, yet give the tool those exact bytes when run.
 
+#include "generator/NameOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,9 +28,11 @@ std::string TimeOfDay(std::uint32_t ms);
 // (nullopt).
 std::optional<std::string> ShellWord(std::string_view bytes);
 
-// `quorvash-names --at TIME` and, for a set other than the built-in one, `--set ARGUMENT`.
-// An argument ending in a line break goes to the tool through `sh -c` with one byte more that
-// the inner shell strips.
-std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument);
+// `quorvash-names --at TIME`, then `--kind KIND` and `--gender GENDER` where the options are
+// not the defaults and, for a set other than the built-in one, `--set ARGUMENT`. An argument
+// ending in a line break goes to the tool through `sh -c` with one byte more that the inner
+// shell strips.
+std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument,
+                          TNameOptions options = {});
 
 } // namespace quorvash

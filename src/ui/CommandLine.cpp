@@ -85,7 +85,9 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption set(QStringLiteral("set"), QString(), QStringLiteral("value"));
-    parser.addOptions({help, version, set});
+    const QCommandLineOption kind(QStringLiteral("kind"), QString(), QStringLiteral("value"));
+    const QCommandLineOption gender(QStringLiteral("gender"), QString(), QStringLiteral("value"));
+    parser.addOptions({help, version, set, kind, gender});
     for (const char* name : kQtValueOptions) {
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
@@ -104,10 +106,13 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
         return refuse("unknown option " + Quoted(AsGiven(arguments, unknown.front())));
     }
-    // --set is ours and has two dashes: read in that form only.
+    // --set, --kind and --gender are ours and have two dashes: read in that form only.
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
-        if (arguments[i] == QStringLiteral("-set") || arguments[i].startsWith(u"-set=")) {
-            return refuse("unknown option " + Quoted(arguments[i]));
+        for (const QString& own :
+             {QStringLiteral("-set"), QStringLiteral("-kind"), QStringLiteral("-gender")}) {
+            if (arguments[i] == own || arguments[i].startsWith(own + u'=')) {
+                return refuse("unknown option " + Quoted(arguments[i]));
+            }
         }
     }
     if (!parsed) {
@@ -126,6 +131,33 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty()) {
         return refuse("unexpected argument " + Quoted(stray.front()));
     }
+    // As quorvash-names words them.
+    const auto word = [&](const QCommandLineOption& option, const char* name, const char* words,
+                          const char* unknown, auto ofWord, auto& into) -> bool {
+        const QStringList values = parser.values(option);
+        if (values.size() > 1) {
+            refuse(std::string(name) + " is given twice; give it once");
+            return false;
+        }
+        if (values.size() == 1) {
+            const auto value = ofWord(values.front().toStdString());
+            if (!value) {
+                refuse(std::string(name) + " " + Quoted(values.front()) + ": " + unknown +
+                       "; write " + name + " " + words);
+                return false;
+            }
+            into = *value;
+        }
+        return true;
+    };
+    if (!word(
+            kind, "--kind", "given|full|house", "unknown kind of name",
+            [](const std::string& w) { return NameKindOfWord(w); }, line.Options.Kind) ||
+        !word(
+            gender, "--gender", "any|f|m", "unknown gender",
+            [](const std::string& w) { return GenderOfWord(w); }, line.Options.Gender)) {
+        return line;
+    }
     if (const QStringList values = parser.values(set); values.size() > 1) {
         line.SetProblem = "--set is given twice; the window uses one set";
     } else if (values.size() == 1 && values.front().isEmpty()) {
@@ -143,7 +175,8 @@ TCommandLine ReadCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-    return "Usage: quorvash [--set FILE|NAME] [Qt options]\n"
+    return "Usage: quorvash [--set FILE|NAME] [--kind given|full|house] [--gender any|f|m]\n"
+           "                [Qt options]\n"
            "       quorvash --help | --version\n"
            "\n"
            "Opens the Quorvash window, which makes up fantasy elf names: each press of\n"
@@ -152,6 +185,10 @@ std::string UsageText() {
            "Options:\n"
            "  --set FILE|NAME  make every batch from another name set: a set file, or the\n"
            "                   NAME of an installed set (see quorvash-names --list-sets)\n"
+           "  --kind KIND      what Generate makes at first: given names (the default), full\n"
+           "                   names (a given name and a house) or house names\n"
+           "  --gender GENDER  any (the default), or f or m: given names from the set's\n"
+           "                   feminine or masculine rows and those for either\n"
            "  -h, --help       show this help\n"
            "  --version        show the version\n"
            "\n"

@@ -6,6 +6,8 @@
 // --version and a mistyped option answer at once, with or without a display. Qt's own options
 // (-platform, -display, -style and the rest) are known here and left to the application object.
 
+#include "generator/NameOptions.h"
+
 #include <optional>
 #include <string>
 
@@ -20,10 +22,13 @@ struct TCommandLine {
     // why it cannot be used (no value, given twice), as a set's problem is told.
     std::optional<std::string> Set;
     std::string SetProblem;
+    // --kind and --gender as given; the defaults without them.
+    TNameOptions Options;
 };
 
 // Reads the arguments after the program name: Refuse for an unknown option, a missing value or
-// a stray argument; the window's one reading of --set.
+// a stray argument, a --kind or --gender value it does not know or either given twice; the
+// window's one reading of --set.
 TCommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The --help text.

@@ -3,6 +3,7 @@
 #include "ui/ListMenu.h"
 
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
 #include "output/FileAppender.h"
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace quorvash::ui {
@@ -45,7 +47,24 @@ enum TMark : int {
     kMarkFirstName,   // the first element's spelling and meaning, which New Ending keeps
     kMarkFirstMeaning,
     kMarkText, // the line's text as it was made
+    // TNameKind and the TGender the given name was drawn for, as kind + 4 * gender; absent
+    // for a given name for any gender.
+    kMarkOptions,
+    // A name with a house: the given name's texts, which New House Name keeps, and the
+    // house's, which New Ending keeps, in TPart order. One property, as a line's mark is
+    // copied for each line.
+    kMarkParts,
 };
+
+enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
+
+// Why the Gender submenu is greyed.
+constexpr const char* kNoGenderTags = "This set has no feminine or masculine names";
+
+TNameOptions OptionsOf(const QTextBlockFormat& mark) {
+    const int options = mark.intProperty(kMarkOptions);
+    return {static_cast<TNameKind>(options % 4), static_cast<TGender>(options / 4)};
+}
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
 // name when that holds exactly the built-in rows.
@@ -174,6 +193,23 @@ std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
 
 } // namespace
 
+QString NameLineText(const TNameEntry& entry, TNameLine line) {
+    switch (line) {
+    case TNameLine::Name:
+        return QString::fromStdString(ShownName(entry));
+    case TNameLine::Script:
+        return QString::fromStdString(ShownScript(entry));
+    case TNameLine::Meaning:
+        if (entry.Kind == TNameKind::Given) {
+            return QString::fromStdString(entry.MeaningText);
+        }
+        return QString::fromStdString(ShownMeaning(entry) + " \u00b7 House " + entry.GlossText);
+    case TNameLine::Gap:
+        break;
+    }
+    return {};
+}
+
 TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append)
     : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
     SetSetChooser({});
@@ -198,7 +234,6 @@ void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, st
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                         std::optional<std::uint32_t> seed) {
-    name_ = entry;
     mark_ = QTextBlockFormat();
     mark_.setProperty(kMarkName, ++names_);
     if (seed) {
@@ -212,16 +247,26 @@ void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int
                       QString::fromStdString(entry.NameText.substr(0, first.NameEnd)));
     mark_.setProperty(kMarkFirstMeaning,
                       QString::fromStdString(entry.MeaningText.substr(0, first.MeaningEnd)));
+    // A given name's mark stays as it was: its kind and gender are the defaults when absent,
+    // and it has no parts to keep apart.
+    if (entry.Kind != TNameKind::Given || entry.Gender != TGender::Any) {
+        mark_.setProperty(kMarkOptions,
+                          static_cast<int>(entry.Kind) + 4 * static_cast<int>(entry.Gender));
+    }
+    if (entry.Kind != TNameKind::Given) {
+        mark_.setProperty(kMarkParts, QStringList{QString::fromStdString(entry.NameText),
+                                                  QString::fromStdString(entry.MeaningText),
+                                                  QString::fromStdString(entry.ScriptText),
+                                                  QString::fromStdString(entry.HouseText),
+                                                  QString::fromStdString(entry.HouseMeaningText),
+                                                  QString::fromStdString(entry.GlossText)});
+    }
 }
 
-void TListMenu::MarkLine(TNameLine line) {
+void TListMenu::MarkLine(TNameLine line, const QString& text) {
     QTextBlockFormat mark = mark_;
     mark.setProperty(kMarkLine, static_cast<int>(line));
-    const std::string* text = line == TNameLine::Name      ? &name_.NameText
-                              : line == TNameLine::Script  ? &name_.ScriptText
-                              : line == TNameLine::Meaning ? &name_.MeaningText
-                                                           : nullptr;
-    mark.setProperty(kMarkText, text != nullptr ? QString::fromStdString(*text) : QString());
+    mark.setProperty(kMarkText, text);
     list_.SetLineMark(mark);
 }
 
@@ -274,6 +319,7 @@ std::optional<TListMenu::TName> TListMenu::NameAt(const QTextCursor& at) const {
 
 void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     AddSetMenu(menu);
+    AddOptionMenus(menu);
     const std::optional<TName> name = NameAt(at);
     const QTextBlockFormat mark = name ? name->mark : QTextBlockFormat();
     const auto add = [&](const QString& text, const char* id, auto act) {
@@ -284,10 +330,16 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 [act, at] { platform::RunCommand([&] { act(at); }); });
         return action;
     };
+    const TNameKind kind = OptionsOf(mark).Kind;
     add(QStringLiteral("New Name Here"), "new-name-here",
-        [this](const QTextCursor& on) { Reroll(on, false); });
-    add(QStringLiteral("New Ending"), "new-ending",
-        [this](const QTextCursor& on) { Reroll(on, true); });
+        [this](const QTextCursor& on) { Reroll(on, TReroll::Name); });
+    // A house alone has no given name to end anew, a given name alone no house.
+    add(QStringLiteral("New Ending"), "new-ending", [this](const QTextCursor& on) {
+        Reroll(on, TReroll::Ending);
+    })->setEnabled(name.has_value() && kind != TNameKind::House);
+    add(QStringLiteral("New House Name"), "new-house-name", [this](const QTextCursor& on) {
+        Reroll(on, TReroll::House);
+    })->setEnabled(name.has_value() && kind != TNameKind::Given);
     add(QStringLiteral("Copy Name"), "copy-name", [this](const QTextCursor& on) {
         if (const auto found = NameAt(on)) {
             QApplication::clipboard()->setText(found->name.text());
@@ -303,9 +355,9 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 const QTextBlockFormat& format = found->mark;
                 // Printable UTF-8 only: every other byte of the set's argument is written
                 // as printf's octal.
-                QApplication::clipboard()->setText(QString::fromStdString(
-                    ReplayCommand(format.property(kMarkSeed).toUInt(),
-                                  format.property(kMarkSet).toByteArray().toStdString())));
+                QApplication::clipboard()->setText(QString::fromStdString(ReplayCommand(
+                    format.property(kMarkSeed).toUInt(),
+                    format.property(kMarkSet).toByteArray().toStdString(), OptionsOf(format))));
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));
@@ -341,23 +393,117 @@ void TListMenu::AddSetMenu(QMenu& menu) {
     });
 }
 
-void TListMenu::Reroll(const QTextCursor& at, bool keepFirst) {
+void TListMenu::AddOptionMenus(QMenu& menu) {
+    const TNameOptions options = WindowOptions();
+    const auto choose = [this](QMenu& into, const QString& text, const char* id, bool ticked,
+                               auto change) {
+        QAction* action = into.addAction(text);
+        action->setObjectName(QLatin1String(id));
+        action->setCheckable(true);
+        action->setChecked(ticked);
+        connect(action, &QAction::triggered, this, [change] {
+            platform::RunCommand([&] { ChooseWindowOptions(change(WindowOptions())); });
+        });
+        return action;
+    };
+
+    struct TKindEntry {
+        const char* text;
+        const char* id;
+        TNameKind kind;
+    };
+    struct TGenderEntry {
+        const char* text;
+        const char* id;
+        TGender gender;
+    };
+    static constexpr std::array kKindEntries{
+        TKindEntry{"Given Name", "kind-given", TNameKind::Given},
+        TKindEntry{"Full Name", "kind-full", TNameKind::Full},
+        TKindEntry{"House Name", "kind-house", TNameKind::House}};
+    static constexpr std::array kGenderEntries{
+        TGenderEntry{"Any Gender", "gender-any", TGender::Any},
+        TGenderEntry{"Feminine", "gender-f", TGender::Feminine},
+        TGenderEntry{"Masculine", "gender-m", TGender::Masculine}};
+
+    QMenu* kinds = menu.addMenu(QStringLiteral("Name Kind"));
+    kinds->menuAction()->setObjectName(QStringLiteral("name-kind"));
+    auto* kindGroup = new QActionGroup(kinds);
+    for (const TKindEntry& entry : kKindEntries) {
+        const TNameKind kind = entry.kind;
+        kindGroup->addAction(choose(*kinds, QString::fromLatin1(entry.text), entry.id,
+                                    options.Kind == kind, [kind](TNameOptions now) {
+                                        now.Kind = kind;
+                                        return now;
+                                    }));
+    }
+
+    QMenu* genders = menu.addMenu(QStringLiteral("Gender"));
+    genders->menuAction()->setObjectName(QStringLiteral("gender"));
+    auto* genderGroup = new QActionGroup(genders);
+    for (const TGenderEntry& entry : kGenderEntries) {
+        const TGender gender = entry.gender;
+        genderGroup->addAction(choose(*genders, QString::fromLatin1(entry.text), entry.id,
+                                      options.Gender == gender, [gender](TNameOptions now) {
+                                          now.Gender = gender;
+                                          return now;
+                                      }));
+    }
+    if (!HasGenderTags(CurrentSet())) {
+        // Greyed with its reason where pointer, status bar and screen reader look for it.
+        const QString reason = QString::fromLatin1(kNoGenderTags);
+        QAction* entry = genders->menuAction();
+        entry->setEnabled(false);
+        entry->setToolTip(reason);
+        entry->setStatusTip(reason);
+        entry->setWhatsThis(reason);
+        genders->setToolTip(reason);
+        genders->setStatusTip(reason);
+        genders->setAccessibleDescription(reason);
+        menu.setToolTipsVisible(true);
+    }
+}
+
+void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const std::optional<TName> name = NameAt(at);
     if (!name) {
         return;
     }
     const QTextBlockFormat& old = name->mark;
+    const TNameOptions options = OptionsOf(old);
+    const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
-    if (keepFirst) {
-        const std::string firstName = old.stringProperty(kMarkFirstName).toStdString();
-        const std::string firstMeaning = old.stringProperty(kMarkFirstMeaning).toStdString();
-        ComposeNewEnding(RandomSource(), CurrentSet(), old.intProperty(kMarkPattern), firstName,
-                         firstMeaning, entry);
+    const QStringList parts = old.property(kMarkParts).toStringList();
+    const auto text = [&](int property) { return old.stringProperty(property).toStdString(); };
+    const auto part = [&](TPart which) { return parts.value(which).toStdString(); };
+    switch (what) {
+    case TReroll::Name:
+        TNameDraws(set, options).Compose(RandomSource(), entry, first);
+        break;
+    case TReroll::Ending: {
+        const std::string firstName = text(kMarkFirstName);
+        const std::string firstMeaning = text(kMarkFirstMeaning);
+        ComposeNewEndingFrom(RandomSource(), GivenNameRows(set, options.Gender),
+                             old.intProperty(kMarkPattern), firstName, firstMeaning, entry);
         first = {firstName.size(), firstMeaning.size()};
-    } else {
-        ComposeName(RandomSource(), CurrentSet(), entry, first);
+        entry.HouseText = part(kHouse);
+        entry.HouseMeaningText = part(kHouseMeaning);
+        entry.GlossText = part(kGloss);
+        break;
     }
+    case TReroll::House:
+        entry.NameText = part(kGivenName);
+        entry.MeaningText = part(kGivenMeaning);
+        entry.ScriptText = part(kGivenScript);
+        entry.Pattern = old.intProperty(kMarkPattern);
+        first = {static_cast<std::size_t>(old.stringProperty(kMarkFirstName).toUtf8().size()),
+                 static_cast<std::size_t>(old.stringProperty(kMarkFirstMeaning).toUtf8().size())};
+        TNameDraws(set, options).ComposeHouse(RandomSource(), entry);
+        break;
+    }
+    entry.Kind = options.Kind;
+    entry.Gender = options.Gender;
     const int startHeight = old.intProperty(kMarkStartHeight);
     MarkNew(entry, first, startHeight, std::nullopt);
     list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });

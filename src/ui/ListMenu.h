@@ -23,10 +23,15 @@ namespace quorvash::ui {
 // The lines of a name as the marks tell them apart; the empty line after a name is its gap.
 enum class TNameLine { Name = 1, Script, Meaning, Gap };
 
-// The list's own entries in its context menu, after the edit's standard ones: the name set for
-// the next Generate, and what can be done with the generated name under the pointer (the
-// caret's, from the keyboard). The window marks each generated name's lines through MarkName
-// and MarkLine; the entries are greyed over lines without a mark.
+// A name's line as the window shows it: the whole name, its script form, or its meanings (for a
+// name with a house: "(Moon)(Song) · House Moonsong", as quorvash-names prints it). The gap is
+// empty.
+QString NameLineText(const TNameEntry& entry, TNameLine line);
+
+// The list's own entries in its context menu, after the edit's standard ones: the name set, the
+// kind of name and the gender for the next Generate, and what can be done with the generated name
+// under the pointer (the caret's, from the keyboard). The window marks each generated name's lines
+// through MarkName and MarkLine; the entries are greyed over lines without a mark.
 class TListMenu : public QObject {
 public:
     // The window's way of laying a name out, line by line, with MarkLine before each line.
@@ -38,8 +43,8 @@ public:
 
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
-    // The line AppendNameEntry adds next.
-    void MarkLine(TNameLine line);
+    // The line AppendNameEntry adds next, with the text NameLineText gave it.
+    void MarkLine(TNameLine line, const QString& text = {});
 
     // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
     void SetSetChooser(SetChooser chooser);
@@ -57,9 +62,14 @@ private:
     };
 
     void AddEntries(QMenu& menu, const QTextCursor& at);
+    // What a reroll draws anew: the whole name, all but the given name's first element, or the
+    // house.
+    enum class TReroll { Name, Ending, House };
+
     void AddSetMenu(QMenu& menu);
+    void AddOptionMenus(QMenu& menu);
     [[nodiscard]] std::optional<TName> NameAt(const QTextCursor& at) const;
-    void Reroll(const QTextCursor& at, bool keepFirst);
+    void Reroll(const QTextCursor& at, TReroll what);
     void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                  std::optional<std::uint32_t> seed);
 
@@ -68,7 +78,7 @@ private:
     platform::TNameList& list_;
     Append append_;
     SetChooser chooser_;
-    TNameEntry name_; // the name being laid out, and its mark
+    // The mark of the name being laid out.
     QTextBlockFormat mark_;
     quint64 names_ = 0; // names marked so far: each name's mark is its own
 };

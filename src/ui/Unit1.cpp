@@ -3,12 +3,14 @@
 #include "ui/Unit1.h"
 
 #include "document/Fonts.h"
+#include "generator/FullNames.h"
 #include "platform/ErrorBox.h"
 #include "platform/WindowFrame.h"
 #include "ui/PrintProgress.h"
 #include "ui/SaveSession.h"
 #include "ui/SvgIcon.h"
 #include "ui/Unit2.h"
+#include "ui/WindowSets.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
@@ -142,12 +144,14 @@ void TfrmMain::BitBtn1Click() {
     // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
         nameList_->Replace([&] {
-            quorvash::GenerateBatchNoting([&](const quorvash::TNameEntry& entry,
+            // Of the kind and gender chosen in the list's menu.
+            quorvash::GenerateBatchNoting(quorvash::WindowOptions(),
+                                          [&](const quorvash::TNameEntry& entry,
                                               const quorvash::TFirstElement& first,
                                               std::uint32_t seed) {
-                listMenu_->MarkName(entry, first, seed);
-                AppendNameEntry(entry);
-            });
+                                              listMenu_->MarkName(entry, first, seed);
+                                              AppendNameEntry(entry);
+                                          });
         });
     });
 }
@@ -202,23 +206,27 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
     quorvash::platform::TNameList& list = *nameList_;
     // Each line is marked as its name's, for the list menu.
     quorvash::ui::TListMenu& marks = *listMenu_;
+    using quorvash::ui::NameLineText;
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
-    marks.MarkLine(TNameLine::Name);
-    list.AddLine(QString::fromStdString(entry.NameText));
+    const QString name = NameLineText(entry, TNameLine::Name);
+    marks.MarkLine(TNameLine::Name, name);
+    list.AddLine(name);
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
-        marks.MarkLine(TNameLine::Script);
-        list.AddLine(QString::fromStdString(entry.ScriptText));
+        const QString script = NameLineText(entry, TNameLine::Script);
+        marks.MarkLine(TNameLine::Script, script);
+        list.AddLine(script);
     }
 
     list.SetHeight(list.Height() - 15);
     list.SetFace(kListFace);
-    marks.MarkLine(TNameLine::Meaning);
-    list.AddLine(QString::fromStdString(entry.MeaningText));
+    const QString meaning = NameLineText(entry, TNameLine::Meaning);
+    marks.MarkLine(TNameLine::Meaning, meaning);
+    list.AddLine(meaning);
 
     marks.MarkLine(TNameLine::Gap);
     list.AddLine(QString());

@@ -3,6 +3,7 @@
 #include "ui/WindowSets.h"
 
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/SetFiles.h"
 #include "ui/CommandLine.h"
 
@@ -25,7 +26,22 @@ void ChooseSetFromArguments(int argc, const char* const* argv) {
     }
 }
 
+void ChooseFromCommandLine(const TCommandLine& line) {
+    if (!line.SetProblem.empty()) {
+        throw TSetError(line.SetProblem);
+    }
+    if (line.Set) {
+        ChooseWindowSet(*line.Set);
+    }
+    ChooseWindowOptions(line.Options);
+}
+
 namespace {
+
+TNameOptions& Options() {
+    static TNameOptions options;
+    return options;
+}
 
 // The tool's lookup of a NAME, or "" where it finds none.
 std::string ToolFileOf(const std::string& name) {
@@ -54,6 +70,16 @@ void ChooseWindowSet(const std::string& fileOrName) {
         }
     }
     SetCurrentSet(std::move(set), std::move(chosen));
+}
+
+TNameOptions WindowOptions() {
+    return Options();
+}
+
+void ChooseWindowOptions(TNameOptions options) {
+    // Told now, in the set's words, rather than at the next Generate.
+    static_cast<void>(TNameDraws(CurrentSet(), options));
+    Options() = options;
 }
 
 } // namespace quorvash

@@ -4,7 +4,8 @@
 at the window point X, Y with the Menu key, Shift+F10 and the right button, and fails unless a
 screen reader hears each as it hears Qt's own menus: a "popup menu" of the application shown,
 then a focused "menu item". From the Menu key it also reads the list's own entries and the
-Name Set submenu: every entry named by its text, the built-in set's entry alone checked. Menus are no children of the application on the bus, so everything is taken from the
+Gender, Name Kind and Name Set submenus: every entry named by its text, the defaults and the
+built-in set's entry alone checked. Menus are no children of the application on the bus, so everything is taken from the
 events (pyatspi's registry asks for them with RegisterEvent)."""
 import subprocess
 import sys
@@ -12,9 +13,15 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-OWN = ["Name Set", "New Name Here", "New Ending", "Copy Name", "Copy Replay Command",
-       "Mark as Used"]
+OWN = ["Name Set", "Name Kind", "Gender", "New Name Here", "New Ending", "New House Name",
+       "Copy Name", "Copy Replay Command", "Mark as Used"]
 SETS = ["Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish", "Wood Elvish"]
+# Each submenu by the Up keys from the entry before it (the first from the menu's first entry,
+# wrapping to the last; the greyed New House Name of a given name is passed over), its entries
+# and the one checked.
+SUBMENUS = [("Gender", 6, ["Any Gender", "Feminine", "Masculine"], "Any Gender"),
+            ("Name Kind", 1, ["Given Name", "Full Name", "House Name"], "Given Name"),
+            ("Name Set", 1, SETS + ["Open Set File…"], "Elvish")]
 
 
 def xdotool(*args):
@@ -85,18 +92,22 @@ def main():
         print("menu:", names)
         if names[-len(OWN):] != OWN:
             failures.append(f"the menu ends {names[-len(OWN):]}, not {OWN}")
-        # Up from the first entry wraps to the last; five more reach Name Set; Right opens it.
-        events.clear()
-        xdotool("key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Up", "Right")
-        submenu = opened("Name Set submenu", ("menu item", "Name Set"))
-        if submenu is not None:
-            sets = entries(submenu)
-            print("Name Set:", sets)
-            if [name for name, _ in sets] != SETS + ["Open Set File…"]:
-                failures.append(f"Name Set holds {sets}")
+        for title, ups, expected, checked in SUBMENUS:
+            events.clear()
+            xdotool("key", "--delay", "50", *(["Up"] * ups), "Right")
+            submenu = opened(f"{title} submenu", ("menu item", title))
+            if submenu is None:
+                break
+            found = entries(submenu)
+            print(f"{title}:", found)
+            if [name for name, _ in found] != expected:
+                failures.append(f"{title} holds {found}")
             # Qt 6.4's bridge reports the checked state of a menu entry, not that it can be.
-            if [name for name, checked in sets if checked] != ["Elvish"]:
-                failures.append(f"not the built-in set alone is checked: {sets}")
+            if [name for name, ticked in found if ticked] != [checked]:
+                failures.append(f"not {checked} alone is checked: {found}")
+            if title != SUBMENUS[-1][0]:
+                xdotool("key", "Escape")
+                wait(0.3)
         xdotool("key", "Escape", "Escape")
         wait(0.3)
 

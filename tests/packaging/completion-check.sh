@@ -61,7 +61,10 @@ expect 'quorvash-names --set=o' orcish
 expect 'quorvash-names --count 5 --set z' zeta
 expect 'quorvash-names --seed ' ''
 expect 'quorvash-names --exclude n' notes.txt
-expect 'quorvash --' --help --set --version
+expect 'quorvash --' --help --set --version --kind --gender
+expect 'quorvash --kind ' given full house
+expect 'quorvash --gender f' f
+expect 'quorvash --kind=h' house
 expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json
 expect 'quorvash --set e' elvish
 expect 'quorvash -platform o' offscreen

@@ -7,10 +7,12 @@
 #include "document/NameList.h"
 #include "document/RtfWriter.h"
 #include "generator/ElementSet.h"
+#include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/SetParser.h"
 #include "platform/ErrorBox.h"
+#include "ui/CommandLine.h"
 #include "ui/Forms.h"
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
@@ -269,6 +271,86 @@ QString AccountHome() {
                : QString();
 }
 
+// The options as the list's menu chooses them: the entries of the two submenus, ticked.
+void ChooseOptions(const QString& kind, const QString& gender) {
+    Use(QStringLiteral("kind-%1").arg(kind).toLatin1().constData(), 0);
+    Use(QStringLiteral("gender-%1").arg(gender).toLatin1().constData(), 0);
+}
+
+// The entries of a submenu that are ticked.
+QStringList Ticked(QMenu* menu, const char* id) {
+    QStringList ticked;
+    for (QAction* action : Entry(menu, id)->menu()->actions()) {
+        if (action->isChecked()) {
+            ticked << action->text();
+        }
+    }
+    return ticked;
+}
+
+// The list's names as (name, meaning) with the script box ticked: four lines a name.
+QStringList ListNamesWithScript() {
+    QStringList names;
+    const QStringList lines = List()->toPlainText().split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 2 < lines.size(); i += 4) {
+        names << lines[i] + QLatin1Char('|') + lines[i + 2];
+    }
+    return names;
+}
+
+// The batch quorvash-names prints at kClock for the kind and gender, one line a name as the list
+// shows its three lines: "name|script|meaning", the meaning with " · House GLOSS" as the text
+// format prints it.
+QStringList ToolLines(const QString& kind, const QString& gender) {
+    const QStringList options{"--at", "12:34:56.789", "--kind", kind, "--gender", gender};
+    const QString json =
+        RunProgram(QStringLiteral(QUORVASH_NAMES), options + QStringList{"--format", "json"});
+    const QStringList text = ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES), options));
+    QStringList lines;
+    const QStringList objects = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const QJsonObject name = QJsonDocument::fromJson(objects[i].toUtf8()).object();
+        const QString house = name[QLatin1String("house")].toString();
+        const QString meaning =
+            name[QLatin1String("meaning")].toString() +
+            (house.isEmpty()
+                 ? QString()
+                 : QStringLiteral(" · House ") + name[QLatin1String("house_gloss")].toString());
+        // The two formats agree.
+        if (text.value(i) != name[QLatin1String("name")].toString() + '|' + meaning) {
+            return {QStringLiteral("text and json differ: ") + text.value(i)};
+        }
+        lines << name[QLatin1String("name")].toString() + '|' +
+                     name[QLatin1String("script")].toString() + '|' + meaning;
+    }
+    return lines;
+}
+
+// The list's names as "name|script|meaning", four lines a name.
+QStringList ListLines() {
+    QStringList names;
+    const QStringList lines = List()->toPlainText().split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 3 < lines.size(); i += 4) {
+        names << lines[i] + '|' + lines[i + 1] + '|' + lines[i + 2];
+        if (!lines[i + 3].isEmpty()) {
+            names << QStringLiteral("no gap after ") + lines[i];
+        }
+    }
+    return names;
+}
+
+// The lines the window shows for an entry, script on, as Lines() holds them.
+void Expect(std::vector<TLine>& lines, std::size_t at, const quorvash::TNameEntry& entry) {
+    using quorvash::ui::NameLineText;
+    using quorvash::ui::TNameLine;
+    lines[at].text = NameLineText(entry, TNameLine::Name);
+    lines[at + 1].text = NameLineText(entry, TNameLine::Script);
+    lines[at + 2].text = NameLineText(entry, TNameLine::Meaning);
+}
+
+const char* const kUntaggedSet = "prefix\t0\tKor\t(Rock)\nprefix\t1\tVa\t(River)\n"
+                                 "suffix\t0\tdun\t(Hill)\nsuffix\t1\tmir\t(Sea)\n";
+
 } // namespace
 
 namespace QTest {
@@ -308,6 +390,7 @@ private slots:
     void markAsUsedFailureIsShown();
     void nameSetApplyFromTheNextGenerate();
     void openSetFile();
+    void marksChangeNoOutput_data();
     void marksChangeNoOutput();
     void failedReplaceLeavesTheList_data();
     void failedReplaceLeavesTheList();
@@ -323,6 +406,12 @@ private slots:
     void nameSetTitlesShowAsPlainText();
     void builtInSetTicksTheFileOfItsRows_data();
     void builtInSetTicksTheFileOfItsRows();
+    void kindAndGenderAsTheToolPrints_data();
+    void kindAndGenderAsTheToolPrints();
+    void newHouseNameAndNewEnding_data();
+    void newHouseNameAndNewEnding();
+    void genderGreyedForAnUntaggedSet();
+    void commandLineChoosesKindAndGender();
 
 private:
     QTemporaryDir home_;
@@ -365,6 +454,7 @@ void TestListMenu::init() {
     if (!quorvash::WindowSet().Path.empty()) {
         quorvash::ChooseWindowSet("elvish");
     }
+    quorvash::ChooseWindowOptions({});
 }
 
 void TestListMenu::cleanup() {
@@ -391,8 +481,9 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (qsizetype i = last + 1; i < actions.size(); ++i) {
         ours << actions[i]->text();
     }
-    QCOMPARE(ours, (QStringList{"Name Set", "New Name Here", "New Ending", "Copy Name",
-                                "Copy Replay Command", "Mark as Used"}));
+    QCOMPARE(ours,
+             (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
+                          "New House Name", "Copy Name", "Copy Replay Command", "Mark as Used"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
@@ -839,10 +930,22 @@ void TestListMenu::openSetFile() {
     errors_.clear();
 }
 
+void TestListMenu::marksChangeNoOutput_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("given names") << "given";
+    QTest::addRow("full names, a house redrawn") << "full";
+    QTest::addRow("houses, a house redrawn") << "house";
+}
+
 void TestListMenu::marksChangeNoOutput() {
+    QFETCH(QString, kind);
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    ChooseOptions(kind, QStringLiteral("f"));
     Generate(kClock);
     Use("new-name-here", 4);
+    if (kind != QLatin1String("given")) {
+        Use("new-house-name", 8);
+    }
     const QTextDocument& marked = *List()->document();
     // A clone has the same lines, faces and sizes, and none of the marks.
     const std::unique_ptr<QTextDocument> plain(marked.clone());
@@ -1163,6 +1266,192 @@ void TestListMenu::builtInSetTicksTheFileOfItsRows() {
         }
     }
     QCOMPARE(checked, ticked.isEmpty() ? QStringList{} : QStringList{ticked});
+}
+
+void TestListMenu::kindAndGenderAsTheToolPrints_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("gender");
+    for (const char* kind : {"given", "full", "house"}) {
+        for (const char* gender : {"any", "f", "m"}) {
+            QTest::addRow("%s %s", kind, gender) << kind << gender;
+        }
+    }
+}
+
+// Chosen in the menus, a kind and gender apply from the next Generate; the batch is the tool's,
+// the replay command reprints it, Mark as Used writes the whole name.
+void TestListMenu::kindAndGenderAsTheToolPrints() {
+    QFETCH(QString, kind);
+    QFETCH(QString, gender);
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    Generate(kClock);
+    const QString plain = List()->toPlainText();
+    ChooseOptions(kind, gender);
+    QCOMPARE(List()->toPlainText(), plain); // the batch shown is not redrawn
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    const QStringList kinds{"given", "full", "house"};
+    const QStringList genders{"any", "f", "m"};
+    QCOMPARE(Ticked(menu, "name-kind"),
+             QStringList{
+                 QStringList({"Given Name", "Full Name", "House Name"}).at(kinds.indexOf(kind))});
+    QCOMPARE(Ticked(menu, "gender"),
+             QStringList{
+                 QStringList({"Any Gender", "Feminine", "Masculine"}).at(genders.indexOf(gender))});
+    QVERIFY(Entry(menu, "gender")->isEnabled()); // the built-in set is tagged
+    menu->close();
+
+    Generate(kClock);
+    const QStringList expected = ToolLines(kind, gender);
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(ListLines(), expected);
+    if (kind == QLatin1String("given") && gender == QLatin1String("any")) {
+        // Given names for any gender are the names there always were.
+        QCOMPARE(List()->toPlainText(), plain);
+    }
+
+    Use("copy-replay-command", 4);
+    const QString command = QApplication::clipboard()->text();
+    QCOMPARE(
+        command,
+        QStringLiteral("quorvash-names --at 12:34:56.789") +
+            (kind == QLatin1String("given") ? QString() : QStringLiteral(" --kind ") + kind) +
+            (gender == QLatin1String("any") ? QString() : QStringLiteral(" --gender ") + gender));
+    QCOMPARE(ToolNames(RunInShell(command)), ListNamesWithScript());
+
+    const QString used = home_.filePath(QStringLiteral("data/quorvash/used.txt"));
+    QFile::remove(used);
+    Use("mark-as-used", 5);
+    QCOMPARE(ReadFile(used), Line(4).text().toUtf8() + '\n');
+    QVERIFY(kind != QLatin1String("full") || Line(4).text().contains(QLatin1Char(' ')));
+    QFile::remove(used);
+}
+
+void TestListMenu::newHouseNameAndNewEnding_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("gender");
+    QTest::addRow("full, feminine")
+        << int(quorvash::TNameKind::Full) << int(quorvash::TGender::Feminine);
+    QTest::addRow("full, any") << int(quorvash::TNameKind::Full) << int(quorvash::TGender::Any);
+    QTest::addRow("house") << int(quorvash::TNameKind::House) << int(quorvash::TGender::Any);
+    QTest::addRow("given, masculine")
+        << int(quorvash::TNameKind::Given) << int(quorvash::TGender::Masculine);
+}
+
+// New House Name draws only the house anew, New Ending only the given name's ending, New Name
+// Here a name of the name's own kind and gender: each one Undo step, and the marks still know
+// the name's parts after Undo and Redo, whatever has been chosen since.
+void TestListMenu::newHouseNameAndNewEnding() {
+    QFETCH(int, kind);
+    QFETCH(int, gender);
+    const quorvash::TNameOptions options{quorvash::TNameKind(kind), quorvash::TGender(gender)};
+    const bool hasGiven = options.Kind != quorvash::TNameKind::House;
+    const bool hasHouse = options.Kind != quorvash::TNameKind::Given;
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    quorvash::ChooseWindowOptions(options);
+    Generate(kClock);
+    quorvash::ChooseWindowOptions({}); // later choices leave the names shown as they are
+    const quorvash::TNameBatch batch =
+        quorvash::GenerateBatch(quorvash::CurrentSet(), kClock, options);
+    const quorvash::TNameDraws draws(quorvash::CurrentSet(), options);
+    const std::vector<TLine> before = Lines();
+    std::vector<TLine> expected = before;
+    Expect(expected, 8, batch[2]);
+    QCOMPARE(Lines(), expected);
+
+    QMenu* menu = OpenMenu(TWay::RightButton, 8);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(Entry(menu, "new-house-name")->isEnabled(), hasHouse);
+    QCOMPARE(Entry(menu, "new-ending")->isEnabled(), hasGiven);
+    menu->close();
+
+    quorvash::TNameEntry rehoused = batch[2];
+    if (hasHouse) {
+        quorvash::TRandomSource next = quorvash::RandomSource();
+        draws.ComposeHouse(next, rehoused);
+        Use("new-house-name", 10);
+        Expect(expected, 8, rehoused);
+        QCOMPARE(Lines(), expected);
+        QVERIFY(Lines()[8].text != before[8].text);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Lines(), before);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Lines(), expected);
+    }
+    if (hasGiven) {
+        // The ending anew over the rows of the name's gender; the house (the new one) kept.
+        quorvash::TRandomSource source;
+        source.SetState(kClock);
+        quorvash::TNameEntry old;
+        quorvash::TFirstElement first;
+        for (int i = 0; i < 3; ++i) {
+            draws.Compose(source, old, first);
+        }
+        quorvash::TNameEntry ended = rehoused;
+        quorvash::TRandomSource next = quorvash::RandomSource();
+        quorvash::ComposeNewEndingFrom(
+            next, quorvash::GivenNameRows(quorvash::CurrentSet(), options.Gender), old.Pattern,
+            old.NameText.substr(0, first.NameEnd), old.MeaningText.substr(0, first.MeaningEnd),
+            ended);
+        Use("new-ending", 9);
+        const std::vector<TLine> rehousedLines = expected;
+        Expect(expected, 8, ended);
+        QCOMPARE(Lines(), expected);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Lines(), rehousedLines);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(Lines(), expected);
+    }
+    // A new name in the place of the first, of its kind and gender.
+    quorvash::TNameEntry fresh;
+    quorvash::TRandomSource next = quorvash::RandomSource();
+    draws.Compose(next, fresh);
+    Use("new-name-here", 0);
+    Expect(expected, 0, fresh);
+    QCOMPARE(Lines(), expected);
+}
+
+// For a set without f or m tags the Gender submenu is greyed and says why; for a tagged set it
+// is there to choose.
+void TestListMenu::genderGreyedForAnUntaggedSet() {
+    const QString reason = QStringLiteral("This set has no feminine or masculine names");
+    const QString file = home_.filePath(QStringLiteral("untagged.tsv"));
+    WriteFile(file, kUntaggedSet);
+    quorvash::ChooseWindowSet(file.toStdString());
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QAction* gender = Entry(menu, "gender");
+    QVERIFY(!gender->isEnabled());
+    QCOMPARE(gender->toolTip(), reason);
+    QCOMPARE(gender->statusTip(), reason);
+    QCOMPARE(gender->menu()->accessibleDescription(), reason);
+    QVERIFY(Entry(menu, "name-kind")->isEnabled());
+    menu->close();
+
+    quorvash::ChooseWindowSet("elvish");
+    menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    gender = Entry(menu, "gender");
+    QVERIFY(gender->isEnabled());
+    QVERIFY(gender->toolTip() != reason);
+    QCOMPARE(gender->menu()->accessibleDescription(), QString());
+}
+
+// `quorvash --kind full --gender f` starts with those chosen, as main() reads its command line.
+void TestListMenu::commandLineChoosesKindAndGender() {
+    const char* argv[] = {"quorvash", "-platform", "offscreen", "--kind", "full", "--gender", "f"};
+    const quorvash::TCommandLine line = quorvash::ReadCommandLine(7, argv);
+    QCOMPARE(int(line.Action), int(quorvash::TStartAction::Run));
+    quorvash::ChooseFromCommandLine(line);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QCOMPARE(Ticked(menu, "name-kind"), QStringList{"Full Name"});
+    QCOMPARE(Ticked(menu, "gender"), QStringList{"Feminine"});
+    menu->close();
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    Generate(kClock);
+    QCOMPARE(ListLines(), ToolLines(QStringLiteral("full"), QStringLiteral("f")));
 }
 
 QTEST_MAIN(TestListMenu)

@@ -89,6 +89,7 @@ private slots:
         WriteFile(kFixtures + "/home/quorvash/sets/mine.tsv",
                   "prefix\t0\tMo\t(Mine)\nsuffix\t0\t-na\t(Own)\n");
         WriteFile(kFixtures + "/unicode.tsv", kUnicodeSet);
+        WriteFile(kFixtures + "/masculine.tsv", "prefix\t0\tKa\t(A)\nsuffix\t0\t-ra\t(B)\tm\n");
         WriteFile(kFixtures + "/column.tsv", "\x1b[2Jprefix\t0\tA\t(A)\n");
         WriteFile(kFixtures + "/my.tsv",
                   QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n") + QByteArray(9, '\n') +
@@ -125,6 +126,24 @@ private slots:
                                      "--set dwarvish";
         QTest::newRow("twice") << QStringList{"--set", "elvish", "--set", "mine"}
                                << "quorvash: --set is given twice; the window uses one set";
+        QTest::newRow("unknown kind")
+            << QStringList{"--kind", "family"}
+            << "quorvash: --kind 'family': unknown kind of name; write --kind given|full|house; "
+               "see 'quorvash --help'";
+        QTest::newRow("unknown gender")
+            << QStringList{"--gender=x"}
+            << "quorvash: --gender 'x': unknown gender; write --gender any|f|m; see 'quorvash "
+               "--help'";
+        QTest::newRow("kind twice")
+            << QStringList{"--kind", "full", "--kind=house"}
+            << "quorvash: --kind is given twice; give it once; see 'quorvash --help'";
+        QTest::newRow("kind without a value")
+            << QStringList{"--kind"}
+            << "quorvash: missing value after '--kind'; see 'quorvash --help'";
+        QTest::newRow("a gender the set has no rows for")
+            << QStringList{"--set", kFixtures + "/masculine.tsv", "--gender", "f"}
+            << "quorvash: masculine: the suffix table has no row for a feminine given name (one "
+               "tagged f or untagged, and not house)";
         AddHostileRows();
     }
     void badSetStopsTheProgram() {
