@@ -135,16 +135,16 @@ bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
     Empty(out);
     TGapMeter gaps;
     const auto t0 = Clock::now();
-    quorvash::platform::PrintDocument(doc, quorvash::platform::ThroughTheSpooler,
-                                      {{},
-                                       [] { return false; },
-                                       [](const std::exception_ptr& error) {
-                                           if (error) {
-                                               quorvash::platform::RunCommand(
-                                                   [&] { std::rethrow_exception(error); });
-                                           }
-                                       }});
-    while (quorvash::platform::PrintingInProgress()) {
+    quorvash::output::PrintDocument(doc, quorvash::output::ThroughTheSpooler,
+                                    {{},
+                                     [] { return false; },
+                                     [](const std::exception_ptr& error) {
+                                         if (error) {
+                                             quorvash::platform::RunCommand(
+                                                 [&] { std::rethrow_exception(error); });
+                                         }
+                                     }});
+    while (quorvash::output::PrintingInProgress()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     const auto t1 = Clock::now();
@@ -166,15 +166,15 @@ bool PrintOnce(const QTextDocument& doc, QDir& out, TRun& run) {
 TRun PrintLocally(const QTextDocument& doc, const QString& file) {
     TGapMeter gaps;
     const auto t0 = Clock::now();
-    quorvash::platform::PrintDocument(doc,
-                                      [&] {
-                                          auto printer =
-                                              std::make_unique<QPrinter>(QPrinter::HighResolution);
-                                          printer->setOutputFormat(QPrinter::PdfFormat);
-                                          printer->setOutputFileName(file);
-                                          return printer;
-                                      },
-                                      {});
+    quorvash::output::PrintDocument(doc,
+                                    [&] {
+                                        auto printer =
+                                            std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                        printer->setOutputFormat(QPrinter::PdfFormat);
+                                        printer->setOutputFileName(file);
+                                        return printer;
+                                    },
+                                    {});
     const double total = Ms(t0, Clock::now());
     return {gaps.Stop(), total, total};
 }

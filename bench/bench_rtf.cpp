@@ -137,9 +137,9 @@ int main(int argc, char** argv) {
 
     QTextDocument batch;
     Batch(batch);
-    const qsizetype batchBytes = quorvash::platform::ToRtf(batch).size();
+    const qsizetype batchBytes = quorvash::document::ToRtf(batch).size();
     const double batchHtml = Time(2001, [&] { (void)batch.toHtml(); });
-    const double batchRtf = Time(2001, [&] { (void)quorvash::platform::ToRtf(batch); });
+    const double batchRtf = Time(2001, [&] { (void)quorvash::document::ToRtf(batch); });
     std::printf("RTF writer (median; bytes = RTF output)\n");
     Report("five-name batch, script ticked", batchRtf, batchBytes, batchHtml);
 
@@ -151,10 +151,10 @@ int main(int argc, char** argv) {
         const qsizetype chars = doc.characterCount();
         const int reps = size >= 10'000'000 ? 5 : size >= 1'000'000 ? 11 : 101;
         qsizetype bytes = 0;
-        const double rtf = Time(reps, [&] { bytes = quorvash::platform::ToRtf(doc).size(); });
+        const double rtf = Time(reps, [&] { bytes = quorvash::document::ToRtf(doc).size(); });
         const double html = Time(std::max(3, reps / 4), [&] { (void)doc.toHtml(); });
         TDiscard discard;
-        const double streamed = Time(reps, [&] { quorvash::platform::WriteRtf(doc, discard); });
+        const double streamed = Time(reps, [&] { quorvash::document::WriteRtf(doc, discard); });
         qsizetype walked = 0;
         const double walk = Time(reps, [&] { walked += Walk(doc); });
         const double perChar = rtf / static_cast<double>(chars) * 1e9;
@@ -178,13 +178,13 @@ int main(int argc, char** argv) {
     // A whole save: dialog aside, what pressing Save costs for a batch.
     QTemporaryDir dir(QDir::tempPath() + "/quorvash-bench-save-XXXXXX");
     const QString path = dir.filePath("batch.rtf");
-    const QByteArray bytes = quorvash::platform::ToRtf(batch);
+    const QByteArray bytes = quorvash::document::ToRtf(batch);
     const double plain = Time(201, [&] {
         QFile f(dir.filePath("plain.rtf"));
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(bytes);
     });
-    const double save = Time(201, [&] { quorvash::platform::SaveRtfFile(batch, path); });
+    const double save = Time(201, [&] { quorvash::output::SaveRtfFile(batch, path); });
     std::printf("\nSave of the batch, end to end (temp file, fsync, rename) in %s\n",
                 qPrintable(dir.path()));
     std::printf("%-34s %10.3f ms  (plain unsynced write of the same %lld B: %.3f ms, %.1fx)\n",
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     // A 10 MB pasted list, end to end, the way the window saves it.
     QTextDocument big;
     Pasted(big, 10'000'000);
-    const qsizetype bigBytes = quorvash::platform::ToRtf(big).size();
+    const qsizetype bigBytes = quorvash::document::ToRtf(big).size();
     std::printf("\nSave of a pasted list of %lld characters, %lld B of RTF, end to end "
                 "(built, written, fsync), 7 runs each\n",
                 static_cast<long long>(big.characterCount()), static_cast<long long>(bigBytes));
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             const auto t0 = Clock::now();
             last = t0;
-            quorvash::platform::SaveRtfFile(big, bigPath);
+            quorvash::output::SaveRtfFile(big, bigPath);
             const auto t1 = Clock::now();
             gap = std::max(gap, std::chrono::duration<double>(t1 - last).count());
             seconds.push_back(std::chrono::duration<double>(t1 - t0).count());
@@ -265,10 +265,10 @@ int main(int argc, char** argv) {
             ::link(QFile::encodeName(huge).constData(), QFile::encodeName(hugeTwin).constData());
         }
         const auto t0 = Clock::now();
-        quorvash::platform::SaveRtfBytes(bytes, huge);
+        quorvash::output::SaveRtfBytes(bytes, huge);
         overHuge.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    const double overSmall = Time(21, [&] { quorvash::platform::SaveRtfBytes(bytes, path); });
+    const double overSmall = Time(21, [&] { quorvash::output::SaveRtfBytes(bytes, path); });
     std::printf("\nThe batch (%lld B) over a 3 GiB sparse hard-linked file, in place, 21 runs\n",
                 static_cast<long long>(bytes.size()));
     std::printf("%-34s %10.3f ms  (over a small file of its own: %.3f ms, %.2fx)\n",

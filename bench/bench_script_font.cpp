@@ -24,7 +24,7 @@
 #include <cstring>
 #include <vector>
 
-using namespace quorvash::platform;
+using namespace quorvash;
 
 namespace {
 
@@ -32,15 +32,15 @@ constexpr const char* kModes[] = {"families", "hasFamily", "fontinfo", "register
 
 bool Ask(const char* mode) {
     if (std::strcmp(mode, "families") == 0) {
-        return QFontDatabase::families().contains(kScriptFace);
+        return QFontDatabase::families().contains(document::kScriptFace);
     }
     if (std::strcmp(mode, "hasFamily") == 0) {
-        return QFontDatabase::hasFamily(kScriptFace);
+        return QFontDatabase::hasFamily(document::kScriptFace);
     }
     if (std::strcmp(mode, "fontinfo") == 0) {
-        return QFontInfo(QFont(kScriptFace)).family() == kScriptFace;
+        return QFontInfo(QFont(document::kScriptFace)).family() == document::kScriptFace;
     }
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     return true;
 }
 
@@ -55,7 +55,7 @@ int RunChild(int argc, char* argv[], const char* mode) {
     bool found = Ask(mode);
     const qint64 ask = timer.nsecsElapsed();
     if (std::strcmp(mode, "register") == 0) {
-        found = HasScriptFace();
+        found = document::HasScriptFace();
     }
     qint64 warm = 0;
     if (std::strcmp(mode, "register") != 0) {

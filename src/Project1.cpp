@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     // flight stops and leaves the old file and no temporary file behind, the windows are
     // destroyed.
     quorvash::platform::EndOnQuitSignals(app, [] {
-        quorvash::platform::AbandonSaves();
+        quorvash::output::AbandonSaves();
         QCoreApplication::quit();
     });
 
@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     QApplication::setApplicationVersion(QString::fromLatin1(quorvash::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(quorvash::kAppId));
-    quorvash::platform::SetUpFonts();
+    quorvash::document::SetUpFonts();
 
     // What the first sight of the main window does not need comes after its first paint: the
     // dialogs, the script face (first used by a batch) and the window icon, which is drawn from
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
     frmMain->setWindowIcon(QIcon());
     AfterFirstPaint([icon] {
         frmMain->setWindowIcon(icon);
-        quorvash::platform::RegisterScriptFont();
+        quorvash::document::RegisterScriptFont();
         CreateDialogs();
     });
     frmMain->show();
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
     DestroyForms();
     // A print given up while its thread was stuck in a call that never returns: the program
     // ends all the same, without the exit handlers that thread might still be using.
-    if (!quorvash::platform::PrintThreadsEnded(quorvash::platform::kWithdrawGrace)) {
+    if (!quorvash::output::PrintThreadsEnded(quorvash::output::kWithdrawGrace)) {
         std::fflush(nullptr);
         std::_Exit(result);
     }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 void SetUpFonts() {
     // The same look-up in the family list as the script face's check: hasFamily() would run
@@ -64,4 +64,4 @@ void RegisterScriptFont() {
     }
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 // The faces the list asks for by name; documents and saved files keep these names.
 inline const QString kListFace = QStringLiteral("Comic Sans MS");
@@ -38,4 +38,4 @@ int RegisterBundledScriptFont(const QString& path = kBundledScriptFont);
 // is registered. Call once after the application object exists, before any window is made.
 void RegisterScriptFont();
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

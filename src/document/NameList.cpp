@@ -14,7 +14,7 @@
 #include <QTextEdit>
 #include <cmath>
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 int FormatPoints(const QTextCharFormat& format) {
     return TwentiethsToPoints(static_cast<int>(std::lround(format.fontPointSize() * 20.0)));
@@ -210,7 +210,7 @@ void TNameList::AddLine(const QString& text) {
     cursor.endEditBlock();
     const QTextBlock line = cursor.block().previous();
     if (!cursor.atEnd() || !line.isValid() || line.text() != text) {
-        throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+        throw platform::TQuorvashError(QStringLiteral("RichEdit line insertion error"));
     }
     // A caret at the end moves on with the text and takes the new line's attributes from the
     // empty block after it; one the user left elsewhere is brought to the end. A new list
@@ -258,7 +258,7 @@ void TNameList::PlaceLine(const QString& text) {
         last_.setUserData(new TLineMarks{{mark_}});
     }
     if (last_.text() != text) {
-        throw TQuorvashError(QStringLiteral("RichEdit line insertion error"));
+        throw platform::TQuorvashError(QStringLiteral("RichEdit line insertion error"));
     }
 }
 
@@ -323,4 +323,4 @@ void TNameList::SetMenuEntries(MenuEntries entries) {
     entries_ = std::move(entries);
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

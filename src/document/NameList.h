@@ -17,7 +17,7 @@
 class QMenu;
 class QTextEdit;
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 // The name list's text operations on a QTextEdit: the insertion point's attributes with their
 // pixel heights held as whole points, and lines added at the end. The attributes are held here
@@ -144,4 +144,4 @@ private:
 // The whole points a character format holds, as the list reads them (twentieths, truncated).
 int FormatPoints(const QTextCharFormat& format);
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

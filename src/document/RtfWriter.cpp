@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 namespace {
 
@@ -455,4 +455,4 @@ QByteArray ToRtf(const QTextDocument& document, const TBetweenChunks& between) {
     return bytes;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

@@ -8,7 +8,7 @@
 class QIODevice;
 class QTextDocument;
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 // Writes `document` as one Rich Text Format document: a font table of the faces used and a
 // colour table of the colours, then one paragraph per line with its runs' faces, sizes in
@@ -29,4 +29,4 @@ bool WriteRtf(const QTextDocument& document, QIODevice& device, const TBetweenCh
 // The same document as bytes; empty when `between` stopped it.
 QByteArray ToRtf(const QTextDocument& document, const TBetweenChunks& between = {});
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

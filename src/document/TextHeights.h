@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace quorvash::platform {
+namespace quorvash::document {
 
 // number × numerator / denominator rounded to the nearest integer, halves away from zero,
 // with a 64-bit intermediate; -1 when the denominator is 0 or the result does not fit an int.
@@ -42,4 +42,4 @@ constexpr int TwentiethsToPoints(int twentieths) {
     return twentieths / 20;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::document

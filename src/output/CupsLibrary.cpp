@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <string>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -83,10 +83,11 @@ TLoaded Load() {
 const TCupsLibrary& Cups(const QString& message) {
     static const TLoaded loaded = Load(); // thread-safe, once
     if (!loaded.problem.empty()) {
-        throw TQuorvashError(message, QStringLiteral("The print library cannot be loaded: %1")
-                                          .arg(QString::fromStdString(loaded.problem)));
+        throw platform::TQuorvashError(message,
+                                       QStringLiteral("The print library cannot be loaded: %1")
+                                           .arg(QString::fromStdString(loaded.problem)));
     }
     return loaded.functions;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cups/cups.h>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // The libcups functions Print uses. libcups is opened on the first Print rather than linked:
 // linked, it and the thirty libraries it brings (TLS, Kerberos, service discovery) would load at
@@ -54,4 +54,4 @@ struct TCupsLibrary {
 // function, throws TQuorvashError with `message` and the loader's reason.
 const TCupsLibrary& Cups(const QString& message);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -24,8 +24,8 @@ namespace {
 constexpr auto kLockWait = std::chrono::seconds(2);
 
 [[noreturn]] void Fail(const char* what, const QString& shownPath, int error) {
-    throw TQuorvashError(QString::fromLatin1(what).arg(shownPath),
-                         QString::fromLocal8Bit(std::strerror(error)));
+    throw platform::TQuorvashError(QString::fromLatin1(what).arg(shownPath),
+                                   QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // Two programs adding a line at once would write at the same end: each takes the file's lock
@@ -96,12 +96,12 @@ void AppendLine(const QByteArray& line, const QString& path) {
         fail(errno);
     }
     if (!S_ISREG(st.st_mode)) {
-        throw TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
-                             QStringLiteral("It is not a regular file."));
+        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
+                                       QStringLiteral("It is not a regular file."));
     }
     if (!Lock(fd.Get())) {
-        throw TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
-                             QStringLiteral("Another program is writing the file."));
+        throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
+                                       QStringLiteral("Another program is writing the file."));
     }
     // Its size once it is ours: another append may have ended just before.
     if (::fstat(fd.Get(), &st) != 0) {
@@ -145,4 +145,4 @@ void AppendLine(const QByteArray& line, const QString& path) {
     }
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

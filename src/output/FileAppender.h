@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // Adds `line` (one line with its line break) at the end of the file `path`, making the file and
 // its missing folders: the whole line or nothing of it, a last line without its line break
@@ -14,4 +14,4 @@ namespace quorvash::platform {
 // when the line cannot be added; the detail is the system's reason.
 void AppendLine(const QByteArray& line, const QString& path);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

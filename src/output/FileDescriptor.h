@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // An open file descriptor, closed when it goes.
 class TFd {
@@ -34,4 +34,4 @@ private:
     int fd_;
 };
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -159,4 +159,4 @@ int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArr
     return 0;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // The folder part of an absolute path ("/" for a file in the root folder), and its last part.
 QByteArray FolderOf(const QByteArray& path);
@@ -30,4 +30,4 @@ int OpenFolder(const QByteArray& folder);
 // without following a link. Returns 0 or the errno.
 int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArray& name);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

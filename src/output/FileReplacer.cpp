@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -37,7 +37,8 @@ QString Reason(int error) {
 }
 
 [[noreturn]] void CannotCreate(const QString& shownPath, int error) {
-    throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath), Reason(error));
+    throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath),
+                                   Reason(error));
 }
 
 // `loss`, when given, says that the file was changed and its old content could not be put
@@ -52,7 +53,7 @@ QString Reason(int error) {
     if (!loss.isEmpty()) {
         reason += ". " + loss;
     }
-    throw TQuorvashError(QStringLiteral("Failed to Save Stream"), reason);
+    throw platform::TQuorvashError(QStringLiteral("Failed to Save Stream"), reason);
 }
 
 // Writes all of `bytes` from the descriptor's position. A descriptor that would block (a full
@@ -335,8 +336,8 @@ int Reserve(int fd, off_t oldSize, off_t newSize) {
 void WriteInPlace(const QByteArray& rtf, int fd, bool readable, const QString& shownPath,
                   const TReplaceOptions& options) {
     if (!LockForWriting(fd, options)) {
-        throw TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath),
-                             QStringLiteral("Another program is writing the file."));
+        throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath),
+                                       QStringLiteral("Another program is writing the file."));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -501,4 +502,4 @@ void ReplaceFile(const QByteArray& rtf, const QString& path, const TReplaceOptio
     }
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <functional>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // What the one asking for a replacement lends it while it runs.
 struct TReplaceOptions {
@@ -28,4 +28,4 @@ void ReplaceFile(const QByteArray& bytes, const QString& path, const TReplaceOpt
 // Throws the error a stopped replacement throws.
 [[noreturn]] void SaveStopped();
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <memory>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -121,7 +121,7 @@ void CheckPaperHoldsALine(const QTextDocument& copy, QPaintDevice& device, const
         needs.append(QStringLiteral("its tallest line needs %1 points of height")
                          .arg(points(tallest, true)));
     }
-    throw TQuorvashError(
+    throw platform::TQuorvashError(
         PaperTooSmall(),
         QStringLiteral("The paper %1 (%2) can be printed on over %3 × %4 points, too little for "
                        "the list: %5")
@@ -136,11 +136,11 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
     // The printer's own minimum margins: exactly the area it can draw, nothing added by us.
     const QPageLayout pageLayout = printer.pageLayout();
     if (!printer.setPageMargins(pageLayout.minimumMargins(), pageLayout.units())) {
-        throw TQuorvashError(NoPrintableArea());
+        throw platform::TQuorvashError(NoPrintableArea());
     }
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     if (page.isEmpty()) {
-        throw TQuorvashError(NoPrintableArea());
+        throw platform::TQuorvashError(NoPrintableArea());
     }
     // The list's own document stays as it is on screen: the copy is laid out for the printer.
     const std::unique_ptr<QTextDocument> copy(document.clone());
@@ -148,7 +148,7 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
                          QStringLiteral("the printer's"));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        throw TQuorvashError(NotStarted());
+        throw platform::TQuorvashError(NotStarted());
     }
     try {
         PaintPages(*copy, printer, painter, page, [](int, int) {
@@ -161,7 +161,7 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer) {
         throw;
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        throw TQuorvashError(NotHandedOver());
+        throw platform::TQuorvashError(NotHandedOver());
     }
 }
 
@@ -169,4 +169,4 @@ bool PrintingOnPrinter() {
     return printingDirectly;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

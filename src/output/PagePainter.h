@@ -15,7 +15,7 @@
 
 class QPrinter;
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // Lays `copy` out for `device` over `page` (device pixels, from the printable area's corner)
 // and paints it page after page. Between pages `pageDone(done, pages)` runs; when it returns
@@ -37,7 +37,7 @@ int PaintPages(QTextDocument& copy, QPagedPaintDevice& device, QPainter& painter
     }
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !device.newPage()) {
-            throw TQuorvashError(NotHandedOver());
+            throw platform::TQuorvashError(NotHandedOver());
         }
         const QRectF clip(0, i * page.height(), page.width(), page.height());
         painter.save();
@@ -70,4 +70,4 @@ void PrintOnPrinter(const QTextDocument& document, QPrinter& printer);
 // True while PrintOnPrinter runs.
 bool PrintingOnPrinter();
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // The messages a print ends with, whichever part of it fails.
 inline QString NoPrinter() {
@@ -27,4 +27,4 @@ inline QString PaperTooSmall() {
     return QStringLiteral("The paper is too small to print the list on");
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

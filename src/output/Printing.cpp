@@ -28,7 +28,7 @@
 #include <mutex>
 #include <utility>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -241,16 +241,16 @@ private:
             writer.setResolution(1200);
             writer.setTitle(QString());
             if (!writer.setPageLayout(paper.layout)) {
-                throw TQuorvashError(NoPrintableArea());
+                throw platform::TQuorvashError(NoPrintableArea());
             }
             const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
             if (page.isEmpty()) {
-                throw TQuorvashError(NoPrintableArea());
+                throw platform::TQuorvashError(NoPrintableArea());
             }
             CheckPaperHoldsALine(copy, writer, page, paper.name, paper.source);
             QPainter painter;
             if (!painter.begin(&writer)) {
-                throw TQuorvashError(NotStarted());
+                throw platform::TQuorvashError(NotStarted());
             }
             PaintPages(copy, writer, painter, page, [&shared](int done, int pages) {
                 shared.pagesDone = done;
@@ -258,7 +258,7 @@ private:
                 return !shared.cancelled;
             });
             if (!painter.end()) {
-                throw TQuorvashError(NotStarted());
+                throw platform::TQuorvashError(NotStarted());
             }
         }
         return pdf.data();
@@ -289,21 +289,23 @@ private:
         }
         const qint64 limit = qint64{kHandOverSeconds} * 1000;
         if (layingOut && sinceSign_.elapsed() > limit) {
-            Stop(std::make_exception_ptr(TQuorvashError(
+            Stop(std::make_exception_ptr(platform::TQuorvashError(
                 NotStarted(),
                 QStringLiteral("No page was laid out for %1 seconds, so the print was given up")
                     .arg(kHandOverSeconds))));
         } else if (!layingOut && waited_ > limit) {
             Stop(std::make_exception_ptr(
                 shared_->laidOut
-                    ? TQuorvashError(NotHandedOver(),
-                                     QStringLiteral("The print spooler had not taken the whole job "
-                                                    "after %1 seconds, so it was withdrawn")
-                                         .arg(kHandOverSeconds))
-                    : TQuorvashError(NoPrinter(),
-                                     QStringLiteral("The print spooler had not finished answering "
-                                                    "after %1 seconds, so the print was given up")
-                                         .arg(kHandOverSeconds))));
+                    ? platform::TQuorvashError(
+                          NotHandedOver(),
+                          QStringLiteral("The print spooler had not taken the whole job "
+                                         "after %1 seconds, so it was withdrawn")
+                              .arg(kHandOverSeconds))
+                    : platform::TQuorvashError(
+                          NoPrinter(),
+                          QStringLiteral("The print spooler had not finished answering "
+                                         "after %1 seconds, so the print was given up")
+                              .arg(kHandOverSeconds))));
         }
     }
 
@@ -411,7 +413,7 @@ std::unique_ptr<QPrinter> ThroughTheSpooler() {
 void PrintDocument(const QTextDocument& document, const PrinterSource& source,
                    TPrintCallbacks callbacks) {
     if (PrintingInProgress()) {
-        throw TQuorvashError(QStringLiteral("Printing in progress"));
+        throw platform::TQuorvashError(QStringLiteral("Printing in progress"));
     }
     if (const std::unique_ptr<QPrinter> printer = source()) {
         PrintOnPrinter(document, *printer);
@@ -429,4 +431,4 @@ bool PrintThreadsEnded(std::chrono::milliseconds grace) {
     return threadsRunning == 0;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -10,7 +10,7 @@
 
 class QTextDocument;
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // Gives the printer a print job goes to. The window holds one; tests may put their own in its
 // place (e.g. a printer writing a PDF file), which is then printed to directly. A source that
@@ -81,4 +81,4 @@ bool PrintingInProgress();
 // then end without running its exit handlers, which that thread might still be using.
 bool PrintThreadsEnded(std::chrono::milliseconds grace);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -10,7 +10,7 @@
 
 // The save service: the RTF built and the file replaced, with the caller's hooks between the
 // steps.
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -52,7 +52,7 @@ void SaveRtfFile(const QTextDocument& document, const QString& path, const TSave
     QByteArray rtf;
     for (int attempt = 0; attempt < 3 && rtf.isEmpty(); ++attempt) {
         const int revision = document.revision();
-        rtf = ToRtf(document, [&] {
+        rtf = document::ToRtf(document, [&] {
             options.betweenSlices();
             return document.revision() == revision && !options.shouldStop();
         });
@@ -61,7 +61,7 @@ void SaveRtfFile(const QTextDocument& document, const QString& path, const TSave
         }
     }
     if (rtf.isEmpty()) {
-        rtf = ToRtf(document);
+        rtf = document::ToRtf(document);
     }
     options.betweenSlices();
     ReplaceFile(rtf, path, options);
@@ -71,4 +71,4 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path, const TSaveHooks& 
     ReplaceFile(rtf, path, OptionsFor(hooks));
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -9,7 +9,7 @@
 
 class QTextDocument;
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // What the one asking for a save lends it while it runs. The save knows no window: a caller
 // with one lets it repaint from betweenSlices and says from shouldStop that it was closed.
@@ -61,4 +61,4 @@ void SetStallLimit(std::chrono::milliseconds limit);
 // or from a slot it runs.
 void AbandonSaves();
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

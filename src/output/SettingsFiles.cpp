@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -39,12 +39,13 @@ QString Kind(mode_t mode) {
 // Throws unless `info` describes a regular file within the limit.
 void Check(const QByteArray& path, const struct stat& info, const QString& message) {
     if (!S_ISREG(info.st_mode)) {
-        throw TQuorvashError(message, QStringLiteral("%1 is %2, not a regular file, so it was "
-                                                     "not read")
-                                          .arg(Shown(path), Kind(info.st_mode)));
+        throw platform::TQuorvashError(message,
+                                       QStringLiteral("%1 is %2, not a regular file, so it was "
+                                                      "not read")
+                                           .arg(Shown(path), Kind(info.st_mode)));
     }
     if (info.st_size > kSettingsFileLimit) {
-        throw TQuorvashError(
+        throw platform::TQuorvashError(
             message, QStringLiteral("%1 is larger than 1 MB, so it was not read").arg(Shown(path)));
     }
 }
@@ -68,9 +69,9 @@ std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString
     // Non-blocking, should it have become a pipe since: the open then returns at once.
     const TFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const auto unreadable = [&](int error) {
-        return TQuorvashError(message,
-                              QStringLiteral("%1 cannot be read: %2")
-                                  .arg(Shown(path), QString::fromLocal8Bit(std::strerror(error))));
+        return platform::TQuorvashError(
+            message, QStringLiteral("%1 cannot be read: %2")
+                         .arg(Shown(path), QString::fromLocal8Bit(std::strerror(error))));
     };
     if (!fd.Valid()) {
         if (errno == ENOENT) {
@@ -103,7 +104,7 @@ std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString
         }
         used += got;
         if (used > kSettingsFileLimit) {
-            throw TQuorvashError(
+            throw platform::TQuorvashError(
                 message,
                 QStringLiteral("%1 is larger than 1 MB, so it was not read").arg(Shown(path)));
         }
@@ -112,4 +113,4 @@ std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString
     return contents;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

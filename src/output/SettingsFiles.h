@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // The most a settings file (lpoptions, client.conf, papersize) may hold: far more than any of
 // them needs, little enough to read at once.
@@ -24,4 +24,4 @@ bool CheckSettingsFile(const QByteArray& path, const QString& message);
 // cannot be read.
 std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString& message);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

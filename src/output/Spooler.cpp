@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -55,7 +55,7 @@ public:
             if (server_.startsWith(QLatin1Char('/')) && !QFileInfo::exists(server_)) {
                 reason += QStringLiteral(": there is no such socket");
             }
-            throw TQuorvashError(NoPrinter(), reason);
+            throw platform::TQuorvashError(NoPrinter(), reason);
         }
         Lib().httpSetTimeout(http_, 0.25, &TSpooler::KeepWaiting, this);
     }
@@ -262,10 +262,10 @@ public:
     explicit TDestination(TSpooler& spooler) {
         dests_.count = Lib().cupsGetDests2(spooler.Http(), &dests_.all);
         if (spooler.Silent()) {
-            throw TQuorvashError(NoPrinter(), spooler.Reason());
+            throw platform::TQuorvashError(NoPrinter(), spooler.Reason());
         }
         if (dests_.count == 0) {
-            throw TQuorvashError(
+            throw platform::TQuorvashError(
                 NoPrinter(),
                 QStringLiteral("The print spooler (%1) has no printer").arg(spooler.Server()));
         }
@@ -278,11 +278,11 @@ public:
                 Lib().cupsFreeDests(1, named);
             }
             if (spooler.Silent()) {
-                throw TQuorvashError(NoPrinter(), spooler.Reason());
+                throw platform::TQuorvashError(NoPrinter(), spooler.Reason());
             }
         }
         if (dest_ == nullptr) {
-            throw TQuorvashError(NoPrinter(), MissingDefault(spooler));
+            throw platform::TQuorvashError(NoPrinter(), MissingDefault(spooler));
         }
     }
     TDestination(const TDestination&) = delete;
@@ -376,7 +376,7 @@ private:
                             static_cast<int>(kWanted.size()), nullptr, kWanted.data());
         TIpp answer(Lib().cupsDoRequest(spooler.Http(), request, "/"));
         if (answer == nullptr || Lib().cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            throw TQuorvashError(NotStarted(), spooler.Reason());
+            throw platform::TQuorvashError(NotStarted(), spooler.Reason());
         }
         return answer;
     }
@@ -461,14 +461,14 @@ void HandOver(TSpooler& spooler, const TDestination& destination, const TMedia& 
     spooler.Arm();
     const int job = Lib().cupsCreateJob(http, queue, "", options.Count(), options.Options());
     if (job == 0) {
-        throw TQuorvashError(NotHandedOver(), spooler.Reason());
+        throw platform::TQuorvashError(NotHandedOver(), spooler.Reason());
     }
     begun(queue, job);
     const auto withdraw = [&](const QString& reason) {
         WithdrawJob(queue, job);
         begun({}, 0);
         if (!reason.isEmpty()) {
-            throw TQuorvashError(NotHandedOver(), reason);
+            throw platform::TQuorvashError(NotHandedOver(), reason);
         }
     };
     spooler.Arm();
@@ -502,7 +502,7 @@ void WithdrawJob(const QByteArray& queue, int job) {
     try {
         const TSpooler again(never, 1);
         Lib().cupsCancelJob2(again.Http(), queue.constData(), job, 0);
-    } catch (const TQuorvashError&) {
+    } catch (const platform::TQuorvashError&) {
         // The spooler drops a job whose document never came once its time-out passes.
     }
 }
@@ -519,4 +519,4 @@ void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRender
     }
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <functional>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // How long the spooler may keep silent, while it is asked something or handed the job, before
 // the job ends in an error.
@@ -42,4 +42,4 @@ void SpoolToDefaultDestination(const std::atomic<bool>& cancelled, const TRender
 // that cannot be reached drops a job whose document never came once its time-out passes.
 void WithdrawJob(const QByteArray& queue, int job);
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

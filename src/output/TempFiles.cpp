@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 namespace {
 
@@ -114,4 +114,4 @@ int LinkInNew(int dirFd, const QByteArray& temp, const QByteArray& name) {
     return 0;
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <utility>
 
-namespace quorvash::platform {
+namespace quorvash::output {
 
 // A fresh name for a named temporary file of this process's, for folders whose file system has
 // no unnamed ones: ".qv<uid>-<host>-<pid>-<start>-<random>.tmp".
@@ -40,4 +40,4 @@ private:
     QByteArray name_;
 };
 
-} // namespace quorvash::platform
+} // namespace quorvash::output

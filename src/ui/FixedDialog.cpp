@@ -24,7 +24,7 @@ void TFixedDialog::FinishForm(int fontPixels, std::optional<QPoint> firstPositio
     setPalette(colours);
 
     // Forms hold font sizes in whole points only; the dialogs are designed in pixels.
-    QFont face(quorvash::platform::kListFace);
+    QFont face(quorvash::document::kListFace);
     face.setPixelSize(fontPixels);
     setFont(face);
 

@@ -15,7 +15,7 @@
 
 namespace quorvash::ui {
 
-using platform::TNameList;
+using document::TNameList;
 
 namespace {
 

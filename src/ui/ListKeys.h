@@ -7,7 +7,7 @@
 
 class QTextEdit;
 
-namespace quorvash::platform {
+namespace quorvash::document {
 class TNameList;
 }
 
@@ -21,7 +21,7 @@ namespace quorvash::ui {
 // then those the list holds (TNameList::SetMenuEntries). Everything it installs goes with it.
 class TListKeys {
 public:
-    TListKeys(QTextEdit& edit, platform::TNameList& list);
+    TListKeys(QTextEdit& edit, document::TNameList& list);
     ~TListKeys();
 
     TListKeys(const TListKeys&) = delete;

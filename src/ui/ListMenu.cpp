@@ -101,7 +101,7 @@ QByteArray UsedLine(const QString& name) {
 }
 
 void AppendUsedName(const QString& name) {
-    platform::AppendLine(UsedLine(name), TListMenu::UsedNamesFile());
+    output::AppendLine(UsedLine(name), TListMenu::UsedNamesFile());
 }
 
 // The longest title the Name Set submenu shows, in characters as the user sees them.
@@ -160,7 +160,7 @@ QString ChooseSetFile(QWidget& window) {
 // A line's own mark: the newest whose text the line still shows (an Undo of New Name Here
 // brings the old text and so the old mark back), else the newest.
 std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
-    const std::vector<QTextBlockFormat>* marks = platform::TNameList::LineMarks(line);
+    const std::vector<QTextBlockFormat>* marks = document::TNameList::LineMarks(line);
     if (marks == nullptr || marks->empty()) {
         return std::nullopt;
     }
@@ -178,7 +178,7 @@ std::optional<QTextBlockFormat> MarkOf(const QTextBlock& block) {
         const QString made = mark->stringProperty(kMarkText);
         const QTextBlock next = from.next();
         return from.text() != made && !made.isEmpty() && next.isValid() &&
-               platform::TNameList::LineMarks(next) == nullptr && next.text() == made;
+               document::TNameList::LineMarks(next) == nullptr && next.text() == made;
     };
     if (const auto own = OwnMark(block)) {
         return movedOn(block, own) ? std::nullopt : own;
@@ -210,7 +210,7 @@ QString NameLineText(const TNameEntry& entry, TNameLine line) {
     return {};
 }
 
-TListMenu::TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append)
+TListMenu::TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append)
     : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
     SetSetChooser({});
     list_.SetMenuEntries([this](QMenu& menu, const QTextCursor& at) { AddEntries(menu, at); });

@@ -39,7 +39,7 @@ public:
     // Asks for a set file to open; an empty answer is a cancel.
     using SetChooser = std::function<QString()>;
 
-    TListMenu(QWidget& window, QTextEdit& edit, platform::TNameList& list, Append append);
+    TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append);
 
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
@@ -75,7 +75,7 @@ private:
 
     QWidget& window_;
     QTextEdit& edit_;
-    platform::TNameList& list_;
+    document::TNameList& list_;
     Append append_;
     SetChooser chooser_;
     // The mark of the name being laid out.

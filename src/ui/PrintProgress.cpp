@@ -32,7 +32,7 @@ public:
     TPrintProgress& operator=(const TPrintProgress&) = delete;
     ~TPrintProgress() override { delete dialog_; }
 
-    [[nodiscard]] platform::TPrintCallbacks Callbacks() {
+    [[nodiscard]] output::TPrintCallbacks Callbacks() {
         return {[self = QPointer(this)](int done, int pages) {
                     if (self != nullptr) {
                         self->Progress(done, pages);
@@ -114,17 +114,17 @@ private:
 
 } // namespace
 
-void PrintWithProgress(const QTextDocument& document, const platform::PrinterSource& source,
+void PrintWithProgress(const QTextDocument& document, const output::PrinterSource& source,
                        QWidget* parent, std::function<void(const std::exception_ptr&)> onFailure) {
     auto* progress = new TPrintProgress(parent, std::move(onFailure));
     try {
-        platform::PrintDocument(document, source, progress->Callbacks());
+        output::PrintDocument(document, source, progress->Callbacks());
     } catch (...) {
         delete progress;
         throw;
     }
     // Printed at once on a printer a source gave: there was nothing to wait for.
-    if (!platform::PrintingInProgress() && !progress->HasEnded()) {
+    if (!output::PrintingInProgress() && !progress->HasEnded()) {
         delete progress;
     }
 }

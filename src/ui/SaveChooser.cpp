@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <memory>
 
-namespace quorvash::platform {
+namespace quorvash::ui {
 
 void ConfigureSaveDialog(QFileDialog& dialog) {
     // First: a native dialog would ignore the placement and some of the options below.
@@ -56,9 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* dialog = static_cast<QWidget*>(watched);
-            if (const auto frame = FrameExtentsBeforeMapping(*dialog)) {
-                PlaceByFrame(*dialog, *frame,
-                             SaveDialogPosition(owner_, dialog->size().grownBy(*frame)));
+            if (const auto frame = platform::FrameExtentsBeforeMapping(*dialog)) {
+                platform::PlaceByFrame(*dialog, *frame,
+                                       SaveDialogPosition(owner_, dialog->size().grownBy(*frame)));
             } else {
                 dialog->move(SaveDialogPosition(owner_, dialog->frameGeometry().size()));
             }
@@ -104,4 +104,4 @@ SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()
     };
 }
 
-} // namespace quorvash::platform
+} // namespace quorvash::ui

@@ -10,7 +10,7 @@
 class QFileDialog;
 class QWidget;
 
-namespace quorvash::platform {
+namespace quorvash::ui {
 
 // Asks for the file a save writes to: its absolute path, or an empty string when the user
 // cancelled. The window holds one; tests put their own in its place.
@@ -32,4 +32,4 @@ QPoint SaveDialogPosition(const QWidget& owner, const QSize& size);
 // folder when that is gone), and runs it modally.
 SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog);
 
-} // namespace quorvash::platform
+} // namespace quorvash::ui

@@ -23,7 +23,7 @@ protected:
 
 TSaveSession::TSaveSession(QWidget& window) : window_(&window), shownAtStart_(window.isVisible()) {}
 
-platform::TSaveHooks TSaveSession::Hooks() {
+output::TSaveHooks TSaveSession::Hooks() {
     return {[this] { KeepWindowAlive(); }, [this] { return windowClosed_; }};
 }
 
@@ -45,7 +45,7 @@ void TSaveSession::KeepWindowAlive() {
 
 void SaveWithWindow(QWidget& window, const QTextDocument& document, const QString& path) {
     TSaveSession session(window);
-    platform::SaveRtfFile(document, path, session.Hooks());
+    output::SaveRtfFile(document, path, session.Hooks());
 }
 
 } // namespace quorvash::ui

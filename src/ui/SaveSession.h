@@ -22,7 +22,7 @@ public:
     explicit TSaveSession(QWidget& window);
 
     // The hooks the save service runs; they refer to this session.
-    [[nodiscard]] platform::TSaveHooks Hooks();
+    [[nodiscard]] output::TSaveHooks Hooks();
 
     // Whether the window was closed since the session began.
     [[nodiscard]] bool WindowClosed() const { return windowClosed_; }
@@ -36,7 +36,7 @@ private:
     std::chrono::steady_clock::time_point lastLook_;
 };
 
-// Saves `document` to `path` (platform::SaveRtfFile) in a session over `window`.
+// Saves `document` to `path` (output::SaveRtfFile) in a session over `window`.
 void SaveWithWindow(QWidget& window, const QTextDocument& document, const QString& path);
 
 } // namespace quorvash::ui

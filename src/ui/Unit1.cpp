@@ -38,7 +38,7 @@ QAccessibleInterface* MainWindowAccessible(const QString& key, QObject* object) 
 }
 
 QFont WindowFont() {
-    QFont font(quorvash::platform::kListFace);
+    QFont font(quorvash::document::kListFace);
     font.setPixelSize(11);
     return font;
 }
@@ -99,7 +99,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
                   list.color(QPalette::Inactive, QPalette::Text));
     ui->RichEdit1->setPalette(list);
 
-    nameList_ = std::make_unique<quorvash::platform::TNameList>(*ui->RichEdit1);
+    nameList_ = std::make_unique<quorvash::document::TNameList>(*ui->RichEdit1);
     listKeys_ = std::make_unique<quorvash::ui::TListKeys>(*ui->RichEdit1, *nameList_);
     listMenu_ = std::make_unique<quorvash::ui::TListMenu>(
         *this, *ui->RichEdit1, *nameList_,
@@ -110,11 +110,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     connect(ui->BitBtn4, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->BitBtn6, &QPushButton::clicked, this, &TfrmMain::BitBtn6Click);
 
-    saveChooser_ = quorvash::platform::DialogSaveChooser(*this, [this] {
+    saveChooser_ = quorvash::ui::DialogSaveChooser(*this, [this] {
         if (SaveDialog1 == nullptr) {
             SaveDialog1 = new QFileDialog(this);
             SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-            quorvash::platform::ConfigureSaveDialog(*SaveDialog1);
+            quorvash::ui::ConfigureSaveDialog(*SaveDialog1);
         }
         return SaveDialog1;
     });
@@ -187,11 +187,11 @@ void TfrmMain::BitBtn5Click() {
     quorvash::platform::RunCommand([&] { ui->RichEdit1->copy(); });
 }
 
-void TfrmMain::SetSaveChooser(quorvash::platform::SaveChooser chooser) {
+void TfrmMain::SetSaveChooser(quorvash::ui::SaveChooser chooser) {
     saveChooser_ = std::move(chooser);
 }
 
-void TfrmMain::SetPrinterSource(quorvash::platform::PrinterSource source) {
+void TfrmMain::SetPrinterSource(quorvash::output::PrinterSource source) {
     printerSource_ = std::move(source);
 }
 
@@ -200,10 +200,10 @@ void TfrmMain::SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser) {
 }
 
 void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
-    using quorvash::platform::kListFace;
-    using quorvash::platform::kScriptFace;
+    using quorvash::document::kListFace;
+    using quorvash::document::kScriptFace;
     using quorvash::ui::TNameLine;
-    quorvash::platform::TNameList& list = *nameList_;
+    quorvash::document::TNameList& list = *nameList_;
     // Each line is marked as its name's, for the list menu.
     quorvash::ui::TListMenu& marks = *listMenu_;
     using quorvash::ui::NameLineText;

@@ -41,8 +41,8 @@ public slots:
 
 public:
     // Seams for tests: where Save asks for a file name and where Print sends its job.
-    void SetSaveChooser(quorvash::platform::SaveChooser chooser);
-    void SetPrinterSource(quorvash::platform::PrinterSource source);
+    void SetSaveChooser(quorvash::ui::SaveChooser chooser);
+    void SetPrinterSource(quorvash::output::PrinterSource source);
     // Where the list menu's Open Set File… asks for a file; an empty chooser is its dialog.
     void SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser);
 
@@ -56,13 +56,13 @@ private:
     void AppendNameEntry(const quorvash::TNameEntry& entry);
 
     std::unique_ptr<Ui::TfrmMain> ui;
-    std::unique_ptr<quorvash::platform::TNameList> nameList_;
+    std::unique_ptr<quorvash::document::TNameList> nameList_;
     std::unique_ptr<quorvash::ui::TListKeys> listKeys_; // before the list goes
     std::unique_ptr<quorvash::ui::TListMenu> listMenu_;
     bool centred_ = false;
     QFileDialog* SaveDialog1 = nullptr; // made at the first Save
-    quorvash::platform::SaveChooser saveChooser_;
-    quorvash::platform::PrinterSource printerSource_ = quorvash::platform::ThroughTheSpooler;
+    quorvash::ui::SaveChooser saveChooser_;
+    quorvash::output::PrinterSource printerSource_ = quorvash::output::ThroughTheSpooler;
 };
 
 extern TfrmMain* frmMain;

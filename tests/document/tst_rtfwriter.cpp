@@ -76,12 +76,12 @@ void TestRtfWriter::writesFacesSizesAndParagraphsExactly() {
         // The empty block after the last line break: its format, but no paragraph mark.
         "\\pard\\plain\\f0\\fs18\n"
         "}";
-    QCOMPARE(platform::ToRtf(doc), expected);
+    QCOMPARE(document::ToRtf(doc), expected);
 
     QByteArray viaDevice;
     QBuffer buffer(&viaDevice);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(platform::WriteRtf(doc, buffer));
+    QVERIFY(document::WriteRtf(doc, buffer));
     QCOMPARE(viaDevice, expected);
 }
 
@@ -120,7 +120,7 @@ void TestRtfWriter::escapesText() {
     QTextCursor cursor(&doc);
     cursor.setBlockCharFormat(test::LineFormat("Comic Sans MS", 12));
     cursor.insertText(text, test::LineFormat("Comic Sans MS", 12));
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     QVERIFY2(rtf.contains("\\pard\\plain\\f0\\fs24 " + body + "\\par\n"), rtf.constData());
     const test::TRtfDocument read = test::ReadRtf(rtf);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -131,7 +131,7 @@ void TestRtfWriter::escapesText() {
 void TestRtfWriter::emptyDocumentIsValidAndHoldsNoText() {
     QTextDocument doc;
     QTextCursor(&doc).setBlockCharFormat(test::LineFormat("Comic Sans MS", 8));
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     QCOMPARE(rtf, QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl"
                              "{\\f0\\fnil\\fcharset0 Comic Sans MS;}}\n"
                              "\\pard\\plain\\f0\\fs16\\par\n}"));
@@ -142,7 +142,7 @@ void TestRtfWriter::emptyDocumentIsValidAndHoldsNoText() {
     QVERIFY(read.trailingText.isEmpty());
 
     // A document nobody formatted still names a face and a size.
-    const test::TRtfDocument bare = test::ReadRtf(platform::ToRtf(QTextDocument()));
+    const test::TRtfDocument bare = test::ReadRtf(document::ToRtf(QTextDocument()));
     QVERIFY2(bare.error.isEmpty(), qPrintable(bare.error));
     QCOMPARE(bare.paragraphs.size(), 1);
     QVERIFY(!bare.paragraphs[0].face.isEmpty());
@@ -152,7 +152,7 @@ void TestRtfWriter::emptyDocumentIsValidAndHoldsNoText() {
 void TestRtfWriter::emptyLineTakesItsBlockFormat() {
     QTextDocument doc;
     test::AppendLines(doc, {{"Ilyn", "Comic Sans MS", 13}, {"", "Espruar", 20}});
-    const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+    const test::TRtfDocument read = test::ReadRtf(document::ToRtf(doc));
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.paragraphs.size(), 2);
     QCOMPARE(read.paragraphs[1].face, QStringLiteral("Espruar"));
@@ -166,7 +166,7 @@ void TestRtfWriter::runsWithinOneLineKeepTheirFormats() {
     cursor.insertText("Rua", test::LineFormat("Comic Sans MS", 12));
     cursor.insertText(" lar", test::LineFormat("Espruar", 20));
     cursor.insertText("!", test::LineFormat("Comic Sans MS", 12));
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     QVERIFY2(rtf.contains("\\pard\\plain\\f0\\fs24 Rua\\f1\\fs40  lar\\f0\\fs24 !\\par"),
              rtf.constData());
     const test::TRtfDocument read = test::ReadRtf(rtf);
@@ -201,7 +201,7 @@ void TestRtfWriter::oneParagraphMarkPerLine() {
         end.movePosition(QTextCursor::End);
         end.insertText(typedAfter);
     }
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     QCOMPARE(rtf.count("\\par\n"), qsizetype{lines});
     const test::TRtfDocument read = test::ReadRtf(rtf);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -221,7 +221,7 @@ void TestRtfWriter::runsDifferingOnlyInStyleAddNoText() {
     cursor.insertText("Rua", test::LineFormat("Comic Sans MS", 12));
     cursor.insertText("-lar", bold);
     cursor.insertText(" Ilyn", red);
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     const test::TRtfDocument read = test::ReadRtf(rtf);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.paragraphs.size(), 1);
@@ -338,7 +338,7 @@ void TestRtfWriter::characterFormatsAreKept() {
     cursor.insertText("Ilyn", format);
     cursor.insertText(" lar", plain);
     cursor.insertBlock(QTextBlockFormat(), plain);
-    const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+    const test::TRtfDocument read = test::ReadRtf(document::ToRtf(doc));
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.paragraphs.size(), 1);
     const QList<test::TRtfRun>& runs = read.paragraphs[0].runs;
@@ -375,7 +375,7 @@ void TestRtfWriter::picturesAreEmbeddedAsPng() {
     cursor.insertImage(missing);
     cursor.insertBlock(QTextBlockFormat(), test::LineFormat("Comic Sans MS", 13));
 
-    const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+    const test::TRtfDocument read = test::ReadRtf(document::ToRtf(doc));
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
     QCOMPARE(read.pictures.size(), 1);
     QCOMPARE(read.pictures[0].format, QByteArray("pngblip"));
@@ -393,7 +393,7 @@ void TestRtfWriter::faceNamesAreEscapedInTheFontTable() {
     QTextDocument doc;
     const QString odd = QStringLiteral("Odd;Face {Ñ}");
     test::AppendLines(doc, {{"x", odd, 10}});
-    const QByteArray rtf = platform::ToRtf(doc);
+    const QByteArray rtf = document::ToRtf(doc);
     // A semicolon would end the name, and some readers refuse an escaped one: it is dropped.
     QVERIFY2(rtf.contains("{\\f0\\fnil\\fcharset0 OddFace \\{\\u209\\'d1\\};}"), rtf.constData());
     const test::TRtfDocument read = test::ReadRtf(rtf);
@@ -414,7 +414,7 @@ void TestRtfWriter::randomUserTextRoundTrips() {
                           6 + static_cast<int>(random.bounded(40))});
         }
         test::AppendLines(doc, lines);
-        const test::TRtfDocument read = test::ReadRtf(platform::ToRtf(doc));
+        const test::TRtfDocument read = test::ReadRtf(document::ToRtf(doc));
         QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
         // Every line but the empty block after the last line break.
         QCOMPARE(read.paragraphs.size(), doc.blockCount() - 1);
@@ -439,7 +439,7 @@ void TestRtfWriter::reportsARefusedWrite() {
     QBuffer readOnly(&bytes);
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
-    QVERIFY(!platform::WriteRtf(doc, readOnly));
+    QVERIFY(!document::WriteRtf(doc, readOnly));
 }
 
 // A long document is written in chunks with the caller called between them; the output is the
@@ -451,9 +451,9 @@ void TestRtfWriter::callerLooksUpBetweenChunksAndMayStop() {
         lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
     }
     test::AppendLines(doc, lines);
-    const QByteArray whole = platform::ToRtf(doc);
+    const QByteArray whole = document::ToRtf(doc);
     int calls = 0;
-    QCOMPARE(platform::ToRtf(doc,
+    QCOMPARE(document::ToRtf(doc,
                              [&] {
                                  ++calls;
                                  return true;
@@ -464,9 +464,9 @@ void TestRtfWriter::callerLooksUpBetweenChunksAndMayStop() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(!platform::WriteRtf(doc, buffer, [&] { return --allowed > 0; }));
+    QVERIFY(!document::WriteRtf(doc, buffer, [&] { return --allowed > 0; }));
     QVERIFY(bytes.size() < whole.size());
-    QVERIFY(platform::ToRtf(doc, [] { return false; }).isEmpty());
+    QVERIFY(document::ToRtf(doc, [] { return false; }).isEmpty());
 }
 
 QTEST_MAIN(TestRtfWriter)

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <limits>
 
-using namespace quorvash::platform;
+using namespace quorvash;
 
 class TestTextHeights : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ void TestTextHeights::pointsToPixels() {
     QFETCH(int, dpi);
     QFETCH(int, points);
     QFETCH(int, pixels);
-    QCOMPARE(PointsToPixels(points, dpi), pixels);
+    QCOMPARE(document::PointsToPixels(points, dpi), pixels);
 }
 
 void TestTextHeights::pixelsToPoints_data() {
@@ -76,7 +76,7 @@ void TestTextHeights::pixelsToPoints() {
     QFETCH(int, dpi);
     QFETCH(int, pixels);
     QFETCH(int, points);
-    QCOMPARE(PixelsToPoints(pixels, dpi), points);
+    QCOMPARE(document::PixelsToPoints(pixels, dpi), points);
 }
 
 void TestTextHeights::mulDivEdges_data() {
@@ -99,7 +99,7 @@ void TestTextHeights::mulDivEdges() {
     QFETCH(int, numerator);
     QFETCH(int, denominator);
     QFETCH(int, result);
-    QCOMPARE(MulDiv(number, numerator, denominator), result);
+    QCOMPARE(document::MulDiv(number, numerator, denominator), result);
 }
 
 void TestTextHeights::twentieths_data() {
@@ -114,7 +114,7 @@ void TestTextHeights::twentieths_data() {
 void TestTextHeights::twentieths() {
     QFETCH(int, twentieths);
     QFETCH(int, points);
-    QCOMPARE(TwentiethsToPoints(twentieths), points);
+    QCOMPARE(document::TwentiethsToPoints(twentieths), points);
 }
 
 QTEST_GUILESS_MAIN(TestTextHeights)

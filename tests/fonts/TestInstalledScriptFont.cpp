@@ -9,7 +9,7 @@
 #include <QRawFont>
 #include <QTest>
 
-using namespace quorvash::platform;
+using namespace quorvash;
 
 namespace {
 
@@ -30,12 +30,12 @@ private slots:
 
 void TestInstalledScriptFont::installedFaceWins() {
     QVERIFY2(qEnvironmentVariableIsSet("FONTCONFIG_FILE"), "run through CTest");
-    QVERIFY2(HasScriptFace(), "the test copy is not installed for this run");
+    QVERIFY2(document::HasScriptFace(), "the test copy is not installed for this run");
 
-    RegisterScriptFont();
+    document::RegisterScriptFont();
 
-    const QFont script(kScriptFace, 20);
-    QCOMPARE(QFontInfo(script).family(), kScriptFace);
+    const QFont script(document::kScriptFace, 20);
+    QCOMPARE(QFontInfo(script).family(), document::kScriptFace);
     // Outlines compared in font units.
     QRawFont drawn = QRawFont::fromFont(script);
     drawn.setPixelSize(1000);
@@ -45,7 +45,7 @@ void TestInstalledScriptFont::installedFaceWins() {
     QCOMPARE(Outline(installed, u'a'), Outline(bundled, u'b'));
     QCOMPARE(Outline(drawn, u'a'), Outline(installed, u'a'));
     QVERIFY(Outline(drawn, u'a') != Outline(bundled, u'a'));
-    QCOMPARE(QFontDatabase::families().count(kScriptFace), 1);
+    QCOMPARE(QFontDatabase::families().count(document::kScriptFace), 1);
 }
 
 QTEST_MAIN(TestInstalledScriptFont)

@@ -33,7 +33,7 @@
 #include <memory>
 #include <vector>
 
-using namespace quorvash::platform;
+using namespace quorvash;
 
 namespace {
 
@@ -145,7 +145,7 @@ constexpr int kMarkPixels = 20;
 // A line set as the list sets it, at 40 pixels, in its own edit.
 struct TListLine {
     QTextEdit edit;
-    TNameList list{edit, 96};
+    document::TNameList list{edit, 96};
 
     TListLine(const QString& face, const QString& text) {
         edit.resize(400, 100);
@@ -202,14 +202,14 @@ QImage PrintedLine(const QString& dir, const QString& face, const QString& text,
                    QStringList* faces) {
     TListLine line(face, text);
     const QString pdf = dir + QStringLiteral("/line.pdf");
-    PrintDocument(*line.edit.document(),
-                  [&pdf] {
-                      auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-                      printer->setOutputFormat(QPrinter::PdfFormat);
-                      printer->setOutputFileName(pdf);
-                      return printer;
-                  },
-                  {});
+    output::PrintDocument(*line.edit.document(),
+                          [&pdf] {
+                              auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                              printer->setOutputFormat(QPrinter::PdfFormat);
+                              printer->setOutputFileName(pdf);
+                              return printer;
+                          },
+                          {});
     *faces = PdfFaces(pdf);
     const QString png = dir + QStringLiteral("/line");
     QProcess pdftoppm;
@@ -274,11 +274,11 @@ private:
 
 void TestScriptFont::initTestCase() {
     QVERIFY2(BuiltFont().isValid(), QUORVASH_FONT_FILE);
-    installed_ = HasScriptFace();
+    installed_ = document::HasScriptFace();
 }
 
 void TestScriptFont::bundledResourceIsTheBuiltFont() {
-    QFile resource(kBundledScriptFont);
+    QFile resource(document::kBundledScriptFont);
     QVERIFY2(resource.open(QIODevice::ReadOnly), "the program's resources lack the script font");
     QFile built(QStringLiteral(QUORVASH_FONT_FILE));
     QVERIFY(built.open(QIODevice::ReadOnly));
@@ -406,8 +406,8 @@ void TestScriptFont::brokenFontIsRefused() {
         path = garbage.fileName();
     }
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
-    QCOMPARE(RegisterBundledScriptFont(path), -1);
-    QVERIFY(!HasScriptFace());
+    QCOMPARE(document::RegisterBundledScriptFont(path), -1);
+    QVERIFY(!document::HasScriptFace());
     QVERIFY(!QFontDatabase::hasFamily(QStringLiteral("Quorvash Test Face")));
 }
 
@@ -415,18 +415,18 @@ void TestScriptFont::registersBundledFaceWhenNoneInstalled() {
     if (installed_) {
         QSKIP("An installed \"Espruar\" answers already; this needs a system without one.");
     }
-    QCOMPARE_NE(QFontInfo(QFont(kScriptFace)).family(), kScriptFace);
-    RegisterScriptFont();
-    QVERIFY(HasScriptFace());
-    const QFont script(kScriptFace, 20);
-    QCOMPARE(QFontInfo(script).family(), kScriptFace);
+    QCOMPARE_NE(QFontInfo(QFont(document::kScriptFace)).family(), document::kScriptFace);
+    document::RegisterScriptFont();
+    QVERIFY(document::HasScriptFace());
+    const QFont script(document::kScriptFace, 20);
+    QCOMPARE(QFontInfo(script).family(), document::kScriptFace);
     const QFontMetrics metrics(script);
     for (QChar ch : AllLetters() + QStringLiteral(" '-")) {
         QVERIFY2(metrics.inFont(ch), qPrintable(RowName(ch)));
     }
     // Registering again is harmless: the family is there once.
-    RegisterScriptFont();
-    QCOMPARE(QFontDatabase::families().count(kScriptFace), 1);
+    document::RegisterScriptFont();
+    QCOMPARE(QFontDatabase::families().count(document::kScriptFace), 1);
 }
 
 void TestScriptFont::registeredFaceDrawsNames() {
@@ -435,16 +435,16 @@ void TestScriptFont::registeredFaceDrawsNames() {
     }
     // What the list draws for a script line: the bundled face, not a substitute.
     const QString name = QStringLiteral("Aelthal Miriel");
-    const QImage script = Render(QFont(kScriptFace, 20), name);
-    const QImage plain = Render(QFont(kListFace, 20), name);
+    const QImage script = Render(QFont(document::kScriptFace, 20), name);
+    const QImage plain = Render(QFont(document::kListFace, 20), name);
     const QImage fallback = Render(QFont(QStringLiteral("DejaVu Sans"), 20), name);
     QVERIFY(script != plain);
     QVERIFY(script != fallback);
     // The glyphs Qt lays out are the bundled font's own.
-    QRawFont raw = QRawFont::fromFont(QFont(kScriptFace, 20));
+    QRawFont raw = QRawFont::fromFont(QFont(document::kScriptFace, 20));
     raw.setPixelSize(1000);
     const QRawFont built = BuiltFont();
-    QCOMPARE(raw.familyName(), kScriptFace);
+    QCOMPARE(raw.familyName(), document::kScriptFace);
     for (QChar ch : name) {
         QCOMPARE(raw.pathForGlyph(GlyphOf(raw, ch)), built.pathForGlyph(GlyphOf(built, ch)));
     }
@@ -454,8 +454,8 @@ void TestScriptFont::neighboursMeetOnlyOnTheBaseline() {
     // Letters join through the shared baseline stroke; above and below it no letter may run
     // into the next one, as laid out by Qt (kerning included), for every letter followed by a
     // lower-case one: marks above and below included.
-    RegisterScriptFont();
-    QFont script(kScriptFace);
+    document::RegisterScriptFont();
+    QFont script(document::kScriptFace);
     script.setPixelSize(100);
     const QRawFont raw = QRawFont::fromFont(script);
     const int baseline = 140;
@@ -504,8 +504,8 @@ void TestScriptFont::decomposedLettersCompose() {
     // A name typed or saved decomposed (a letter, then its combining mark) is drawn with the
     // script's own accented letter: the marks are in the font, so Qt keeps them with their
     // letter and the shaper puts the two together.
-    RegisterScriptFont();
-    QFont script(kScriptFace);
+    document::RegisterScriptFont();
+    QFont script(document::kScriptFace);
     script.setPixelSize(100);
     const QRawFont raw = QRawFont::fromFont(script);
     auto glyphRun = [&script](const QString& text) {
@@ -523,7 +523,7 @@ void TestScriptFont::decomposedLettersCompose() {
         }
         const QList<QGlyphRun> runs = glyphRun(decomposed);
         QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs.front().rawFont().familyName(), kScriptFace);
+        QCOMPARE(runs.front().rawFont().familyName(), document::kScriptFace);
         QCOMPARE(runs.front().glyphIndexes(), QList<quint32>{GlyphOf(raw, ch)});
         ++composed;
     }
@@ -531,7 +531,7 @@ void TestScriptFont::decomposedLettersCompose() {
     // A mark on a letter that has no accented form stays in the script too, over the letter.
     const QList<QGlyphRun> runs = glyphRun(QStringLiteral("x\u0301"));
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(runs.front().rawFont().familyName(), kScriptFace);
+    QCOMPARE(runs.front().rawFont().familyName(), document::kScriptFace);
     const QList<quint32> glyphs = runs.front().glyphIndexes();
     QCOMPARE(glyphs.size(), 2);
     QCOMPARE(glyphs.front(), GlyphOf(raw, u'x'));
@@ -555,23 +555,24 @@ void TestScriptFont::pdfEmbedsFace() {
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("names.pdf"));
 
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     // A script line set as the list sets it.
     QTextEdit edit;
-    TNameList list(edit, 96);
+    document::TNameList list(edit, 96);
     list.SetHeight(list.Height() + 15);
-    list.SetFace(kScriptFace);
+    list.SetFace(document::kScriptFace);
     list.AddLine(QStringLiteral("Ty Rua lar"));
 
     if (printCommand) {
-        PrintDocument(*edit.document(),
-                      [&pdf] {
-                          auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-                          printer->setOutputFormat(QPrinter::PdfFormat);
-                          printer->setOutputFileName(pdf);
-                          return printer;
-                      },
-                      {});
+        output::PrintDocument(*edit.document(),
+                              [&pdf] {
+                                  auto printer =
+                                      std::make_unique<QPrinter>(QPrinter::HighResolution);
+                                  printer->setOutputFormat(QPrinter::PdfFormat);
+                                  printer->setOutputFileName(pdf);
+                                  return printer;
+                              },
+                              {});
     } else {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -595,7 +596,7 @@ void TestScriptFont::pdfEmbedsFace() {
         // name type encoding emb sub uni object ID; the name carries a subset prefix and the
         // type may be two words, so the flags are counted from the end.
         const QStringList fields = line.simplified().split(u' ');
-        if (fields.size() >= 7 && fields.front().contains(kScriptFace)) {
+        if (fields.size() >= 7 && fields.front().contains(document::kScriptFace)) {
             embedded = fields[fields.size() - 5] == QStringLiteral("yes");
         }
     }
@@ -611,22 +612,23 @@ void TestScriptFont::unmappedLettersShowTheLozenge() {
     // the script face's .notdef instead, which is the lozenge.
     QFETCH(QString, text);
     QFETCH(QString, lozenges);
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     const QRawFont built = BuiltFont();
     QCOMPARE(built.pathForGlyph(0), built.pathForGlyph(GlyphOf(built, u'\u03B1')));
 
-    TListLine line(kScriptFace, text);
+    TListLine line(document::kScriptFace, text);
     const QList<QGlyphRun> runs = line.Runs();
     QVERIFY(!runs.isEmpty());
     for (const QGlyphRun& run : runs) {
-        QCOMPARE(run.rawFont().familyName(), kScriptFace);
+        QCOMPARE(run.rawFont().familyName(), document::kScriptFace);
     }
     // The screen's glyph cache shades the two glyphs' edges a little differently (about one
     // ink pixel in twelve), so the ink is compared, allowing for its edges; another face's
     // letter differs in about as many pixels as it has ink.
     const Ink drawn = InkOf(line.Drawn().convertToFormat(QImage::Format_Grayscale8));
-    const Ink lozenge =
-        InkOf(TListLine(kScriptFace, lozenges).Drawn().convertToFormat(QImage::Format_Grayscale8));
+    const Ink lozenge = InkOf(TListLine(document::kScriptFace, lozenges)
+                                  .Drawn()
+                                  .convertToFormat(QImage::Format_Grayscale8));
     QVERIFY(lozenge.pixels > 0);
     const int differ = DifferingPixels(drawn, lozenge);
     QVERIFY2(
@@ -641,18 +643,18 @@ void TestScriptFont::unmappedLettersPrintAsTheLozenge_data() {
 void TestScriptFont::unmappedLettersPrintAsTheLozenge() {
     QFETCH(QString, text);
     QFETCH(QString, lozenges);
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList faces;
-    const QImage printed = PrintedLine(dir.path(), kScriptFace, text, &faces);
+    const QImage printed = PrintedLine(dir.path(), document::kScriptFace, text, &faces);
     QVERIFY(!printed.isNull());
     QVERIFY(!faces.isEmpty());
     for (const QString& face : faces) {
-        QVERIFY2(face.contains(kScriptFace), qPrintable(faces.join(u", ")));
+        QVERIFY2(face.contains(document::kScriptFace), qPrintable(faces.join(u", ")));
     }
     QVERIFY(HasInk(printed));
-    QCOMPARE(printed, PrintedLine(dir.path(), kScriptFace, lozenges, &faces));
+    QCOMPARE(printed, PrintedLine(dir.path(), document::kScriptFace, lozenges, &faces));
 }
 
 void TestScriptFont::scriptLettersKeepTheirGlyphs_data() {
@@ -668,12 +670,12 @@ void TestScriptFont::scriptLettersKeepTheirGlyphs_data() {
 void TestScriptFont::scriptLettersKeepTheirGlyphs() {
     QFETCH(QString, text);
     QFETCH(QString, letters);
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     const QRawFont built = BuiltFont();
-    TListLine line(kScriptFace, text);
+    TListLine line(document::kScriptFace, text);
     QList<quint32> glyphs;
     for (const QGlyphRun& run : line.Runs()) {
-        QCOMPARE(run.rawFont().familyName(), kScriptFace);
+        QCOMPARE(run.rawFont().familyName(), document::kScriptFace);
         glyphs += run.glyphIndexes();
     }
     QList<quint32> expected;
@@ -683,26 +685,26 @@ void TestScriptFont::scriptLettersKeepTheirGlyphs() {
     QCOMPARE(glyphs, expected);
     QVERIFY(!expected.contains(0));
     const QString lozenges(letters.size(), u'\u03B1');
-    QVERIFY(line.Drawn() != TListLine(kScriptFace, lozenges).Drawn());
+    QVERIFY(line.Drawn() != TListLine(document::kScriptFace, lozenges).Drawn());
 }
 
 void TestScriptFont::otherLinesKeepTheFallback() {
     // A name line after a script line borrows a letter its face lacks from another face, as
     // before; only the script line is held to its own face.
-    RegisterScriptFont();
+    document::RegisterScriptFont();
     QTextEdit edit;
-    TNameList list(edit, 96);
+    document::TNameList list(edit, 96);
     list.SetHeight(40);
-    list.SetFace(kScriptFace);
+    list.SetFace(document::kScriptFace);
     list.AddLine(QStringLiteral("\u540D"));
-    list.SetFace(kListFace);
+    list.SetFace(document::kListFace);
     list.AddLine(QStringLiteral("\u540D"));
     const QTextBlock script = edit.document()->firstBlock();
     const QTextBlock name = script.next();
     QVERIFY(script.begin().fragment().charFormat().fontStyleStrategy() & QFont::NoFontMerging);
     const QTextCharFormat format = name.begin().fragment().charFormat();
     QVERIFY(!format.hasProperty(QTextFormat::FontStyleStrategy));
-    QCOMPARE(format.fontFamilies().toStringList().value(0), kListFace);
+    QCOMPARE(format.fontFamilies().toStringList().value(0), document::kListFace);
 
     if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty()) {
         QSKIP("No face for Han letters is installed (Debian: fonts-wqy-microhei).");
@@ -713,8 +715,8 @@ void TestScriptFont::otherLinesKeepTheFallback() {
     layout.endLayout();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     QCOMPARE(runs.size(), 1);
-    QCOMPARE_NE(runs.front().rawFont().familyName(), kScriptFace);
-    QCOMPARE_NE(runs.front().rawFont().familyName(), ListFaceDrawn());
+    QCOMPARE_NE(runs.front().rawFont().familyName(), document::kScriptFace);
+    QCOMPARE_NE(runs.front().rawFont().familyName(), document::ListFaceDrawn());
     QCOMPARE_NE(runs.front().glyphIndexes().value(0), 0u);
 }
 

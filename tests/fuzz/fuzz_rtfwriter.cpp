@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const QByteArray rtf = quorvash::platform::ToRtf(doc);
+    const QByteArray rtf = quorvash::document::ToRtf(doc);
     CheckStructure(rtf);
     const quorvash::test::TRtfDocument read = quorvash::test::ReadRtf(rtf);
     if (!read.error.isEmpty()) {

@@ -499,7 +499,7 @@ int PrintChild(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::EndOnQuitSignals(app, [] { QCoreApplication::quit(); });
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
-    platform::RegisterScriptFont();
+    document::RegisterScriptFont();
     platform::SetErrorDetailSink([](const QString& message, const QString& detail) {
         std::printf("box: %s\t%s\n", qPrintable(message), qPrintable(detail));
         std::fflush(stdout);
@@ -524,7 +524,7 @@ int PrintChild(int argc, char** argv) {
     if (action == "wait") {
         auto* poll = new QTimer(&*window);
         QObject::connect(poll, &QTimer::timeout, poll, [&window, poll] {
-            if (!platform::PrintingInProgress()) {
+            if (!output::PrintingInProgress()) {
                 poll->stop();
                 window->close();
             }
@@ -555,7 +555,7 @@ int PrintChild(int argc, char** argv) {
     std::printf("ended\n");
     std::fflush(stdout);
     // As the program ends.
-    if (!platform::PrintThreadsEnded(platform::kWithdrawGrace)) {
+    if (!output::PrintThreadsEnded(output::kWithdrawGrace)) {
         std::_Exit(result);
     }
     return result;
@@ -671,7 +671,7 @@ void TestPrint::initTestCase() {
     }
     qputenv("PAPERCONF", QFile::encodeName(scratch_.filePath("no-papersize")));
     // As the program does before its window opens.
-    platform::RegisterScriptFont();
+    document::RegisterScriptFont();
     qApp->installEventFilter(this);
     platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_.append(message);
@@ -708,7 +708,7 @@ void TestPrint::init() {
 
 void TestPrint::cleanup() {
     // A job still running would outlive its window otherwise.
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 60000);
     window_.reset();
 }
 
@@ -755,7 +755,7 @@ void TestPrint::PrintAndWait(int timeoutMs, bool byKey) {
     } else {
         QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), timeoutMs);
 }
 
 QString TestPrint::Landed(const QString& queue, const QString& spooler) const {
@@ -938,17 +938,17 @@ void TestPrint::situations() {
 void TestPrint::aMuteSpoolerLeavesTheWindowAnswering() {
     UseServer(TServer::Mute);
     QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
-    QVERIFY(platform::PrintingInProgress());
+    QVERIFY(output::PrintingInProgress());
     // While the job waits for the spooler the window repaints, generates and refuses a
     // second Print.
     QTest::qWait(1000);
-    QVERIFY(platform::PrintingInProgress());
+    QVERIFY(output::PrintingInProgress());
     QVERIFY(window_->NameList()->document()->isEmpty());
     QTest::mouseClick(Button("BitBtn1"), Qt::LeftButton);
     QVERIFY(window_->NameList()->toPlainText().count('\n') >= 15);
     QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"Printing in progress"});
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 10000);
     QCOMPARE(errors_, QStringList({"Printing in progress",
                                    "There is no default printer currently selected"}));
 }
@@ -1191,13 +1191,13 @@ void TestPrint::aJobStuckInItsHandOverIsWithdrawn() {
     QVERIFY(proxy.IsListening());
     qputenv("CUPS_SERVER", QFile::encodeName(proxy.Path()));
     test::AppendLines(*window_->NameList()->document(), test::BatchLines(false));
-    PrintAndWait((platform::kHandOverSeconds + 30) * 1000);
+    PrintAndWait((output::kHandOverSeconds + 30) * 1000);
     QCOMPARE(proxy.Refused(), 1);
     QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
     QVERIFY2(details_.first() ==
                  QStringLiteral("The print spooler had not taken the whole job after %1 "
                                 "seconds, so it was withdrawn")
-                     .arg(platform::kHandOverSeconds),
+                     .arg(output::kHandOverSeconds),
              qPrintable(details_.first()));
     QCOMPARE(Landed("PDF"), QString());
     CheckWithdrawn(spoolerDir_);
@@ -1238,7 +1238,7 @@ void TestPrint::closeDuringALongJobHandsItOverFirst() {
         Button("BitBtn4")->click();
         // The close has been asked for: the program waits for the job, window hidden.
         QTimer::singleShot(200, this, [&] {
-            jobOnWhenClosed = platform::PrintingInProgress();
+            jobOnWhenClosed = output::PrintingInProgress();
             windowHidden = !window_->isVisible();
             progressStayed = progress != nullptr && progress->isVisible();
         });
@@ -1252,7 +1252,7 @@ void TestPrint::closeDuringALongJobHandsItOverFirst() {
     QVERIFY(jobOnWhenClosed);
     QVERIFY(windowHidden);
     QVERIFY(progressStayed);
-    QVERIFY(!platform::PrintingInProgress());
+    QVERIFY(!output::PrintingInProgress());
     QCOMPARE(errors_, QStringList());
     const QString pdf = Landed("PDF");
     QVERIFY2(!pdf.isEmpty() && !pdf.startsWith('<'), qPrintable(pdf));
@@ -1301,10 +1301,10 @@ void TestPrint::pressingPrintAgainDuringAJobIsRefused() {
     const qsizetype before = jobsDone();
     auto* print = Button("BitBtn2");
     QTest::mouseClick(print, Qt::LeftButton);
-    QVERIFY(platform::PrintingInProgress());
+    QVERIFY(output::PrintingInProgress());
     QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"Printing in progress"});
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 60000);
     // The first job goes on regardless, and is the only one.
     QCOMPARE(errors_, QStringList{"Printing in progress"});
     const QString pdf = Landed("PDF");
@@ -1338,7 +1338,7 @@ void TestPrint::aThousandPagesShowProgressAndCancelWithdrawsTheJob() {
     QVERIFY(cancel != nullptr);
     QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 30000);
     // Cancelled is not a failure: no box, and nothing printed.
     QCOMPARE(errors_, QStringList{"Printing in progress"});
     QVERIFY(Landed("PDF").isEmpty());
@@ -1363,7 +1363,7 @@ void TestPrint::aLongListEditedWhileItIsCopiedPrintsAsEdited() {
             edited = true;
         });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 60000);
     QVERIFY(edited);
     QCOMPARE(errors_, QStringList());
     // The progress shown meanwhile has gone with the job.
@@ -1449,8 +1449,8 @@ void TestPrint::aPrintCanAlwaysBeQuit_data() {
         QTest::addRow("spooler never done talking, %s", action)
             << "spooler never done talking" << action << noPrinter
             << QStringLiteral("had not finished answering after %1 seconds")
-                   .arg(platform::kHandOverSeconds)
-            << platform::kHandOverSeconds + 30;
+                   .arg(output::kHandOverSeconds)
+            << output::kHandOverSeconds + 30;
     }
     QTest::addRow("spooler never done talking, cancel-close")
         << "spooler never done talking"

@@ -43,7 +43,7 @@ namespace {
 
 QString SaveError(const QTextDocument& doc, const QString& path) {
     try {
-        platform::SaveRtfFile(doc, path);
+        output::SaveRtfFile(doc, path);
     } catch (const platform::TQuorvashError& e) {
         return QString::fromUtf8(e.what());
     }
@@ -201,9 +201,9 @@ struct TOutcome {
 };
 
 TOutcome SaveHere(const QByteArray& rtf, const QString& path,
-                  const platform::TSaveHooks& hooks = {}) {
+                  const output::TSaveHooks& hooks = {}) {
     try {
-        platform::SaveRtfBytes(rtf, path, hooks);
+        output::SaveRtfBytes(rtf, path, hooks);
     } catch (const platform::TQuorvashError& e) {
         return {QString::fromUtf8(e.what()), e.Detail()};
     }
@@ -788,7 +788,7 @@ void TFileSituations::initTestCase() {
         lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
     }
     test::AppendLines(big, lines);
-    rtf_ = platform::ToRtf(big);
+    rtf_ = document::ToRtf(big);
 }
 
 void TFileSituations::cleanup() {
@@ -1038,19 +1038,19 @@ void TestSaveFile::stalledPipeEndsTheSaveCallingBackMeanwhile() {
 
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> calls;
-    platform::TSaveHooks hooks;
+    output::TSaveHooks hooks;
     hooks.betweenSlices = [&] { calls.push_back(Clock::now()); };
-    const auto previous = platform::StallLimit();
-    platform::SetStallLimit(std::chrono::milliseconds(1000));
+    const auto previous = output::StallLimit();
+    output::SetStallLimit(std::chrono::milliseconds(1000));
     const auto start = Clock::now();
     TOutcome got;
     try {
-        platform::SaveRtfBytes(QByteArray(1 << 20, 'x'), fifo, hooks);
+        output::SaveRtfBytes(QByteArray(1 << 20, 'x'), fifo, hooks);
     } catch (const platform::TQuorvashError& e) {
         got = {QString::fromUtf8(e.what()), e.Detail()};
     }
     const auto end = Clock::now();
-    platform::SetStallLimit(previous);
+    output::SetStallLimit(previous);
     ::close(readEnd);
 
     QCOMPARE(got.message, QStringLiteral("Failed to Save Stream"));
@@ -1097,21 +1097,21 @@ void TestSaveFile::shouldStopLeavesTheOldFile() {
     }
     int calls = 0;
     bool askedAfterStop = false;
-    platform::TSaveHooks hooks;
+    output::TSaveHooks hooks;
     hooks.betweenSlices = [&] { ++calls; };
     hooks.shouldStop = [&] {
         askedAfterStop = askedAfterStop || calls >= 3;
         return calls >= 3;
     };
-    const auto previous = platform::StallLimit();
-    platform::SetStallLimit(std::chrono::minutes(10));
+    const auto previous = output::StallLimit();
+    output::SetStallLimit(std::chrono::minutes(10));
     TOutcome got;
     try {
-        platform::SaveRtfBytes(QByteArray(qsizetype{64} << 20, 'x'), path, hooks);
+        output::SaveRtfBytes(QByteArray(qsizetype{64} << 20, 'x'), path, hooks);
     } catch (const platform::TQuorvashError& e) {
         got = {QString::fromUtf8(e.what()), e.Detail()};
     }
-    platform::SetStallLimit(previous);
+    output::SetStallLimit(previous);
     if (readEnd >= 0) {
         ::close(readEnd);
     }
@@ -1147,12 +1147,12 @@ void TestSaveFile::stopWhileTheRtfIsBuiltWritesNothing() {
     const QString path = folder + "/names.rtf";
     WriteFile(path, kOldList);
     int calls = 0;
-    platform::TSaveHooks hooks;
+    output::TSaveHooks hooks;
     hooks.betweenSlices = [&] { ++calls; };
     hooks.shouldStop = [&] { return calls >= 2; };
     TOutcome got;
     try {
-        platform::SaveRtfFile(document, path, hooks);
+        output::SaveRtfFile(document, path, hooks);
     } catch (const platform::TQuorvashError& e) {
         got = {QString::fromUtf8(e.what()), e.Detail()};
     }
@@ -1170,16 +1170,16 @@ void TestSaveFile::documentChangedWhileBuiltIsSavedAsItIsNow() {
     FillLarge(document);
     const QString path = dir_->filePath("changed.rtf");
     int calls = 0;
-    platform::TSaveHooks hooks;
+    output::TSaveHooks hooks;
     hooks.betweenSlices = [&] {
         if (++calls == 2) {
             QTextCursor start(&document);
             start.insertText(QStringLiteral("typed meanwhile "));
         }
     };
-    platform::SaveRtfFile(document, path, hooks);
+    output::SaveRtfFile(document, path, hooks);
     QVERIFY(calls > 2);
-    QCOMPARE(Contents(path), platform::ToRtf(document));
+    QCOMPARE(Contents(path), document::ToRtf(document));
     QVERIFY(Contents(path).contains("typed meanwhile "));
 }
 
@@ -1201,8 +1201,8 @@ void TestSaveFile::writesTheDocumentAsRtf_data() {
 void TestSaveFile::writesTheDocumentAsRtf() {
     QFETCH(QString, name);
     const QString path = dir_->filePath(name);
-    platform::SaveRtfFile(batch_, path);
-    QCOMPARE(Contents(path), platform::ToRtf(batch_));
+    output::SaveRtfFile(batch_, path);
+    QCOMPARE(Contents(path), document::ToRtf(batch_));
     QVERIFY(Contents(path).startsWith("{\\rtf1"));
     QCOMPARE(Entries(dir_->path()), QStringList{name});
     const mode_t mask = ::umask(0);
@@ -1216,8 +1216,8 @@ void TestSaveFile::replacesAnExistingFileKeepingItsPermissions() {
     const QString path = dir_->filePath("kept.rtf");
     WriteFile(path, kOldList + QByteArray(100000, 'x'));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    platform::SaveRtfFile(batch_, path);
-    QCOMPARE(Contents(path), platform::ToRtf(batch_));
+    output::SaveRtfFile(batch_, path);
+    QCOMPARE(Contents(path), document::ToRtf(batch_));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t{0640});
@@ -1234,11 +1234,11 @@ void TestSaveFile::writesThroughSymbolicLinks() {
     const QString chain = dir_->filePath("chain.rtf");
     QVERIFY(QFile::link(link, chain));
 
-    platform::SaveRtfFile(batch_, chain);
+    output::SaveRtfFile(batch_, chain);
     QVERIFY(QFileInfo(chain).isSymLink());
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFile::symLinkTarget(link), target);
-    QCOMPARE(Contents(target), platform::ToRtf(batch_));
+    QCOMPARE(Contents(target), document::ToRtf(batch_));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t{0600});
@@ -1247,9 +1247,9 @@ void TestSaveFile::writesThroughSymbolicLinks() {
     // A link to a file not made yet: the file appears where the link points.
     const QString dangling = dir_->filePath("later.rtf");
     QCOMPARE(::symlink("real/new.rtf", QFile::encodeName(dangling).constData()), 0);
-    platform::SaveRtfFile(batch_, dangling);
+    output::SaveRtfFile(batch_, dangling);
     QVERIFY(QFileInfo(dangling).isSymLink());
-    QCOMPARE(Contents(dir_->filePath("real/new.rtf")), platform::ToRtf(batch_));
+    QCOMPARE(Contents(dir_->filePath("real/new.rtf")), document::ToRtf(batch_));
 }
 
 void TestSaveFile::refusesPathsThatCannotBeCreated() {
@@ -1286,7 +1286,7 @@ void TestSaveFile::failedWriteLeavesTheOldFileOnAFullDisk() {
         lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
     }
     test::AppendLines(big, lines);
-    QVERIFY(platform::ToRtf(big).size() > qsizetype{32} * 1024);
+    QVERIFY(document::ToRtf(big).size() > qsizetype{32} * 1024);
 
     QCOMPARE(SaveError(big, path), QStringLiteral("Failed to Save Stream"));
     QCOMPARE(Contents(path), kOldList);
@@ -1296,8 +1296,8 @@ void TestSaveFile::failedWriteLeavesTheOldFileOnAFullDisk() {
     QCOMPARE(SaveError(big, folder + "/other.rtf"), QStringLiteral("Failed to Save Stream"));
     QCOMPARE(Entries(folder), QStringList{"names.rtf"});
     // The small batch still fits.
-    platform::SaveRtfFile(batch_, path);
-    QCOMPARE(Contents(path), platform::ToRtf(batch_));
+    output::SaveRtfFile(batch_, path);
+    QCOMPARE(Contents(path), document::ToRtf(batch_));
 }
 
 void TestSaveFile::readOnlyFolderKeepsTheOldFile() {
@@ -1332,7 +1332,7 @@ void TestSaveFile::deviceThatRefusesWrites() {
     QCOMPARE(SaveError(batch_, "/dev/full"), QStringLiteral("Failed to Save Stream"));
     QVERIFY(!QFileInfo("/dev/full").isFile());
     // A device takes the document in place and stays a device.
-    platform::SaveRtfFile(batch_, "/dev/null");
+    output::SaveRtfFile(batch_, "/dev/null");
     QVERIFY(!QFileInfo("/dev/null").isFile());
 }
 
@@ -1370,7 +1370,7 @@ void TestSaveFile::pipeIsWrittenInPlaceOrRefusedWithoutAReader() {
         lines.append({QStringLiteral("Ael'thas Quorin %1").arg(i), "Comic Sans MS", 13});
     }
     test::AppendLines(big, lines);
-    const QByteArray expected = platform::ToRtf(big);
+    const QByteArray expected = document::ToRtf(big);
     QVERIFY(expected.size() > qsizetype{4} * 65536);
     const int readEnd = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(readEnd >= 0);
@@ -1459,7 +1459,7 @@ void TestSaveFileOnFuse::newFileMadeMeanwhileIsKept() {
     const QByteArray theirs = "made by another program during the save";
     // Runs at the save's first call back, with its content on the way.
     bool made = false;
-    platform::TSaveHooks hooks;
+    output::TSaveHooks hooks;
     hooks.betweenSlices = [&] {
         if (!std::exchange(made, true)) {
             WriteFile(path, theirs);
@@ -1534,9 +1534,9 @@ int main(int argc, char** argv) {
         }
         // The program ending as a signal ends it: from the event loop, which the save's caller
         // lets run between slices.
-        platform::TSaveHooks hooks;
+        output::TSaveHooks hooks;
         if (mode == QLatin1String("--save-abandoned")) {
-            QTimer::singleShot(0, [] { platform::AbandonSaves(); });
+            QTimer::singleShot(0, [] { output::AbandonSaves(); });
             hooks.betweenSlices = [] { QCoreApplication::processEvents(); };
         }
         const QString path =

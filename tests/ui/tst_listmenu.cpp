@@ -52,7 +52,7 @@
 #include <unistd.h>
 #include <vector>
 
-using quorvash::platform::FormatPoints;
+using quorvash::document::FormatPoints;
 
 namespace {
 
@@ -427,7 +427,7 @@ void TestListMenu::initTestCase() {
     qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
                         qgetenv("PATH"));
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
-    quorvash::platform::SetUpFonts();
+    quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
     CreateForms();
     frmMain->show();
@@ -949,9 +949,9 @@ void TestListMenu::marksChangeNoOutput() {
     const QTextDocument& marked = *List()->document();
     // A clone has the same lines, faces and sizes, and none of the marks.
     const std::unique_ptr<QTextDocument> plain(marked.clone());
-    QVERIFY(quorvash::platform::TNameList::LineMarks(marked.begin()) != nullptr);
-    QVERIFY(quorvash::platform::TNameList::LineMarks(plain->begin()) == nullptr);
-    QCOMPARE(quorvash::platform::ToRtf(marked), quorvash::platform::ToRtf(*plain));
+    QVERIFY(quorvash::document::TNameList::LineMarks(marked.begin()) != nullptr);
+    QVERIFY(quorvash::document::TNameList::LineMarks(plain->begin()) == nullptr);
+    QCOMPARE(quorvash::document::ToRtf(marked), quorvash::document::ToRtf(*plain));
     // Copy: every format the clipboard gets, byte for byte.
     QTextEdit other;
     other.setDocument(plain.get());
@@ -974,7 +974,7 @@ void TestListMenu::failedReplaceLeavesTheList_data() {
 void TestListMenu::failedReplaceLeavesTheList() {
     QFETCH(int, linesBeforeTheFault);
     QTextEdit edit;
-    quorvash::platform::TNameList list(edit);
+    quorvash::document::TNameList list(edit);
     list.Replace([&] {
         list.AddLine(QStringLiteral("one"));
         list.AddLine(QStringLiteral("two"));

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-using quorvash::platform::FormatPoints;
+using quorvash::document::FormatPoints;
 
 namespace {
 
@@ -221,7 +221,7 @@ private:
 
 void TestMainWindow::initTestCase() {
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
-    quorvash::platform::SetUpFonts();
+    quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
     CreateForms();
     QVERIFY(frmMain != nullptr);
@@ -567,7 +567,7 @@ void TestMainWindow::historyKeepsTheLastHundred() {
 
 void TestMainWindow::lineTextIsNotMarkup() {
     QTextEdit edit;
-    quorvash::platform::TNameList list(edit, 96);
+    quorvash::document::TNameList list(edit, 96);
     list.Clear();
     list.AddLine(QStringLiteral("Ael<i>ar</i> &amp; Ty'"));
     QCOMPARE(edit.document()->firstBlock().text(), QStringLiteral("Ael<i>ar</i> &amp; Ty'"));
@@ -802,7 +802,7 @@ void TestMainWindow::fonts() {
     const QString drawn = comicSans   ? QStringLiteral("Comic Sans MS")
                           : comicNeue ? QStringLiteral("Comic Neue")
                                       : desktop;
-    QCOMPARE(quorvash::platform::ListFaceDrawn(), drawn);
+    QCOMPARE(quorvash::document::ListFaceDrawn(), drawn);
     QCOMPARE(QFontInfo(frmMain->font()).family(), drawn);
     const QTextBlock nameLine = List()->document()->firstBlock();
     const QTextCharFormat format = nameLine.begin().fragment().charFormat();

@@ -61,7 +61,7 @@ private slots:
             QVERIFY(out.remove(file));
         }
         QTest::mouseClick(window.findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!platform::PrintingInProgress(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!output::PrintingInProgress(), 30000);
         QCOMPARE(errors, QStringList());
         QElapsedTimer clock;
         clock.start();

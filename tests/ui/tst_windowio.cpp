@@ -288,7 +288,7 @@ void TestWindowIo::bareNameGetsRtfAndIsFilledInNextTime() {
     QCOMPARE(folder, QDir(dir_->path()).absolutePath());
     QCOMPARE(shownName, QString());
     const QString saved = dir_->filePath("elves.rtf");
-    QCOMPARE(Contents(saved), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(Contents(saved), document::ToRtf(*window_->NameList()->document()));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"elves.rtf"});
     QCOMPARE(errors_, QStringList());
 
@@ -321,7 +321,7 @@ void TestWindowIo::goneWorkingFolderOpensAtHome() {
                TypeName("elves")});
     qputenv("HOME", oldHome);
     QCOMPARE(folder, home);
-    QCOMPARE(Contents(home + "/elves.rtf"), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(Contents(home + "/elves.rtf"), document::ToRtf(*window_->NameList()->document()));
     QCOMPARE(errors_, QStringList());
 }
 
@@ -330,7 +330,7 @@ void TestWindowIo::txtNameStillHoldsRtf() {
     ClickSave({TypeName("names.txt")});
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"names.txt"});
     QCOMPARE(Contents(dir_->filePath("names.txt")),
-             platform::ToRtf(*window_->NameList()->document()));
+             document::ToRtf(*window_->NameList()->document()));
     QVERIFY(Contents(dir_->filePath("names.txt")).startsWith("{\\rtf1"));
 }
 
@@ -350,7 +350,7 @@ void TestWindowIo::replacingAFileAsksFirst() {
     question.clear();
     ClickSave({TypeName("old"), AnswerOverwrite(QMessageBox::Yes, &question)});
     QVERIFY2(question.contains("old.rtf"), qPrintable(question));
-    QCOMPARE(Contents(path), platform::ToRtf(*window_->NameList()->document()));
+    QCOMPARE(Contents(path), document::ToRtf(*window_->NameList()->document()));
     QCOMPARE(errors_, QStringList());
 }
 
@@ -435,7 +435,7 @@ void TestWindowIo::saveWhileAnotherWritesTheFileSaysSo() {
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(Contents(dir_->filePath("other.rtf")),
-             platform::ToRtf(*window_->NameList()->document()));
+             document::ToRtf(*window_->NameList()->document()));
 }
 
 // A pipe whose reader never reads: the save ends after the bounded wait with the message and
@@ -464,13 +464,13 @@ void TestWindowIo::stalledPipeEndsWithTheMessageWhileTheWindowPaints() {
     connect(&animation, &QTimer::timeout, list->viewport(), [list] { list->viewport()->update(); });
     animation.start(20);
 
-    const auto previous = platform::StallLimit();
-    platform::SetStallLimit(std::chrono::milliseconds(1000));
+    const auto previous = output::StallLimit();
+    output::SetStallLimit(std::chrono::milliseconds(1000));
     window_->SetSaveChooser([&] { return fifo; });
     const int paintsBefore = counter.paints;
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     const int paintsDuring = counter.paints - paintsBefore;
-    platform::SetStallLimit(previous);
+    output::SetStallLimit(previous);
     animation.stop();
     ::close(readEnd);
 
@@ -506,13 +506,13 @@ void TestWindowIo::closingTheWindowStopsTheSaveAndInputIsDropped() {
         }
     });
     input.start(50);
-    const auto previous = platform::StallLimit();
-    platform::SetStallLimit(std::chrono::minutes(10));
+    const auto previous = output::StallLimit();
+    output::SetStallLimit(std::chrono::minutes(10));
     window_->SetSaveChooser([&] { return fifo; });
     QElapsedTimer clock;
     clock.start();
     window_->BitBtn3Click();
-    platform::SetStallLimit(previous);
+    output::SetStallLimit(previous);
     input.stop();
     ::close(readEnd);
 
@@ -537,7 +537,7 @@ void TestWindowIo::saveWritesTheListAsItIsNow() {
     QTest::mouseClick(window_->findChild<QPushButton*>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(errors_, QStringList());
     const QByteArray saved = Contents(path);
-    QCOMPARE(saved, platform::ToRtf(*list->document()));
+    QCOMPARE(saved, document::ToRtf(*list->document()));
     QVERIFY2(saved.contains("My \\{own\\} \\\\ list\\tab "), saved.constData());
 }
 
@@ -556,7 +556,7 @@ void TestWindowIo::ctrlSSavesLikeSaveNames() {
         QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
         QVERIFY2(script.Finished(), "Ctrl+S opened no save dialog");
     }
-    QCOMPARE(Contents(dir_->filePath("by-key.rtf")), platform::ToRtf(*list->document()));
+    QCOMPARE(Contents(dir_->filePath("by-key.rtf")), document::ToRtf(*list->document()));
     QCOMPARE(list->toPlainText(), before); // no "s" typed into the list
     QCOMPARE(errors_, QStringList());
 }
@@ -575,13 +575,13 @@ void TestWindowIo::printFailuresGoToTheErrorBox() {
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(errors_, QStringList{"The print job could not be started"});
-    QVERIFY(!platform::PrintingInProgress());
+    QVERIFY(!output::PrintingInProgress());
 
     window_->SetPrinterSource(
         []() -> std::unique_ptr<QPrinter> { throw platform::TQuorvashError("no such printer"); });
     QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(errors_.last(), QStringLiteral("no such printer"));
-    QVERIFY(!platform::PrintingInProgress());
+    QVERIFY(!output::PrintingInProgress());
 
     // Through a printer that works, the job goes on as before.
     const QString pdf = dir_->filePath("out.pdf");
