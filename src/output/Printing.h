@@ -43,27 +43,23 @@ struct TPrintCallbacks {
     std::function<void(const std::exception_ptr& error)> ended;
 };
 
-// Prints the whole document as one job with an empty title. The pages are a copy of it laid
-// out over the printable area from its top-left corner with no margins of our own, page after
-// page until all text is printed; an empty document prints one page.
+// Prints the whole document as one job with an empty title. The pages are a copy of it laid out
+// over the printable area from its top-left corner with no margins of our own, page after page
+// until all text is printed; an empty document prints one page.
 //
-// To the spooler (ThroughTheSpooler): returns at once. Looking up the default destination and
-// its paper, laying out the pages into a PDF and handing that over run on a thread of their
-// own. The paper is the user's lpoptions media or PageSize for the queue, else the queue's own
-// default (its driver's default page size, else its default or ready media), else the locale's
-// (LC_ALL or LC_PAPER, else paperconf's PAPERSIZE, PAPERCONF or /etc/papersize, else LANG);
-// the job names that paper and asks to be fitted, never cropped, should the printer take a
-// smaller one. A paper whose printable area cannot hold the list's tallest line or its widest
-// word is refused before anything is handed over. The settings files read on the way
-// (lpoptions, client.conf, papersize) must be regular files of at most 1 MB. Errors reach
-// `ended`: "There is no default printer currently selected" (no spooler, no printer, a
-// PRINTER naming a missing queue, a spooler that does not answer, an unfit lpoptions or
-// client.conf), "The print job could not be started" (the paper, an unfit papersize file), or
-// "The print job could not be handed to the printer" with the spooler's reason. A job not
-// ended after kHandOverSeconds (laying out aside) is given up with an error; one the caller
-// stops ends quietly. Either way its end is reported at once, or, once the job may have been
-// begun on the spooler, when it has been withdrawn, at most kWithdrawGrace later; even if its
-// thread is stuck in a call that never returns (another thread then withdraws the job).
+// To the spooler (ThroughTheSpooler): returns at once. Looking up the default destination and its
+// paper, laying out the pages into a PDF and handing that over run on a thread of their own. Which
+// paper, the refusal of one too small for a line and the limits on the settings files are the
+// user's promise in README.md's Print bullet, kept in one place there; the code that keeps it is
+// the destination's Paper in Spooler.cpp, CheckPaperHoldsALine and SettingsFiles. Errors reach
+// `ended`: "There is no default printer currently selected" (no spooler, no printer, a PRINTER
+// naming a missing queue, a spooler that does not answer, an unfit lpoptions or client.conf), "The
+// print job could not be started" (the paper, an unfit papersize file), or "The print job could
+// not be handed to the printer" with the spooler's reason. A job not ended after kHandOverSeconds
+// (laying out aside) is given up with an error; one the caller stops ends quietly. Either way its
+// end is reported at once, or, once the job may have been begun on the spooler, when it has been
+// withdrawn, at most kWithdrawGrace later; even if its thread is stuck in a call that never
+// returns (another thread then withdraws the job).
 //
 // To a printer a source gave: prints at once, the event loop running between pages, and throws
 // what fails (no callback runs).

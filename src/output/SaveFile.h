@@ -24,21 +24,10 @@ struct TSaveHooks {
 // Writes `document` as RTF (see WriteRtf) to `path`, whatever its extension, creating the file
 // or replacing its content; nothing else about an existing file changes.
 //
-// The whole RTF is built in memory first. A new file, or a regular file of ours with one link,
-// is replaced atomically: the document goes to an unnamed temporary file in the same folder
-// (a short hidden name where the file system has no unnamed ones, telling whose it is, so that
-// a later save removes one a killed save left) that takes over the old file's permissions,
-// group, ACL and extended attributes, is flushed to disk and only then linked in; a new file
-// never replaces one another program made meanwhile. Where that could not give the same file
-// (another name links to it, it belongs to someone else, the folder is closed to us, an
-// attribute cannot be carried over) the content is written in place instead, under a lock that
-// a second such save waits for briefly: room for it is reserved first, the old bytes it
-// overwrites are kept and put back if the write fails, and the old tail is cut off last, so a
-// failed save leaves the old file byte for byte (a file we may not read has no copy: where it
-// is changed all the same, the reason says its old content is lost). A symbolic link keeps
-// pointing where it did and its target gets the content, but one in a sticky folder that
-// anyone may write to is followed only if it is ours or the folder owner's (the kernel's
-// protected_symlinks rule, whatever that setting is); devices and pipes are written in place.
+// The whole RTF is built in memory first. How the file is replaced (atomically beside it, or
+// in place with the old bytes kept for a failure), which links are followed and what a failed
+// save leaves are the user's promise in README.md's Save bullet, kept in one place there;
+// FileReplacer and FileLinks keep it.
 //
 // The save stops, with the old file kept, when `hooks.shouldStop` says so, when the program
 // ends (AbandonSaves), and when a pipe or device takes nothing for StallLimit(). Should the
