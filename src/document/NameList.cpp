@@ -204,7 +204,7 @@ void TNameList::AddLine(const QString& text) {
     if (cursor.blockCharFormat() != format) {
         cursor.setBlockCharFormat(format);
     }
-    cursor.block().setUserData(mark_.properties().isEmpty() ? nullptr : new TLineMarks{{mark_}});
+    cursor.block().setUserData(mark_.propertyCount() == 0 ? nullptr : new TLineMarks{{mark_}});
     cursor.insertText(text, format);
     cursor.insertBlock(cursor.blockFormat(), format);
     cursor.endEditBlock();
