@@ -32,7 +32,7 @@ struct TNamesOptions {
     // word's start; all must match. Empty: no filter.
     std::vector<std::string> Meaning;
     std::vector<std::string> MeaningAsGiven; // the same words as written
-    TNameOptions Name;             // --kind and --gender
+    TNameOptions Name;                       // --kind and --gender
     bool NameOptionsGiven = false; // either was given: tsv and json carry the house columns
     bool Unique = false;
     std::vector<std::string> Exclude; // files of names never to print
