@@ -68,8 +68,11 @@ void TNameList::Replace(const std::function<void()>& fill) {
     fresh->setIndentWidth(shown->indentWidth());
     fresh->setUseDesignMetrics(shown->useDesignMetrics());
     fresh->setMaximumBlockCount(shown->maximumBlockCount());
+    // At the shown page's width, the layout the edit makes when it takes the document is the
+    // one it keeps: a page of no width would break every line anew once the width is set.
+    fresh->setPageSize(shown->pageSize());
     // Filled without a history of its own (the lines are one step) and without a layout,
-    // which the edit makes once when it shows the list.
+    // which the edit makes when it shows the list.
     fresh->setUndoRedoEnabled(false);
 
     building_ = fresh;
