@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NameSet.h"
 
+#include "generator/CaseFold.h"
 #include "generator/JsonText.h"
 #include "generator/TerminalText.h"
 #include "tools/NamesOptions.h"
@@ -52,7 +53,16 @@ std::string_view Trimmed(std::string_view s) {
 
 } // namespace
 
-TNameSet::TNameSet() : slots_(1024, 0) {}
+TNameSet::TNameSet(bool foldCase) : slots_(1024, 0), foldCase_(foldCase) {}
+
+std::string_view TNameSet::Key(std::string_view name) const {
+    if (!foldCase_) {
+        return name;
+    }
+    folded_.clear();
+    AppendFolded(folded_, name);
+    return folded_;
+}
 
 std::string_view TNameSet::At(std::uint64_t offset) const {
     std::uint32_t length = 0;
@@ -72,10 +82,12 @@ std::size_t TNameSet::Find(std::string_view name, std::uint64_t hash) const {
 }
 
 bool TNameSet::Contains(std::string_view name) const {
+    name = Key(name);
     return slots_[Find(name, Hash(name))] != 0;
 }
 
 bool TNameSet::Insert(std::string_view name) {
+    name = Key(name);
     const std::uint64_t hash = Hash(name);
     const std::size_t i = Find(name, hash);
     if (slots_[i] != 0) {
