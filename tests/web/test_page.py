@@ -46,7 +46,7 @@ def check_batch(browser, want, script, what):
     shown = browser.evaluate(SHOWN)
     check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
     for got, entry in zip(shown, want):
-        order = ["name", "script", "meaning"] if script else ["name", "meaning"]
+        order = (["name", "script", "meaning"] if script else ["name", "meaning"]) + ["mark"]
         check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
         check(got["name"] == entry["name"], f"{what}: name {got['name']!r}, not {entry['name']!r}")
         check(got["meaning"] == entry["meaning"],
@@ -122,8 +122,9 @@ def page_check(site, names, **_):
         browser.wait_for(f"JSON.stringify({SHOWN}) !== {json.dumps(json.dumps(first))}")
         after = utc_millisecond()
         check(browser.evaluate(SHOWN) != first, "Generate did not change the batch")
-        check("seed=" not in browser.evaluate("location.search"),
-              "the address still holds the old seed after Generate")
+        check("seed=12345678" not in browser.evaluate("location.search")
+              and re.search(r"[?&]seed=\d+", browser.evaluate("location.search")),
+              f"after Generate the address is {browser.evaluate('location.search')!r}, not the new seed")
         browser.tap("#share")
         browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
         link = browser.evaluate(MESSAGE)[len("Link copied: "):]
@@ -498,7 +499,8 @@ def check_full_batch(browser, want, kind, script, what):
     shown = browser.evaluate(FULL_SHOWN)
     check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
     for got, entry in zip(shown, want):
-        order = ["name"] + (["script"] if script else []) + ["meaning"] + (["house"] if kind == "full" else [])
+        order = (["name"] + (["script"] if script else []) + ["meaning"] + (["house"] if kind == "full" else [])
+                 + ["mark"])
         check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
         for key in ("name", "meaning") + (("script",) if script else ()):
             check(got[key] == entry[key], f"{what}: {key} {got[key]!r}, not {entry[key]!r}")
