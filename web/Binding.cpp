@@ -225,6 +225,10 @@ const char* quorvash_use_bundled_set(const char* name) {
     return Answer(std::move(message));
 }
 
+const char* quorvash_fold_case(const char* text) {
+    return Answer(quorvash::FoldCase(text));
+}
+
 void quorvash_use_built_in_set() {
     quorvash::UseBuiltInSet();
 }

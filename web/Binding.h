@@ -38,6 +38,9 @@ int quorvash_set_has_gender();
 // path) the current set. Returns "" on success, else the message; the current set then stays
 // as it was.
 const char* quorvash_use_bundled_set(const char* name);
+// The text case-folded as quorvash-names --exclude compares names (generator/CaseFold.h).
+const char* quorvash_fold_case(const char* text);
+
 // Back to the built-in set.
 void quorvash_use_built_in_set();
 

@@ -779,6 +779,14 @@ def phone_check(site, single, names, **_):
             check(got == want, f"Skip Used Names, seed {seed}, count {count}, {kind}: {got} is not --exclude's {want}")
             check(got != cli_names(names, seed, count, kind, "any" if kind else None) or seed == 0,
                   f"seed {seed}: the used list skipped nothing, so the check shows nothing")
+        # A name imported in another case shows as marked; a name not imported does not.
+        open_page(browser, address(server, 12_345_678))
+        marks = browser.evaluate("[...document.querySelectorAll('#names .mark')].map(b => [b.textContent, b.disabled])")
+        shown_names = browser.evaluate(NAMES_ONLY)
+        want_marks = [["Marked as used", True] if n.casefold() in {u.casefold() for u in lines} else ["Mark as used", False]
+                      for n in shown_names]
+        check(marks == want_marks and marks[1] == ["Marked as used", True],
+              f"the marks of {shown_names} are {marks}, not {want_marks}")
         # Mark as used: an accessible button; the next skipping draw leaves the name out.
         open_page(browser, address(server, 999))
         first = browser.evaluate(NAMES_ONLY)[0]

@@ -47,6 +47,7 @@
   let fileSet = false; // the current set came from a file of the user's
   let drawnFor = { kind: 'given', gender: 'any', count: 5, skip: false }; // of the batch shown
   let used = []; // the names marked as used, in the order marked
+  let usedFolded = new Set(); // the same, case-folded as Skip Used Names compares them
   let storageProblem = ''; // why the browser keeps nothing, if it does not
   const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
 
@@ -123,7 +124,7 @@
       const mark = document.createElement('button');
       mark.type = 'button';
       mark.className = 'mark';
-      const marked = used.includes(entry.name);
+      const marked = usedFolded.has(call('quorvash_fold_case', 'string', [entry.name]));
       mark.textContent = marked ? 'Marked as used' : 'Mark as used';
       mark.disabled = marked;
       mark.setAttribute('aria-label', `${marked ? 'Marked as used' : 'Mark as used'}: ${entry.name}`);
@@ -301,6 +302,7 @@
   }
 
   function keepUsed() {
+    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
     showUsedCount();
     return store(kUsedKey, used.map((name) => `${name}\n`).join(''));
   }
@@ -702,6 +704,7 @@
     const problems = fillPicker();
     problems.push(...restoreSetFiles());
     used = usedNames(stored(kUsedKey) ?? '');
+    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
     showUsedCount();
     if (problems.length > 0) {
       say(problems.join(' '), true);
