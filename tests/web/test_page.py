@@ -817,6 +817,11 @@ def phone_check(site, single, names, **_):
                   "the page's skipping batch is not --exclude of its own export")
 
         # An opened set file, then everything with the server gone.
+        # A hostile set file is kept too, and stays text when it comes back.
+        (tmp / "evil.tsv").write_text(f"# name: Evil{RLO}<b>T</b>\nprefix\t0\tZed\t(<img src=x onerror=alert(1)>)\n"
+                                      "suffix\t0\t-ax\t(Axe)\n")
+        set_files(browser, "#set-file", tmp / "evil.tsv")
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Evil')")
         (tmp / "tiny.tsv").write_text("# name: Tiny Folk\nprefix\t0\tZed\t(Zero)\nsuffix\t0\t-ax -ox\t(Axe)\n")
         set_files(browser, "#set-file", tmp / "tiny.tsv")
         browser.wait_for(f"{MESSAGE}.startsWith('Names of Tiny Folk')")
@@ -832,6 +837,12 @@ def phone_check(site, single, names, **_):
               "offline, the opened set is not picked")
         check(browser.evaluate(USED_COUNT) == "8 names marked as used.", f"offline: {browser.evaluate(USED_COUNT)!r}")
         check(browser.evaluate("document.getElementById('skip-used').checked"), "offline, Skip Used Names is clear")
+        options = browser.evaluate("[...document.getElementById('set').options].map(o => o.text)")
+        check("Evil\\xe2\\x80\\xae<b>T</b>" in options, f"offline, the kept hostile set is listed as {options}")
+        pick(browser, "set", "file:evil")
+        check(browser.evaluate("document.querySelector('#names img, #names b, select b') === null")
+              and all("<img src=x onerror=alert(1)>" in m["meaning"] for m in browser.evaluate(SHOWN)),
+              "offline, the kept hostile set's markup is not text")
         pick(browser, "set", "orcish")
         pick(browser, "set", "file:tiny")
         check(all(n.startswith(("Zed", "-")) for n in browser.evaluate(NAMES_ONLY)),
@@ -840,7 +851,9 @@ def phone_check(site, single, names, **_):
         # Every control labelled, and nothing wider than a small phone with 20 full names.
         browser.viewport(320, 640)
         open_page(browser, browser.evaluate("location.href.split('?')[0]") + "?seed=0&kind=full&count=20&script=1")
-        check(browser.evaluate(SIDEWAYS) <= 0, "20 full names at 320 px scroll sideways")
+        check(browser.evaluate(SIDEWAYS) <= 0, "20 full names at 320 px scroll sideways: " + str(browser.evaluate(
+            "[...document.querySelectorAll('*')].filter(e => e.getBoundingClientRect().right > 320)"
+            ".map(e => e.tagName + '#' + e.id + '.' + e.className + ' ' + e.getBoundingClientRect().right)")))
         unlabelled = browser.evaluate(
             "[...document.querySelectorAll('button, select, input:not([type=file])')]"
             ".filter(e => !(e.labels?.length || e.getAttribute('aria-label') || e.textContent.trim()))"
