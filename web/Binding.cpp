@@ -6,6 +6,7 @@
 // no exception ever reaches JavaScript.
 #include "Binding.h"
 
+#include "generator/CaseFold.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/JsonObjects.h"
@@ -16,11 +17,13 @@
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -140,6 +143,69 @@ const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* 
     return Answer(std::move(out));
 }
 
+const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                              std::uint32_t count, const char* used) {
+    // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
+    // draws them; with `used` (one name a line), drawing on past every name listed there in any
+    // case, as --exclude does: a full name whose given name is listed counts as used.
+    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
+    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
+    std::string out;
+    try {
+        if (!k || !g) {
+            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
+                                      QuotedName(gender));
+        }
+        std::unordered_set<std::string> excluded;
+        for (std::string_view rest = used; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            if (!line.empty()) {
+                excluded.insert(quorvash::FoldCase(line));
+            }
+        }
+        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
+        quorvash::TRandomSource source;
+        source.SetState(seed);
+        // The tool's bound on the search, so a list that leaves too few names ends as it does.
+        const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, std::uint64_t{10} * count);
+        const bool full = *k == quorvash::TNameKind::Full;
+        quorvash::TNameEntry entry;
+        std::uint64_t drawn = 0;
+        std::uint32_t made = 0;
+        std::string key;
+        out = "[";
+        while (made < count) {
+            draws.Compose(source, entry);
+            if (!excluded.empty()) {
+                ++drawn;
+                key = quorvash::FoldCase(quorvash::ShownName(entry));
+                if (excluded.count(key) != 0 ||
+                    (full && excluded.count(quorvash::FoldCase(entry.NameText)) != 0)) {
+                    if (drawn >= limit) {
+                        throw quorvash::TSetError("only " + std::to_string(made) +
+                                                  " names not in the used list found after " +
+                                                  std::to_string(drawn) + " draws");
+                    }
+                    continue;
+                }
+            }
+            if (out.size() > 1) {
+                out += ',';
+            }
+            PutFullName(out, entry);
+            ++made;
+        }
+        out += ']';
+    } catch (const quorvash::TSetError& e) {
+        out = "{\"problem\":";
+        quorvash::PutJsonString(Onto(out), std::string_view(e.what()));
+        out += '}';
+    }
+    return Answer(std::move(out));
+}
+
 int quorvash_set_has_gender() {
     return quorvash::HasGenderTags(quorvash::CurrentSet()) ? 1 : 0;
 }
@@ -157,6 +223,14 @@ const char* quorvash_use_bundled_set(const char* name) {
         message.replace(at, whole.size(), shown);
     }
     return Answer(std::move(message));
+}
+
+const char* quorvash_fold_case(const char* text) {
+    return Answer(quorvash::FoldCase(text));
+}
+
+void quorvash_use_built_in_set() {
+    quorvash::UseBuiltInSet();
 }
 
 const char* quorvash_use_set_file(const char* path) {

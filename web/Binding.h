@@ -23,6 +23,13 @@ const char* quorvash_batch(std::uint32_t seed);
 // house together). When the set cannot give that kind, {"problem": the generator's message}.
 const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* gender);
 
+// `count` entries as quorvash_batch_of writes them, the first five its batch: what
+// `quorvash-names --seed S --count N --kind K --gender G --format json` prints. With `used`
+// not empty (names one a line), drawing on from the seed past every name listed there, in any
+// case, as --exclude does; when the search ends first, {"problem": its message}.
+const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                              std::uint32_t count, const char* used);
+
 // 1 when a given name of the current set may be drawn for a gender (a prefix or suffix row is
 // tagged f or m), else 0: without tags every gender draws the same names.
 int quorvash_set_has_gender();
@@ -31,6 +38,12 @@ int quorvash_set_has_gender();
 // path) the current set. Returns "" on success, else the message; the current set then stays
 // as it was.
 const char* quorvash_use_bundled_set(const char* name);
+// The text case-folded as quorvash-names --exclude compares names (generator/CaseFold.h).
+const char* quorvash_fold_case(const char* text);
+
+// Back to the built-in set.
+void quorvash_use_built_in_set();
+
 const char* quorvash_use_set_file(const char* path);
 
 // The bundled sets as a JSON array of {"name", "title", "problem"}, in name order.

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NameSet.h"
 
+#include "generator/CaseFold.h"
 #include "generator/JsonText.h"
 #include "generator/TerminalText.h"
 #include "tools/NamesOptions.h"
@@ -42,6 +43,20 @@ std::string JsonString(std::string_view text, std::size_t& at) {
     return value;
 }
 
+// Whether `folded` (already folded) is the ASCII `name` folded.
+bool FoldedEquals(std::string_view folded, std::string_view name) {
+    if (folded.size() != name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (static_cast<unsigned char>(folded[i]) != (b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string_view Trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -52,7 +67,25 @@ std::string_view Trimmed(std::string_view s) {
 
 } // namespace
 
-TNameSet::TNameSet() : slots_(1024, 0) {}
+TNameSet::TNameSet(bool foldCase) : slots_(1024, 0), foldCase_(foldCase) {}
+
+std::string_view TNameSet::Key(std::string_view name) const {
+    if (!foldCase_) {
+        return name;
+    }
+    // ASCII names, nearly all of them, folded in place of the full table's walk.
+    folded_.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) {
+            folded_.clear();
+            AppendFolded(folded_, name);
+            return folded_;
+        }
+        folded_[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return folded_;
+}
 
 std::string_view TNameSet::At(std::uint64_t offset) const {
     std::uint32_t length = 0;
@@ -72,10 +105,38 @@ std::size_t TNameSet::Find(std::string_view name, std::uint64_t hash) const {
 }
 
 bool TNameSet::Contains(std::string_view name) const {
+    if (foldCase_) {
+        // An ASCII name, nearly every one: hashed and compared as folded without a copy.
+        std::uint64_t h = 0xcbf29ce484222325u;
+        bool ascii = true;
+        for (const char c : name) {
+            const auto b = static_cast<unsigned char>(c);
+            ascii = ascii && b < 0x80;
+            h = (h ^ (b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b)) * 0x100000001b3u;
+        }
+        if (ascii) {
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdu;
+            h ^= h >> 33;
+            const std::size_t mask = slots_.size() - 1;
+            const std::uint64_t tag = h & kTagMask;
+            for (std::size_t i = (h >> kTagBits) & mask;; i = (i + 1) & mask) {
+                const std::uint64_t slot = slots_[i];
+                if (slot == 0) {
+                    return false;
+                }
+                if ((slot & kTagMask) == tag && FoldedEquals(At((slot >> kTagBits) - 1), name)) {
+                    return true;
+                }
+            }
+        }
+    }
+    name = Key(name);
     return slots_[Find(name, Hash(name))] != 0;
 }
 
 bool TNameSet::Insert(std::string_view name) {
+    name = Key(name);
     const std::uint64_t hash = Hash(name);
     const std::size_t i = Find(name, hash);
     if (slots_[i] != 0) {

@@ -12,10 +12,11 @@ namespace quorvash::tools {
 
 // A set of names for --unique and --exclude: the names' bytes back to back in one arena and an
 // open-addressing table of 8-byte slots (arena offset and a few hash bits), so a million names
-// cost tens of megabytes, not a node allocation each. Exact: names are compared byte by byte.
+// cost tens of megabytes, not a node allocation each. Names are compared byte by byte, or,
+// made with `foldCase` (the --exclude list), after FoldCase: "fio-luth" then holds "Fio-luth".
 class TNameSet {
 public:
-    TNameSet();
+    explicit TNameSet(bool foldCase = false);
 
     // Adds `name`; false when it was there already.
     bool Insert(std::string_view name);
@@ -26,10 +27,13 @@ private:
     [[nodiscard]] std::size_t Find(std::string_view name, std::uint64_t hash) const; // slot index
     [[nodiscard]] std::string_view At(std::uint64_t offset) const;
     void Grow();
+    [[nodiscard]] std::string_view Key(std::string_view name) const;
 
     std::vector<char> arena_;          // per name: its length as 4 bytes, then its bytes
     std::vector<std::uint64_t> slots_; // 0: empty; else (offset + 1) << 16 | hash tag
     std::size_t size_ = 0;
+    bool foldCase_ = false;
+    mutable std::string folded_; // the last key folded
 };
 
 // One exclude file's names into `names`: the first field of every line written by

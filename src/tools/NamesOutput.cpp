@@ -363,7 +363,8 @@ template <class Text, bool Filtered>
 
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
                 const TFastTables* house) {
-    TNameSet names;
+    // The used names match in any case; --unique alone stays exact.
+    TNameSet names(!options.Exclude.empty());
     for (const std::string& path : options.Exclude) {
         ReadNameFile(path, names);
     }

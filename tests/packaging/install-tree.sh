@@ -53,6 +53,17 @@ if [ -d "$build/web/site" ]; then
     diff -r "$build/web/site" "$usr/share/quorvash/web" >/dev/null \
         || fail "/usr/share/quorvash/web is not the built site: $(diff -rq "$build/web/site" "$usr/share/quorvash/web")"
 fi
+# The one-file page to send to a phone, byte for byte, with nothing it would fetch.
+if [ -f "$build/web/quorvash.html" ]; then
+    page=$usr/share/quorvash/quorvash.html
+    if ! cmp -s "$build/web/quorvash.html" "$page"; then
+        fail "/usr/share/quorvash/quorvash.html is not the built one-file page"
+    elif grep -Eq '<script[^>]* src=|<link[^>]* href="[^d#]' "$page"; then
+        fail "/usr/share/quorvash/quorvash.html loads a file of its own: $(grep -Eo '<script[^>]* src=[^>]*>|<link[^>]* href="[^d#][^>]*>' "$page" | head -3)"
+    fi
+elif [ -d "$build/web/site" ]; then
+    fail "the build has a site but no one-file page build/web/quorvash.html"
+fi
 # Nothing may land outside the prefix (a hard-coded absolute destination would).
 outside=$(find "$root" -mindepth 1 -maxdepth 1 ! -name usr)
 [ -z "$outside" ] || fail "installed outside /usr: $outside"

@@ -3,6 +3,7 @@
 //
 // quorvash_names_core on its own: the option parser, message quoting, the tool's tables and
 // composer against the generator's, the name set and the exclude-file reader.
+#include "generator/CaseFold.h"
 #include "generator/NameComposer.h"
 #include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
@@ -52,6 +53,8 @@ private slots:
     void composerMatchesTheGenerator();
     void largeSetsUseEveryOutcome();
     void nameSet();
+    void caseFold_data();
+    void caseFold();
     void firstField_data();
     void firstField();
     void nameFile();
@@ -410,6 +413,56 @@ void TestNamesCore::nameSet() {
     }
     QVERIFY(!set.Contains("n100000"));
     QCOMPARE(set.Size(), std::size_t{100'003});
+}
+
+void TestNamesCore::caseFold_data() {
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("same"); // whether --exclude takes them for one name
+    QTest::addRow("ASCII") << QByteArray("Fio-luth") << QByteArray("fIO-LUTH") << true;
+    QTest::addRow("ASCII apostrophe kept")
+        << QByteArray("Ael'lar") << QByteArray("aellar") << false;
+    QTest::addRow("Latin-1 accents")
+        << QByteArray("ÉLOÏSE ÅÑØ") << QByteArray("éloïse åñø") << true;
+    QTest::addRow("accent is not its base letter")
+        << QByteArray("Élo") << QByteArray("elo") << false;
+    QTest::addRow("multiplication sign") << QByteArray("×") << QByteArray("÷") << false;
+    QTest::addRow("Latin Extended-A")
+        << QByteArray("ŁÓDŹ ŒUVRE Ÿ") << QByteArray("łódź œuvre ÿ") << true;
+    QTest::addRow("dotless i is its own") << QByteArray("ı") << QByteArray("i") << false;
+    QTest::addRow("sharp s, full folding") << QByteArray("Straße") << QByteArray("STRASSE") << true;
+    QTest::addRow("capital sharp s") << QByteArray("ẞ") << QByteArray("ss") << true;
+    QTest::addRow("long s") << QByteArray("ſ") << QByteArray("S") << true;
+    QTest::addRow("Greek final sigma") << QByteArray("ΟΔΥΣΣΕΥΣ") << QByteArray("οδυσσευς") << true;
+    QTest::addRow("Greek tonos") << QByteArray("ΆΈΉΊΌΎΏ") << QByteArray("άέήίόύώ") << true;
+    QTest::addRow("Greek tonos is not bare") << QByteArray("Ά") << QByteArray("α") << false;
+    QTest::addRow("micro sign is mu") << QByteArray("µ") << QByteArray("Μ") << true;
+    QTest::addRow("Cyrillic") << QByteArray("ЁЛКА ЖЁЛУДЬ") << QByteArray("ёлка жёлудь") << true;
+    QTest::addRow("Cyrillic ЀЏ") << QByteArray("ЀЏ") << QByteArray("ѐџ") << true;
+    QTest::addRow("Cyrillic supplement") << QByteArray("ҐӘӨ") << QByteArray("ґәө") << true;
+    QTest::addRow("Cyrillic is not Latin") << QByteArray("А") << QByteArray("a") << false;
+    QTest::addRow("Armenian") << QByteArray("ԱՐԱ") << QByteArray("արա") << true;
+    QTest::addRow("Latin Extended Additional") << QByteArray("ḌẠỲ") << QByteArray("ḍạỳ") << true;
+    QTest::addRow("Kelvin sign") << QByteArray("\xe2\x84\xaa") << QByteArray("k") << true;
+    QTest::addRow("different names") << QByteArray("Fio-luth") << QByteArray("Fio-lut") << false;
+    QTest::addRow("invalid UTF-8 as bytes") << QByteArray("A\xc3") << QByteArray("a\xc3") << true;
+    QTest::addRow("invalid UTF-8 not folded") << QByteArray("\xc3") << QByteArray("\xe3") << false;
+}
+
+// The used list's comparison: an exclude set matches a name in any case, an exact set does not.
+void TestNamesCore::caseFold() {
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, same);
+    QCOMPARE(FoldCase(a.toStdString()) == FoldCase(b.toStdString()), same);
+    TNameSet folded(true);
+    QVERIFY(folded.Insert(a.toStdString()));
+    QCOMPARE(folded.Contains(b.toStdString()), same);
+    QCOMPARE(!folded.Insert(b.toStdString()), same);
+    QVERIFY(folded.Contains(a.toStdString()));
+    TNameSet exact;
+    QVERIFY(exact.Insert(a.toStdString()));
+    QCOMPARE(exact.Contains(b.toStdString()), a == b);
 }
 
 void TestNamesCore::firstField_data() {

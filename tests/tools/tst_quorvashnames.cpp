@@ -238,6 +238,7 @@ private slots:
     void uniqueNeverRepeats();
     void excludeFiles_data();
     void excludeFiles();
+    void excludeInAnyCase();
     void excludePipes_data();
     void excludePipes();
     void badExcludeFile_data();
@@ -1079,6 +1080,27 @@ void TestQuorvashNames::excludeFiles() {
     const QByteArray word = meaning.toLatin1();
     QCOMPARE(lines, LibraryTsv(1, 2000, meaning.isEmpty() ? nullptr : word.data(),
                                !meaning.isEmpty(), excluded));
+}
+
+// A used list written in another case still blocks its names, each name by its own line.
+void TestQuorvashNames::excludeInAnyCase() {
+    const QList<QByteArray> first = LibraryTsv(7, 40);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("used.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    std::set<QByteArray> excluded;
+    for (int i = 0; i < first.size(); i += 2) {
+        const QByteArray name = first[i].split('\t')[0];
+        excluded.insert(name);
+        file.write((i % 4 == 0 ? name.toLower() : name.toUpper()) + '\n');
+    }
+    file.close();
+    const TRun run =
+        RunTool({"--seed", "7", "--count", "30", "--format", "tsv", "--exclude", file.fileName()});
+    QCOMPARE(run.ExitCode, 0);
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(Lines(run.Out), LibraryTsv(7, 30, nullptr, false, excluded));
 }
 
 void TestQuorvashNames::excludePipes_data() {

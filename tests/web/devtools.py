@@ -173,8 +173,15 @@ class Browser:
 
     def open(self, url, ready="document.documentElement.dataset.ready === '1'"):
         """Loads url and waits for the page to say it is ready (or to report why not)."""
+        # The page writes its batch's seed into its address, so the new document is told from
+        # the old one by a mark the old one carries.
+        try:
+            self.evaluate("window.quorvashOldPage = true")
+        except Failure:
+            pass
         self.send("Page.navigate", url=url)
-        self.wait_for(f"document.readyState === 'complete' && location.href === {json.dumps(url)}"
+        self.wait_for("document.readyState === 'complete' && window.quorvashOldPage === undefined"
+                      f" && location.href.split('?')[0] === {json.dumps(url.split('?')[0])}"
                       f" && ({ready} || document.getElementById('message')?.textContent)")
         return self.evaluate(ready)
 

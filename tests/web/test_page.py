@@ -3,7 +3,7 @@
 """The offline page in headless Chromium at a phone's viewport (390 x 844, mobile, touch).
 
 test_page.py CHECK --site SITE --single QUORVASH.html --names QUORVASH_NAMES
-CHECK is one of: batches, page, offline, scope, status, set-files, single-file, full-names.
+CHECK is one of: batches, page, offline, scope, status, set-files, single-file, full-names, phone.
 """
 
 import argparse
@@ -46,7 +46,7 @@ def check_batch(browser, want, script, what):
     shown = browser.evaluate(SHOWN)
     check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
     for got, entry in zip(shown, want):
-        order = ["name", "script", "meaning"] if script else ["name", "meaning"]
+        order = (["name", "script", "meaning"] if script else ["name", "meaning"]) + ["mark"]
         check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
         check(got["name"] == entry["name"], f"{what}: name {got['name']!r}, not {entry['name']!r}")
         check(got["meaning"] == entry["meaning"],
@@ -122,8 +122,9 @@ def page_check(site, names, **_):
         browser.wait_for(f"JSON.stringify({SHOWN}) !== {json.dumps(json.dumps(first))}")
         after = utc_millisecond()
         check(browser.evaluate(SHOWN) != first, "Generate did not change the batch")
-        check("seed=" not in browser.evaluate("location.search"),
-              "the address still holds the old seed after Generate")
+        check("seed=12345678" not in browser.evaluate("location.search")
+              and re.search(r"[?&]seed=\d+", browser.evaluate("location.search")),
+              f"after Generate the address is {browser.evaluate('location.search')!r}, not the new seed")
         browser.tap("#share")
         browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
         link = browser.evaluate(MESSAGE)[len("Link copied: "):]
@@ -498,7 +499,8 @@ def check_full_batch(browser, want, kind, script, what):
     shown = browser.evaluate(FULL_SHOWN)
     check(len(shown) == 5, f"{what}: {len(shown)} entries shown, not 5")
     for got, entry in zip(shown, want):
-        order = ["name"] + (["script"] if script else []) + ["meaning"] + (["house"] if kind == "full" else [])
+        order = (["name"] + (["script"] if script else []) + ["meaning"] + (["house"] if kind == "full" else [])
+                 + ["mark"])
         check(got["children"] == order, f"{what}: an entry shows {got['children']}, not {order}")
         for key in ("name", "meaning") + (("script",) if script else ()):
             check(got[key] == entry[key], f"{what}: {key} {got[key]!r}, not {entry[key]!r}")
@@ -672,6 +674,207 @@ def full_names_check(site, names, **_):
         check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
 
 
+NAMES_ONLY = "[...document.querySelectorAll('#names .name')].map(b => b.textContent)"
+USED_COUNT = "document.getElementById('used-count').textContent"
+
+
+def cli_names(names, seed, count=5, kind=None, gender=None, exclude=None, set_name=None):
+    """The names `quorvash-names --seed --count --format json` prints, as the page shows them."""
+    with tempfile.TemporaryDirectory() as empty:
+        import os
+        import subprocess
+
+        env = dict(os.environ, XDG_DATA_HOME=empty, XDG_DATA_DIRS=empty)
+        args = [names, "--seed", str(seed), "--count", str(count), "--format", "json"]
+        if set_name:
+            args += ["--set", set_name]
+        if kind:
+            args += ["--kind", kind, "--gender", gender]
+        if exclude:
+            args += ["--exclude", str(exclude)]
+        out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
+    return [json.loads(line)["name"] for line in out.splitlines()]
+
+
+def set_files(browser, selector, path):
+    browser.send("DOM.enable")
+    browser.send("DOM.setFileInputFiles", files=[str(path)], nodeId=browser.node(selector))
+
+
+def reload(browser):
+    browser.evaluate("delete document.documentElement.dataset.ready")
+    browser.send("Page.reload")
+    browser.wait_for("document.documentElement.dataset.ready === '1'")
+
+
+def desktop_used(names, tmp):
+    """A used.txt as the desktop writes it, one name a line: names the tool printed (one in
+    another case, one lower-cased), a full name, a non-ASCII name, and hostile lines. Returns
+    the path and the names the page must list, in order."""
+    printed = cli_names(names, 12_345_678, 8)
+    full = cli_names(names, 12_345_678, 3, "full", "any")
+    lines = [printed[0], printed[1].upper(), printed[2].lower(), full[1], "Éowyn-Ñá", "ΟΔΥΣΣΕΎΣ",
+             "\u202eevil<b>x</b>&amp;\u0007"]
+    path = tmp / "used.txt"
+    path.write_bytes("".join(line + "\n" for line in lines).encode())
+    return path, lines
+
+
+def phone_check(site, single, names, **_):
+    """The page at the table: each batch in the address and the history, Batch Size, the used
+    names marked, skipped as `--exclude` skips them, and going out and in as used.txt; the
+    used names and an opened set file still there offline after a reload."""
+    with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
+        tmp = Path(tmp)
+        # Reload and Back: every Generate is an entry of the history.
+        open_page(browser, address(server, 12_345_678))
+        seen = [browser.evaluate(NAMES_ONLY)]
+        check(seen[0] == cli_names(names, 12_345_678), "the batch of seed 12345678 is not the tool's")
+        for _ in range(2):
+            browser.tap("#generate")
+            browser.wait_for(f"JSON.stringify({NAMES_ONLY}) !== JSON.stringify({json.dumps(seen[-1])})")
+            seen.append(browser.evaluate(NAMES_ONLY))
+        seed = int(re.search(r"[?&]seed=(\d+)", browser.evaluate("location.search")).group(1))
+        check(seen[-1] == cli_names(names, seed), f"the address's seed {seed} is not the batch shown")
+        reload(browser)
+        check(browser.evaluate(NAMES_ONLY) == seen[2], "a reload shows another batch")
+        for back in (1, 0):
+            browser.evaluate("history.back()")
+            browser.wait_for(f"JSON.stringify({NAMES_ONLY}) === JSON.stringify({json.dumps(seen[back])})")
+        check("seed=12345678" in browser.evaluate("location.search"), "Back does not bring the first address")
+
+        # Batch Size: --count, the first five the batch of five; 5 stays out of the address.
+        for count, kind in ((10, None), (20, None), (10, "full"), (20, "house")):
+            url = address(server, 61_234_567) + f"&count={count}" + (f"&kind={kind}" if kind else "")
+            open_page(browser, url)
+            want = cli_names(names, 61_234_567, count, kind, "any" if kind else None)
+            check(browser.evaluate(NAMES_ONLY) == want, f"count {count}, kind {kind}: not --count {count}")
+            check(want[:5] == cli_names(names, 61_234_567, 5, kind, "any" if kind else None),
+                  f"count {count}: the tool's first five are not its batch")
+        pick(browser, "count", "5")
+        check("count=" not in browser.evaluate("location.search"), "Batch Size 5 is in the address")
+        pick(browser, "count", "10")
+        check("count=10" in browser.evaluate("location.search"), "Batch Size 10 is not in the address")
+        check(browser.evaluate(NAMES_ONLY)[:5] == cli_names(names, 61_234_567, 5, "house", "any"),
+              "picking Batch Size 10 changed the first five names")
+        browser.evaluate("history.back()")
+        browser.wait_for(f"{NAMES_ONLY}.length === 5")
+
+        # Import a desktop used.txt; Skip Used Names equals --exclude of that file.
+        used_txt, lines = desktop_used(names, tmp)
+        open_page(browser, address(server, 12_345_678))
+        set_files(browser, "#used-file", used_txt)
+        browser.wait_for(f"{MESSAGE}.startsWith('Imported')")
+        check(browser.evaluate(MESSAGE) == "Imported 7 new used names from used.txt.",
+              f"import says {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(USED_COUNT) == "7 names marked as used.", f"after import: {browser.evaluate(USED_COUNT)!r}")
+        check(browser.evaluate("document.body.querySelector('b') === null"), "a used name became markup")
+        for seed, count, kind in ((12_345_678, 5, None), (12_345_678, 20, None), (12_345_678, 10, "full"),
+                                  (0, 5, "given")):
+            url = address(server, seed) + "&skip=1" + (f"&count={count}" if count != 5 else "") + \
+                (f"&kind={kind}" if kind else "")
+            open_page(browser, url)
+            want = cli_names(names, seed, count, kind, "any" if kind else None, exclude=used_txt)
+            got = browser.evaluate(NAMES_ONLY)
+            check(got == want, f"Skip Used Names, seed {seed}, count {count}, {kind}: {got} is not --exclude's {want}")
+            check(got != cli_names(names, seed, count, kind, "any" if kind else None) or seed == 0,
+                  f"seed {seed}: the used list skipped nothing, so the check shows nothing")
+        # A name imported in another case shows as marked; a name not imported does not.
+        open_page(browser, address(server, 12_345_678))
+        marks = browser.evaluate("[...document.querySelectorAll('#names .mark')].map(b => [b.textContent, b.disabled])")
+        shown_names = browser.evaluate(NAMES_ONLY)
+        want_marks = [["Marked as used", True] if n.casefold() in {u.casefold() for u in lines} else ["Mark as used", False]
+                      for n in shown_names]
+        check(marks == want_marks and marks[1] == ["Marked as used", True],
+              f"the marks of {shown_names} are {marks}, not {want_marks}")
+        # Mark as used: an accessible button; the next skipping draw leaves the name out.
+        open_page(browser, address(server, 999))
+        first = browser.evaluate(NAMES_ONLY)[0]
+        label = browser.evaluate("document.querySelector('#names .mark').getAttribute('aria-label')")
+        check(label == f"Mark as used: {first}", f"the first Mark as used button is labelled {label!r}")
+        browser.tap("#names .mark")
+        check(browser.evaluate(MESSAGE) == f"Marked “{first}” as used.", f"marking says {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(USED_COUNT) == "8 names marked as used.", f"after marking: {browser.evaluate(USED_COUNT)!r}")
+        check(browser.evaluate("document.querySelector('#names .mark').textContent") == "Marked as used",
+              "the button does not say the name is marked")
+        browser.tap("#skip-used")
+        check("skip=1" in browser.evaluate("location.search"), "Skip Used Names is not in the address")
+        check(first not in browser.evaluate(NAMES_ONLY), "Skip Used Names still shows the marked name")
+
+        # Export: used.txt, one name a line, as imported and then marked; the tool reads it back.
+        browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=str(tmp / "out"))
+        browser.tap("#export-used")
+        exported = tmp / "out" / "used.txt"
+        deadline = time.monotonic() + 20
+        while not exported.exists() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        want_text = "".join(line + "\n" for line in lines + [first])
+        check(exported.exists() and exported.read_bytes() == want_text.encode(),
+              f"the exported used.txt is {exported.read_bytes() if exported.exists() else None!r}")
+        check(browser.evaluate(MESSAGE) == "Exported 8 used names as used.txt.", f"export says {browser.evaluate(MESSAGE)!r}")
+        if exported.exists():
+            check(browser.evaluate(NAMES_ONLY) == cli_names(names, 999, exclude=exported),
+                  "the page's skipping batch is not --exclude of its own export")
+
+        # An opened set file, then everything with the server gone.
+        # A hostile set file is kept too, and stays text when it comes back.
+        (tmp / "evil.tsv").write_text(f"# name: Evil{RLO}<b>T</b>\nprefix\t0\tZed\t(<img src=x onerror=alert(1)>)\n"
+                                      "suffix\t0\t-ax\t(Axe)\n")
+        set_files(browser, "#set-file", tmp / "evil.tsv")
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Evil')")
+        (tmp / "tiny.tsv").write_text("# name: Tiny Folk\nprefix\t0\tZed\t(Zero)\nsuffix\t0\t-ax -ox\t(Axe)\n")
+        set_files(browser, "#set-file", tmp / "tiny.tsv")
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Tiny Folk')")
+        tiny = browser.evaluate(NAMES_ONLY)
+        check("file=tiny" in browser.evaluate("location.search"), "the address does not name the opened file")
+        browser.wait_for("navigator.serviceWorker.controller !== null")
+        browser.wait_for(ACTIVE)
+        server.stop()
+        reload(browser)
+        check(browser.evaluate(MESSAGE) == "", f"offline reload says {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(NAMES_ONLY) == tiny, "offline, the opened set's batch is not back")
+        check(browser.evaluate("document.getElementById('set').selectedOptions[0].text") == "Tiny Folk",
+              "offline, the opened set is not picked")
+        check(browser.evaluate(USED_COUNT) == "8 names marked as used.", f"offline: {browser.evaluate(USED_COUNT)!r}")
+        check(browser.evaluate("document.getElementById('skip-used').checked"), "offline, Skip Used Names is clear")
+        options = browser.evaluate("[...document.getElementById('set').options].map(o => o.text)")
+        check("Evil\\xe2\\x80\\xae<b>T</b>" in options, f"offline, the kept hostile set is listed as {options}")
+        pick(browser, "set", "file:evil")
+        check(browser.evaluate("document.querySelector('#names img, #names b, select b') === null")
+              and all("<img src=x onerror=alert(1)>" in m["meaning"] for m in browser.evaluate(SHOWN)),
+              "offline, the kept hostile set's markup is not text")
+        pick(browser, "set", "orcish")
+        pick(browser, "set", "file:tiny")
+        check(all(n.startswith(("Zed", "-")) for n in browser.evaluate(NAMES_ONLY)),
+              "offline, the kept set file does not give its names")
+
+        # Every control labelled, and nothing wider than a small phone with 20 full names.
+        browser.viewport(320, 640)
+        open_page(browser, browser.evaluate("location.href.split('?')[0]") + "?seed=0&kind=full&count=20&script=1")
+        check(browser.evaluate(SIDEWAYS) <= 0, "20 full names at 320 px scroll sideways: " + str(browser.evaluate(
+            "[...document.querySelectorAll('*')].filter(e => e.getBoundingClientRect().right > 320)"
+            ".map(e => e.tagName + '#' + e.id + '.' + e.className + ' ' + e.getBoundingClientRect().right)")))
+        unlabelled = browser.evaluate(
+            "[...document.querySelectorAll('button, select, input:not([type=file])')]"
+            ".filter(e => !(e.labels?.length || e.getAttribute('aria-label') || e.textContent.trim()))"
+            ".map(e => e.id || e.className)")
+        check(unlabelled == [], f"controls without a label: {unlabelled}")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
+    # The one-file page from file://: what Chromium keeps there across a reload.
+    with tempfile.TemporaryDirectory() as tmp, Browser() as browser:
+        tmp = Path(tmp)
+        used_txt, lines = desktop_used(names, tmp)
+        open_page(browser, Path(single).resolve().as_uri() + "?seed=12345678&skip=1")
+        set_files(browser, "#used-file", used_txt)
+        browser.wait_for(f"{MESSAGE}.startsWith('Imported')")
+        reload(browser)
+        check(browser.evaluate(USED_COUNT) == "7 names marked as used.",
+              f"file://, after a reload: {browser.evaluate(USED_COUNT)!r}, {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(NAMES_ONLY) == cli_names(names, 12_345_678, exclude=used_txt),
+              "file://: Skip Used Names is not --exclude")
+
+
 def subprocess_run(args):
     import subprocess
 
@@ -680,7 +883,7 @@ def subprocess_run(args):
 
 CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
           "scope": scope_check, "status": status_check, "set-files": set_files_check, "single-file": single_file_check,
-          "full-names": full_names_check}
+          "full-names": full_names_check, "phone": phone_check}
 
 
 def main():

@@ -3,8 +3,11 @@
 //
 // The page around the generator's WebAssembly module: it draws five names a tap (given names,
 // full names or houses, for a gender), shows each with its meanings and, when asked, its script
-// form, and keeps its state in the address (?seed=N&set=NAME&script=1&kind=full&gender=f) so a
-// batch can be shared. Every text from a set is put in the page as text, never as markup; in
+// form, and keeps its state in the address (?seed=N&set=NAME&script=1&kind=full&gender=f&count=10
+// &skip=1), each batch an entry of the history, so a reload shows the same batch, Back the one
+// before, and a batch can be shared. Set files opened and the names marked as used are kept in
+// the browser's local storage; the used names go out and come in as a used.txt of one name a
+// line, as the window's Mark as Used writes it and quorvash-names --exclude reads it. Every text from a set is put in the page as text, never as markup; in
 // the status line, outside texts (a set's title, a file's name, a name, the address) are
 // bounded, show their controls and keep their direction apart.
 'use strict';
@@ -28,13 +31,24 @@
   const list = $('names');
   const message = $('message');
   const shareButton = $('share');
+  const countPicker = $('count');
+  const skipBox = $('skip-used');
+  const usedCount = $('used-count');
+  const exportButton = $('export-used');
+  const importButton = $('import-used');
+  const usedInput = $('used-file');
+  const kUsedKey = 'quorvash.used'; // local storage: the used names, one a line
+  const kFilesKey = 'quorvash.set-files'; // local storage: [{fileName, base64}] of opened sets
 
   let module = null;
   let batch = []; // the entries shown
   let seed = 0; // the random state they were drawn from
   let chosenSet = null; // the bundled set picked by name; null for the built-in one
   let fileSet = false; // the current set came from a file of the user's
-  let drawnFor = { kind: 'given', gender: 'any' }; // the kind and gender of the batch shown
+  let drawnFor = { kind: 'given', gender: 'any', count: 5, skip: false }; // of the batch shown
+  let used = []; // the names marked as used, in the order marked
+  let usedFolded = new Set(); // the same, case-folded as Skip Used Names compares them
+  let storageProblem = ''; // why the browser keeps nothing, if it does not
   const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
 
   const call = (name, returns, args = []) =>
@@ -107,6 +121,15 @@
         house.textContent = `House ${entry.house_gloss}`;
         item.append(house);
       }
+      const mark = document.createElement('button');
+      mark.type = 'button';
+      mark.className = 'mark';
+      const marked = usedFolded.has(call('quorvash_fold_case', 'string', [entry.name]));
+      mark.textContent = marked ? 'Marked as used' : 'Mark as used';
+      mark.disabled = marked;
+      mark.setAttribute('aria-label', `${marked ? 'Marked as used' : 'Mark as used'}: ${entry.name}`);
+      mark.addEventListener('click', () => markUsed(entry.name));
+      item.append(mark);
       return item;
     });
     list.replaceChildren(...items);
@@ -133,12 +156,21 @@
   // Draws the batch of `fromSeed` for the pickers; false, saying why, when the set cannot give
   // that kind (the batch shown stays).
   function show(fromSeed) {
-    const wanted = { kind: kindPicker.value, gender: gender() };
+    const wanted = {
+      kind: kindPicker.value,
+      gender: gender(),
+      count: Number(countPicker.value),
+      skip: skipBox.checked,
+    };
     let drawn;
-    if (wanted.kind === 'given' && wanted.gender === 'any') {
+    if (wanted.kind === 'given' && wanted.gender === 'any' && wanted.count === 5 && !wanted.skip) {
       drawn = JSON.parse(call('quorvash_batch', 'string', [fromSeed])); // the batch there always was
     } else {
-      drawn = JSON.parse(call('quorvash_batch_of', 'string', [fromSeed, wanted.kind, wanted.gender]));
+      // As quorvash-names --seed --count --kind --gender, with --exclude for the used names.
+      const skipping = wanted.skip ? used.join('\n') : '';
+      drawn = JSON.parse(
+        call('quorvash_names_of', 'string', [fromSeed, wanted.kind, wanted.gender, wanted.count, skipping]),
+      );
       if (!Array.isArray(drawn)) {
         say(drawn.problem, true);
         return false;
@@ -151,15 +183,16 @@
     return true;
   }
 
-  // The address keeps the set and the script box; a seed only until the next Generate, so a
-  // reload after a tap brings a new batch as the window would.
-  function remember(withSeed) {
+  // The address keeps the batch: its seed, set, kind, gender, size and whether it skips the
+  // used names, and the script box. A set from a file is named by `file`, which only this
+  // browser can give again.
+  function remember() {
     const query = new URLSearchParams();
-    if (withSeed) {
-      query.set('seed', String(seed));
-    }
+    query.set('seed', String(seed));
     if (chosenSet !== null) {
       query.set('set', chosenSet);
+    } else if (fileSet) {
+      query.set('file', JSON.parse(call('quorvash_current_set', 'string')).name);
     }
     if (scriptBox.checked) {
       query.set('script', '1');
@@ -170,14 +203,30 @@
     if (drawnFor.gender !== 'any') {
       query.set('gender', drawnFor.gender);
     }
+    if (drawnFor.count !== 5) {
+      query.set('count', String(drawnFor.count));
+    }
+    if (drawnFor.skip) {
+      query.set('skip', '1');
+    }
     const text = query.toString();
     return `${location.href.split(/[?#]/)[0]}${text ? `?${text}` : ''}`;
   }
 
-  function keepInAddress(withSeed) {
-    const address = remember(withSeed);
-    if (address !== location.href) {
-      history.replaceState(null, '', address); // a millisecond or so a tap: only when it changes
+  // A new batch is a new entry of the history; the script box only changes the one shown.
+  function keepInAddress(newBatch) {
+    const address = remember();
+    if (address === location.href) {
+      return;
+    }
+    try {
+      if (newBatch) {
+        history.pushState(null, '', address);
+      } else {
+        history.replaceState(null, '', address);
+      }
+    } catch {
+      // A page from file:// may not rewrite its address in some browsers: the batch still shows.
     }
   }
 
@@ -202,7 +251,7 @@
       say('A link can name only a set that comes with the page, not one opened from a file.', true);
       return;
     }
-    const link = remember(true);
+    const link = remember();
     if (navigator.share) {
       try {
         await navigator.share({ title: 'Quorvash names', url: link });
@@ -219,6 +268,142 @@
     } catch {
       say(line`Link: ${isolated(link)}`);
     }
+  }
+
+  // Local storage, which a browser may refuse (private windows, storage off, a full quota):
+  // then the page works as before and says once that it keeps nothing.
+  function stored(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch (e) {
+      storageProblem = e.message;
+      return null;
+    }
+  }
+
+  function store(key, value) {
+    try {
+      localStorage.setItem(key, value);
+      return true;
+    } catch (e) {
+      storageProblem = e.message;
+      say(line`This browser does not keep it for the next visit: ${e.message}`, true);
+      return false;
+    }
+  }
+
+  function showUsedCount() {
+    usedCount.textContent =
+      used.length === 0
+        ? 'No names marked as used.'
+        : used.length === 1
+          ? '1 name marked as used.'
+          : `${used.length} names marked as used.`;
+  }
+
+  function keepUsed() {
+    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
+    showUsedCount();
+    return store(kUsedKey, used.map((name) => `${name}\n`).join(''));
+  }
+
+  function markUsed(name) {
+    if (!used.includes(name)) {
+      used.push(name);
+    }
+    const kept = keepUsed();
+    render();
+    if (kept) {
+      say(line`Marked “${name}” as used.`);
+    }
+  }
+
+  // The names of a used list: the first field of each line, as quorvash-names --exclude takes
+  // it (a plain list, or its text, tsv or json lines); blank lines skipped, CRLF and a leading
+  // byte-order mark accepted. Throws with the line's number for a json line without a name.
+  function usedNames(text) {
+    const names = [];
+    text.replace(/^\ufeff/, '').split('\n').forEach((raw, i) => {
+      const whole = raw.replace(/\r$/, '').replace(/^[ \t]+|[ \t]+$/g, '');
+      if (whole === '') {
+        return;
+      }
+      let name;
+      if (whole.startsWith('{')) {
+        let object = null;
+        try {
+          object = JSON.parse(whole);
+        } catch {
+          // said below
+        }
+        if (object === null || typeof object.name !== 'string' || Object.keys(object)[0] !== 'name') {
+          throw new Error(`line ${i + 1}: a JSON line whose first member is not a "name" string`);
+        }
+        name = object.name;
+      } else if (whole.includes('\t')) {
+        name = whole.split('\t')[0].replace(/[ \t]+$/, '');
+      } else {
+        name = whole.split('  ')[0];
+      }
+      if (name !== '') {
+        names.push(name);
+      }
+    });
+    return names;
+  }
+
+  async function importUsed(file) {
+    let names;
+    try {
+      const text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
+      names = usedNames(text);
+    } catch (e) {
+      say(line`${file.name}: cannot import: ${e.message}`, true);
+      return;
+    }
+    let added = 0;
+    for (const name of names) {
+      if (!used.includes(name)) {
+        used.push(name);
+        added += 1;
+      }
+    }
+    const kept = keepUsed();
+    render();
+    if (kept) {
+      say(line`Imported ${String(added)} new used names from ${file.name}.`);
+    }
+  }
+
+  // used.txt as the window writes it: one name a line, UTF-8, each line ended.
+  function exportUsed() {
+    const blob = new Blob([used.map((name) => `${name}\n`).join('')], { type: 'text/plain;charset=utf-8' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'used.txt';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    say(`Exported ${used.length} used names as used.txt.`);
+  }
+
+  function encodeBase64(bytes) {
+    let raw = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      raw += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(raw);
+  }
+
+  // The set files opened here, kept by the name of their set, the newest last.
+  function keepSetFiles() {
+    const files = [...openedFiles.entries()].map(([value, f]) => ({
+      value,
+      fileName: f.fileName,
+      base64: encodeBase64(f.bytes),
+    }));
+    return store(kFilesKey, JSON.stringify(files));
   }
 
   function useBundled(name) {
@@ -267,13 +452,27 @@
       openedFiles.set(`file:${set.name}`, { fileName: file.name, bytes });
       addFileOption(set);
       showPickedSet();
-      if (batch.length > 0) {
+      const kept = keepSetFiles();
+      if (batch.length > 0 && kept) {
         say(line`Names of ${set.title}, from ${file.name}.`);
       }
     }
   }
 
   function useFile(fileName, bytes) {
+    const problem = loadFile(fileName, bytes);
+    if (problem) {
+      say(problem, true);
+      return false;
+    }
+    fileSet = true;
+    chosenSet = null;
+    showNewSet();
+    return true;
+  }
+
+  // The loader's message, or '' when the file's set is the current one.
+  function loadFile(fileName, bytes) {
     // Loaded from a folder of its own by its bare name, so messages name the file as picked.
     const folder = '/opened';
     module.FS.mkdir(folder);
@@ -291,14 +490,31 @@
       }
       module.FS.rmdir(folder);
     }
-    if (problem) {
-      say(problem, true);
-      return false;
+    return problem;
+  }
+
+  // The set files kept from earlier visits, back in the picker; the current set stays.
+  function restoreSetFiles() {
+    let files = [];
+    try {
+      files = JSON.parse(stored(kFilesKey) ?? '[]');
+    } catch {
+      files = [];
     }
-    fileSet = true;
-    chosenSet = null;
-    showNewSet();
-    return true;
+    const problems = [];
+    for (const f of Array.isArray(files) ? files : []) {
+      const bytes = decodeBase64(String(f.base64));
+      const problem = loadFile(String(f.fileName), bytes);
+      if (problem) {
+        problems.push(problem);
+        continue;
+      }
+      const set = JSON.parse(call('quorvash_current_set', 'string'));
+      openedFiles.set(`file:${set.name}`, { fileName: String(f.fileName), bytes });
+      addFileOption(set);
+    }
+    call('quorvash_use_built_in_set', null);
+    return problems;
   }
 
   // A new set's first batch, from the clock. A set that cannot give the kind and gender picked
@@ -309,12 +525,21 @@
       batch = [];
       render();
     }
-    keepInAddress(false);
+    keepInAddress(true);
   }
 
   function generate() {
     if (show(call('quorvash_clock_seed', 'number'))) {
-      keepInAddress(false);
+      keepInAddress(true);
+      say('');
+    }
+  }
+
+  // A new size or Skip Used Names: the same seed drawn again, so the first names stay the ones
+  // a smaller batch had.
+  function redraw() {
+    if (show(seed)) {
+      keepInAddress(true);
       say('');
     }
   }
@@ -326,7 +551,7 @@
     updateGender();
     if (show(call('quorvash_clock_seed', 'number'))) {
       pickedOptions = { kind: kindPicker.value, gender: genderPicker.value };
-      keepInAddress(false);
+      keepInAddress(true);
       say('');
     } else {
       kindPicker.value = pickedOptions.kind;
@@ -420,6 +645,51 @@
     }
   }
 
+  // The batch the address names. On a first visit an address without a seed gets the clock's,
+  // written in, so a reload shows the same names.
+  function showAddress(fromHistory) {
+    const query = new URLSearchParams(location.search);
+    scriptBox.checked = query.get('script') === '1';
+    kindPicker.value = 'given';
+    genderPicker.value = 'any';
+    countPicker.value = '5';
+    pickerFromAddress(query, 'kind', kindPicker, 'given, full or house', 'these are given names');
+    pickerFromAddress(query, 'gender', genderPicker, 'any, f or m', 'these names are for any gender');
+    pickerFromAddress(query, 'count', countPicker, '5, 10 or 20', 'the batch has 5 names');
+    skipBox.checked = query.get('skip') === '1';
+    pickedOptions = { kind: kindPicker.value, gender: genderPicker.value };
+    let first = seedFromAddress(query);
+    const setName = query.get('set');
+    const fileName = query.get('file');
+    if (setName !== null) {
+      if (!useBundled(setName)) {
+        first = null;
+      }
+    } else if (fileName !== null && openedFiles.has(`file:${fileName}`)) {
+      const opened = openedFiles.get(`file:${fileName}`);
+      loadFile(opened.fileName, opened.bytes);
+      fileSet = true;
+      chosenSet = null;
+    } else {
+      if (fileName !== null) {
+        say(line`The set file of ${fileName} is not kept in this browser; these names are of the built-in set`, true);
+        first = null;
+      }
+      call('quorvash_use_built_in_set', null);
+      fileSet = false;
+      chosenSet = null;
+    }
+    showPickedSet();
+    updateGender();
+    if (!show(first ?? call('quorvash_clock_seed', 'number'))) {
+      batch = [];
+      render();
+    }
+    if (!fromHistory) {
+      keepInAddress(false);
+    }
+  }
+
   async function start() {
     const bundle = window.QUORVASH_BUNDLE;
     const [loaded, sets] = await Promise.all([
@@ -432,29 +702,37 @@
       module.FS.writeFile(`/sets/${set.name}.tsv`, set.text);
     }
     const problems = fillPicker();
-
-    const query = new URLSearchParams(location.search);
-    scriptBox.checked = query.get('script') === '1';
-    pickerFromAddress(query, 'kind', kindPicker, 'given, full or house', 'these are given names');
-    pickerFromAddress(query, 'gender', genderPicker, 'any, f or m', 'these names are for any gender');
-    pickedOptions = { kind: kindPicker.value, gender: genderPicker.value };
-    let first = seedFromAddress(query);
-    const setName = query.get('set');
-    if (setName !== null && !useBundled(setName)) {
-      first = null;
-    }
+    problems.push(...restoreSetFiles());
+    used = usedNames(stored(kUsedKey) ?? '');
+    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
+    showUsedCount();
     if (problems.length > 0) {
       say(problems.join(' '), true);
     }
-    showPickedSet();
     kindPicker.disabled = false;
-    updateGender();
-    if (!show(first ?? call('quorvash_clock_seed', 'number'))) {
-      batch = [];
-      render();
+    showAddress(false);
+    if (storageProblem) {
+      say(line`This browser keeps no set files or used names for the next visit: ${storageProblem}`, true);
     }
 
     generateButton.addEventListener('click', generate);
+    countPicker.addEventListener('change', redraw);
+    skipBox.addEventListener('change', redraw);
+    exportButton.addEventListener('click', exportUsed);
+    importButton.addEventListener('click', () => {
+      usedInput.value = '';
+      usedInput.click();
+    });
+    usedInput.addEventListener('change', () => {
+      if (usedInput.files.length > 0) {
+        importUsed(usedInput.files[0]);
+      }
+    });
+    // Back and Forward: the batch of that address, drawn again.
+    window.addEventListener('popstate', () => {
+      say('');
+      showAddress(true);
+    });
     scriptBox.addEventListener('change', () => {
       render();
       keepInAddress(false);
@@ -468,7 +746,7 @@
       }
     });
     shareButton.addEventListener('click', share);
-    for (const control of [generateButton, picker, shareButton]) {
+    for (const control of [generateButton, picker, shareButton, countPicker, skipBox, exportButton, importButton]) {
       control.disabled = false;
     }
     document.documentElement.dataset.ready = '1';
