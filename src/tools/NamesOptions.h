@@ -32,12 +32,18 @@ struct TNamesOptions {
     // word's start; all must match. Empty: no filter.
     std::vector<std::string> Meaning;
     std::vector<std::string> MeaningAsGiven; // the same words as written
-    TNameOptions Name;             // --kind and --gender
+    TNameOptions Name;                       // --kind and --gender
     bool NameOptionsGiven = false; // either was given: tsv and json carry the house columns
     bool Unique = false;
     std::vector<std::string> Exclude; // files of names never to print
     std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
     bool ListSets = false;
+    // --say, --speak, --wav DIR and --voice NAME: each name's pronunciation.
+    bool Say = false;
+    bool Speak = false;
+    std::optional<std::string> WavDir;
+    std::string Voice = "en-us";
+    [[nodiscard]] bool Spoken() const { return Say || Speak || WavDir.has_value(); }
     bool Help = false;
     bool Version = false;
 };
