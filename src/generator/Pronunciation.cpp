@@ -115,8 +115,14 @@ void RespellWord(std::string_view word, std::string& out) {
             pending = word[at++];
             continue;
         }
+        // The hyphen between elements: each side read on its own.
+        const std::size_t hyphen = std::min(word.find('-', at), word.size());
+        if (hyphen == at) {
+            ++at;
+            continue;
+        }
         bool english = false;
-        const std::string_view code = LongestCodeAt(word.substr(at), english);
+        const std::string_view code = LongestCodeAt(word.substr(at, hyphen - at), english);
         if (code.empty() || !english) {
             at += code.empty() ? 1 : code.size(); // a separator, or nothing a person says
             continue;
@@ -199,7 +205,8 @@ std::string TSpeechBuilder::Phonemes() const {
         bool stressed = false;
         std::string_view last;
         for (const auto& element : word) {
-            if (!last.empty() && !element.empty()) {
+            // A stress mark keeps two vowels apart; nothing but a hyphen keeps consonants apart.
+            if (!last.empty() && !element.empty() && !IsVowel(element.front())) {
                 std::string joined(last);
                 for (const std::string_view code : element) {
                     joined += code;

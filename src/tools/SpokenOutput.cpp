@@ -84,7 +84,9 @@ int OpenWav(int dirFd, const std::string& dir, std::uint64_t n) {
         openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         throw TSpeechError("quorvash-names: cannot write " + shown + ": " +
-                           (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno)));
+                           (errno == ELOOP   ? "it is a symbolic link"
+                            : errno == ENXIO ? "not a regular file" // a FIFO without a reader
+                                             : std::strerror(errno)));
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
