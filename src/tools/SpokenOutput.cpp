@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,8 +24,10 @@ namespace quorvash::tools {
 namespace {
 
 // Runs espeak-ng with `args`, its standard output to `outFd` (or read into `captured` when
-// outFd is -1) and its standard input and errors to nowhere / ours. Returns its exit status.
-int RunEspeak(const std::vector<std::string>& args, int outFd, std::string* captured) {
+// outFd is -1), its standard input from nowhere and its errors into `errors`. Returns its exit
+// status.
+int RunEspeak(const std::vector<std::string>& args, int outFd, std::string* captured,
+              std::string& errors) {
     std::vector<char*> argv;
     std::vector<std::string> owned{"espeak-ng"};
     owned.insert(owned.end(), args.begin(), args.end());
@@ -41,6 +44,12 @@ int RunEspeak(const std::vector<std::string>& args, int outFd, std::string* capt
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd >= 0 ? outFd : pipeFds[1], STDOUT_FILENO);
+    // Its errors go to a file read afterwards: without a sound card it says so there and still
+    // exits 0.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> errorFile(std::tmpfile(), &std::fclose);
+    if (errorFile) {
+        posix_spawn_file_actions_adddup2(&actions, fileno(errorFile.get()), STDERR_FILENO);
+    }
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -72,6 +81,15 @@ int RunEspeak(const std::vector<std::string>& args, int outFd, std::string* capt
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    errors.clear();
+    if (errorFile) {
+        std::rewind(errorFile.get());
+        char buffer[512];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, errorFile.get())) > 0) {
+            errors.append(buffer, got);
+        }
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -101,6 +119,18 @@ int OpenWav(int dirFd, const std::string& dir, std::uint64_t n) {
     return fd;
 }
 
+// What espeak-ng said last on its errors, shown safely, or its exit status.
+std::string LastLine(const std::string& errors, int status) {
+    std::string_view text = errors;
+    while (text.ends_with('\n')) {
+        text.remove_suffix(1);
+    }
+    const std::size_t start = text.rfind('\n');
+    text.remove_prefix(start == std::string_view::npos ? 0 : start + 1);
+    return text.empty() ? "it exited with status " + std::to_string(status)
+                        : "it said " + QuotedForTerminal(text, '"');
+}
+
 std::string JsonString(std::string_view s) {
     std::string out;
     PutJsonString([&out](auto piece) { out += piece; }, s);
@@ -111,7 +141,8 @@ std::string JsonString(std::string_view s) {
 
 void CheckVoice(const std::string& voice) {
     std::string listing;
-    const int status = RunEspeak({"--voices"}, -1, &listing);
+    std::string errors;
+    const int status = RunEspeak({"--voices"}, -1, &listing, errors);
     if (status != 0) {
         throw TSpeechError("quorvash-names: 'espeak-ng --voices' failed with status " +
                            std::to_string(status));
@@ -164,6 +195,7 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
     source.SeedFromClock();
     TSpeechBuilder builder;
     TNameEntry entry;
+    std::string errors;
     std::string line;
     char* buffer = nullptr;
     std::size_t capacity = 0;
@@ -212,21 +244,22 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
             if (options.Speak) {
                 out.Flush(); // the name shows as it is heard
                 std::string ignored;
-                if (const int status = RunEspeak({"-v", options.Voice, input}, -1, &ignored);
-                    status != 0) {
-                    throw TSpeechError("quorvash-names: espeak-ng failed (status " +
-                                       std::to_string(status) + ") speaking " +
-                                       QuotedForTerminal(name, '\''));
+                const int status = RunEspeak({"-v", options.Voice, input}, -1, &ignored, errors);
+                if (status != 0 || !errors.empty()) {
+                    throw TSpeechError("quorvash-names: espeak-ng could not speak " +
+                                       QuotedForTerminal(name, '\'') + ": " +
+                                       LastLine(errors, status));
                 }
             }
             if (dirFd >= 0) {
                 const int fd = OpenWav(dirFd, *options.WavDir, n);
-                const int status = RunEspeak({"-v", options.Voice, "--stdout", input}, fd, nullptr);
+                const int status =
+                    RunEspeak({"-v", options.Voice, "--stdout", input}, fd, nullptr, errors);
                 close(fd);
-                if (status != 0) {
-                    throw TSpeechError("quorvash-names: espeak-ng failed (status " +
-                                       std::to_string(status) + ") recording " +
-                                       QuotedForTerminal(name, '\''));
+                if (status != 0 || !errors.empty()) {
+                    throw TSpeechError("quorvash-names: espeak-ng could not record " +
+                                       QuotedForTerminal(name, '\'') + ": " +
+                                       LastLine(errors, status));
                 }
             }
         }
