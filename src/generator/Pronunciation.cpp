@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <initializer_list>
 
 namespace quorvash {
 
@@ -106,6 +107,19 @@ void RespellSyllable(const std::vector<std::string_view>& codes, bool stressed, 
     }
 }
 
+// Whether `c` can come before `next` (and `after` after that) at the start of a syllable.
+bool Onset(std::string_view c, std::string_view next, std::string_view after) {
+    const auto in = [](std::string_view code, std::initializer_list<std::string_view> list) {
+        return std::find(list.begin(), list.end(), code) != list.end();
+    };
+    if (after.empty()) {
+        return (in(c, {"p", "b", "t", "d", "k", "g", "f", "v", "T", "S"}) &&
+                in(next, {"r", "l", "w", "j"})) ||
+               (c == "s" && in(next, {"p", "t", "k", "m", "n", "l", "w"}));
+    }
+    return c == "s" && in(next, {"p", "t", "k"}) && in(after, {"r", "l", "w", "j"});
+}
+
 void RespellWord(std::string_view word, std::string& out) {
     std::vector<std::string_view> codes;
     std::vector<char> stress; // per code: '\'', ',' or 0
@@ -141,12 +155,18 @@ void RespellWord(std::string_view word, std::string& out) {
     // Where each syllable starts.
     std::vector<std::size_t> starts{0};
     for (std::size_t v = 0; v + 1 < vowels.size(); ++v) {
-        const std::size_t between = vowels[v + 1] - vowels[v] - 1;
-        // Two consonants whose second is r, l, w or j (as in "tr", "bl") begin a syllable
-        // together; of other clusters the first closes the syllable before.
-        const std::string_view second = between == 2 ? codes[vowels[v] + 2] : std::string_view();
-        const bool together = second == "r" || second == "l" || second == "w" || second == "j";
-        starts.push_back(vowels[v] + 1 + (between >= 2 && !together ? 1 : 0));
+        // The next syllable begins with the longest run of the consonants between that can
+        // begin an English word ("r", "tr", "sk", "str"); the rest close the syllable before.
+        const std::size_t first = vowels[v] + 1;
+        std::size_t start = vowels[v + 1];
+        if (start > first) {
+            --start;
+        }
+        while (start > first && Onset(codes[start - 1], codes[start],
+                                      start + 1 < vowels[v + 1] ? codes[start + 1] : "")) {
+            --start;
+        }
+        starts.push_back(start);
     }
     for (std::size_t s = 0; s < starts.size(); ++s) {
         const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : codes.size();

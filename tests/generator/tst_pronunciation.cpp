@@ -68,6 +68,12 @@ private slots:
                                         << "SHANG-chath";
         QTest::newRow("separator between elements") << "b'A:t-S,eI"
                                                     << "BAHT-shay";
+        QTest::newRow("only what can begin a syllable") << "'Ilks,kA:r@"
+                                                        << "ILK-skah-ruh";
+        QTest::newRow("n and l part") << "'ElEnl,0nd"
+                                      << "E-len-lond";
+        QTest::newRow("s, t and r begin together") << "'astr@"
+                                                   << "A-struh";
         QTest::newRow("no vowel") << "'st"
                                   << "st";
     }
