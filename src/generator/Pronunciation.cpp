@@ -123,7 +123,7 @@ bool Onset(std::string_view c, std::string_view next, std::string_view after) {
 void RespellWord(std::string_view word, std::string& out) {
     std::vector<std::string_view> codes;
     std::vector<char> stress; // per code: '\'', ',' or 0
-    char pending = 0;
+    char pending = '\0';
     for (std::size_t at = 0; at < word.size();) {
         if (word[at] == '\'' || word[at] == ',') {
             pending = word[at++];
@@ -142,8 +142,9 @@ void RespellWord(std::string_view word, std::string& out) {
             continue;
         }
         codes.push_back(code);
-        stress.push_back(IsVowel(code) ? pending : 0);
-        pending = IsVowel(code) ? 0 : pending;
+        const bool vowel = IsVowel(code);
+        stress.push_back(vowel ? pending : '\0');
+        pending = vowel ? '\0' : pending;
         at += code.size();
     }
     std::vector<std::size_t> vowels;

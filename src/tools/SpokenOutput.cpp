@@ -31,6 +31,7 @@ int RunEspeak(const std::vector<std::string>& args, int outFd, std::string* capt
     std::vector<char*> argv;
     std::vector<std::string> owned{"espeak-ng"};
     owned.insert(owned.end(), args.begin(), args.end());
+    argv.reserve(owned.size() + 1);
     for (std::string& a : owned) {
         argv.push_back(a.data());
     }
@@ -228,8 +229,11 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                     }
                     const std::size_t room = pad - name.size();
                     const std::size_t keep = room > said.size() + 2 ? room - said.size() : 2;
-                    line = name + said + std::string(pad < line.size() ? keep : 0, ' ') +
-                           line.substr(pad);
+                    std::string rest = line.substr(pad);
+                    line = name;
+                    line += said;
+                    line.append(rest.empty() ? 0 : keep, ' ');
+                    line += rest;
                 } else if (options.Format == TFormat::Tsv) {
                     line += "\t" + spoken.Respelling + "\t" + spoken.Phonemes;
                 } else {

@@ -92,8 +92,8 @@ bool ReadWav(const QString& path, double& seconds, double& rms) {
                 const auto v = static_cast<qint16>(u16(body + 2 * i));
                 sum += double(v) * v;
             }
-            seconds = double(samples) / rate;
-            rms = samples > 0 ? std::sqrt(sum / samples) / 32768.0 : 0;
+            seconds = static_cast<double>(samples) / rate;
+            rms = samples > 0 ? std::sqrt(sum / static_cast<double>(samples)) / 32768.0 : 0;
             return true;
         }
         at = body + size + (size & 1);
