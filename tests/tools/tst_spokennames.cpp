@@ -246,6 +246,35 @@ private slots:
         QVERIFY(run.Err.endsWith("none': No such file or directory\n"));
     }
 
+    // --speak where espeak-ng has no sound device to play on (a sound server and ALSA setup
+    // that do not exist): the first name is printed, then the run stops with what espeak-ng
+    // said, rather than going on as if the name had been heard.
+    void speakWithoutSound() {
+        if (!HaveEspeak()) {
+            QSKIP("espeak-ng is not installed (Debian package espeak-ng)");
+        }
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("empty.conf"));
+        QFile empty(config);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PULSE_SERVER"), "unix:" + dir.filePath(QStringLiteral("none")));
+        env.insert(QStringLiteral("ALSA_CONFIG_PATH"), config);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUORVASH_NAMES_PATH),
+                {QStringLiteral("--speak"), QStringLiteral("--count"), QStringLiteral("3"),
+                 QStringLiteral("--seed"), QStringLiteral("5")});
+        QVERIFY(p.waitForFinished(60'000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(Lines(p.readAllStandardOutput()).size(), 1);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith("quorvash-names: espeak-ng could not speak 'Cy-olia': it said \""),
+                 err.constData());
+        QCOMPARE(err.count('\n'), 1);
+    }
+
     // --voice: a voice espeak-ng has, or one line and exit 2 before anything is printed.
     void voices() {
         if (!HaveEspeak()) {
