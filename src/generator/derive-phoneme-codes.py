@@ -1,4 +1,11 @@
-# Derives the English phoneme mnemonics espeak-ng accepts; see src/generator/PhonemeCodes.txt.
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# Derives the English phoneme codes of PhonemeCodes.inc from the installed espeak-ng (Debian 12,
+# espeak-ng 1.51): /usr/bin/python3 derive-phoneme-codes.py README.md docs/*.md packaging/man/*.scd
+# prints the codes a say may use, then (after a line "other:") every other mnemonic of the
+# voice's tables. Codes holding "-" (the separator the program writes between elements) stay out
+# of the first list; the second lets a say be read as espeak-ng reads it, longest code first,
+# before a code is refused.
 import struct,subprocess,sys,re,glob
 d=open('/usr/lib/x86_64-linux-gnu/espeak-ng-data/phontab','rb').read()
 n=struct.unpack_from('<I',d,0)[0]; at=4; tables={}
@@ -31,7 +38,7 @@ for c in cands:
                          text=True).stdout.strip().replace("'",'').replace(',','') for w in (c,f'b{c}d')]
     if back[0]==c or back[1]==f'b{c}d': ok.append(c)
     else: print('no round trip:',c,'->',back,file=sys.stderr)
+ok=[c for c in ok if '-' not in c]
 print(' '.join(ok))
-# Codes holding "-" (the program's own separator between elements) stay out of the set authors
-# write; every other mnemonic of the voice's tables is listed too, so that a code is read the
-# way espeak-ng reads it (longest first) before it is refused.
+print('other:', ' '.join(sorted(set(m for t in ('base','base1','consonants','en','en-us')
+                                   for m,ty in tables[t] if m and ty in sound) - set(ok))))
