@@ -39,6 +39,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # link and dpkg-shlibdeps lists.
 # libcups2 is opened when the user first prints, so the library scan cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue, libqt6svg6, libcups2")
+# quorvash-names --speak and --wav run the espeak-ng program; nothing else needs it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

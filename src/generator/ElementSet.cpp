@@ -31,7 +31,8 @@ const TElementSet& BuiltInSet() {
         s.Title = std::string(kBuiltInSetTitle);
         s.Prefixes.reserve(kPrefixTable.size());
         for (const TPrefixRow& row : kPrefixTable) {
-            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning), row.Tags});
+            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning), row.Tags,
+                                  std::string(row.Say)});
         }
         s.Suffixes.reserve(kSuffixTable.size());
         for (const TSuffixRow& row : kSuffixTable) {
@@ -39,17 +40,23 @@ const TElementSet& BuiltInSet() {
             suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
             suffix.Meaning = std::string(row.Meaning);
             suffix.Tags = row.Tags;
+            if (!row.Says[0].empty()) {
+                suffix.Says.assign(row.Says.begin(), row.Says.begin() + row.Count);
+            }
             s.Suffixes.push_back(std::move(suffix));
         }
         for (const TPrefixRow& row : kHousePrefixTable) {
-            s.HousePrefixes.push_back(
-                {std::string(row.Spelling), std::string(row.Meaning), row.Tags});
+            s.HousePrefixes.push_back({std::string(row.Spelling), std::string(row.Meaning),
+                                       row.Tags, std::string(row.Say)});
         }
         for (const TSuffixRow& row : kHouseSuffixTable) {
             TSetSuffix suffix;
             suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
             suffix.Meaning = std::string(row.Meaning);
             suffix.Tags = row.Tags;
+            if (!row.Says[0].empty()) {
+                suffix.Says.assign(row.Says.begin(), row.Says.begin() + row.Count);
+            }
             s.HouseSuffixes.push_back(std::move(suffix));
         }
         s.HouseElements = kBuiltInHouseElements;

@@ -29,6 +29,7 @@ struct TSetPrefix {
     std::string Spelling;
     std::string Meaning;
     std::uint8_t Tags = 0;
+    std::string Say; // the spelling's espeak-ng phoneme codes (Pronunciation.h); empty: none
     bool operator==(const TSetPrefix&) const = default;
 };
 
@@ -36,6 +37,7 @@ struct TSetSuffix {
     std::vector<std::string> Spellings; // the draw outcomes in order, 1 .. kMaxSetOutcomes
     std::string Meaning;
     std::uint8_t Tags = 0;
+    std::vector<std::string> Says; // one a spelling, or empty: no pronunciation
     bool operator==(const TSetSuffix&) const = default;
 };
 

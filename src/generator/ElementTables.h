@@ -19,6 +19,7 @@ struct TPrefixRow {
     std::string_view Spelling;
     std::string_view Meaning;
     std::uint8_t Tags = 0; // kTagFeminine ... (ElementSet.h)
+    std::string_view Say;  // the spelling's phoneme codes (Pronunciation.h)
 };
 
 // One suffix element: its draw outcomes in order ("-lar", "-lirr") and its meaning.
@@ -27,6 +28,7 @@ struct TSuffixRow {
     std::uint8_t Count; // outcomes in use, 1 .. 5
     std::string_view Meaning;
     std::uint8_t Tags = 0;
+    std::array<std::string_view, 5> Says; // one a spelling
 };
 
 inline constexpr std::size_t kTableRows = 100;

@@ -56,8 +56,9 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningF
                          TSetListing listing) {
     std::string out = TitleLine(set, withTitle, listing);
     const bool tagged = listing == TSetListing::Everything;
-    const auto tags = [&](std::uint8_t bits) {
-        if (!tagged || bits == 0) {
+    // The tags column, and the say column after it (an empty tags column before a say).
+    const auto tags = [&](std::uint8_t bits, const std::vector<std::string_view>& says) {
+        if (!tagged || (bits == 0 && says.empty())) {
             return;
         }
         out += '\t';
@@ -65,6 +66,13 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningF
         for (std::size_t i = 0; i < words.size(); ++i) {
             out += (i > 0 ? " " : "");
             out += words[i];
+        }
+        if (!says.empty()) {
+            out += '\t';
+            for (std::size_t i = 0; i < says.size(); ++i) {
+                out += (i > 0 ? " " : "");
+                out += says[i];
+            }
         }
     };
     for (const TTables& t : TablesOf(set, listing)) {
@@ -75,7 +83,8 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningF
             }
             out += std::string(t.PrefixName) + "\t" + std::to_string(r) + "\t" + row.Spelling +
                    "\t" + row.Meaning;
-            tags(row.Tags);
+            tags(row.Tags, row.Say.empty() ? std::vector<std::string_view>()
+                                           : std::vector<std::string_view>{row.Say});
             out += "\n";
         }
         for (std::size_t r = 0; r < t.Suffixes->size(); ++r) {
@@ -88,7 +97,7 @@ std::string FormatSetTsv(const TElementSet& set, bool withTitle, const TMeaningF
                 out += (i > 0 ? " " : "") + row.Spellings[i];
             }
             out += "\t" + row.Meaning;
-            tags(row.Tags);
+            tags(row.Tags, std::vector<std::string_view>(row.Says.begin(), row.Says.end()));
             out += "\n";
         }
     }
@@ -101,7 +110,7 @@ std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaning
     const bool tagged = listing == TSetListing::Everything;
     const auto row = [&](std::string_view table, std::size_t r,
                          const std::vector<std::string_view>& spellings, std::string_view meaning,
-                         std::uint8_t tags) {
+                         std::uint8_t tags, const std::vector<std::string_view>& says) {
         if (keep && !keep(meaning)) {
             return;
         }
@@ -127,17 +136,30 @@ std::string FormatSetJson(const TElementSet& set, bool withTitle, const TMeaning
             }
             out += ']';
         }
+        if (tagged && !says.empty()) {
+            out += ",\"say\":[";
+            for (std::size_t i = 0; i < says.size(); ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                AppendJsonString(out, says[i]);
+            }
+            out += ']';
+        }
         out += "}\n";
     };
     for (const TTables& t : TablesOf(set, listing)) {
         for (std::size_t r = 0; r < t.Prefixes->size(); ++r) {
             const TSetPrefix& p = (*t.Prefixes)[r];
-            row(t.PrefixName, r, {p.Spelling}, p.Meaning, p.Tags);
+            row(t.PrefixName, r, {p.Spelling}, p.Meaning, p.Tags,
+                p.Say.empty() ? std::vector<std::string_view>()
+                              : std::vector<std::string_view>{p.Say});
         }
         for (std::size_t r = 0; r < t.Suffixes->size(); ++r) {
             const TSetSuffix& s = (*t.Suffixes)[r];
             const std::vector<std::string_view> spellings(s.Spellings.begin(), s.Spellings.end());
-            row(t.SuffixName, r, spellings, s.Meaning, s.Tags);
+            row(t.SuffixName, r, spellings, s.Meaning, s.Tags,
+                std::vector<std::string_view>(s.Says.begin(), s.Says.end()));
         }
     }
     return out;

@@ -6,6 +6,7 @@
 #include "generator/SetParser.h"
 
 #include "generator/JsonText.h"
+#include "generator/Pronunciation.h"
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
@@ -136,6 +137,7 @@ struct TRawRow {
     std::vector<std::string> Spellings;
     std::string Meaning;
     std::uint8_t Tags = 0;
+    std::vector<std::string> Says; // the say column: empty, or one a spelling
 };
 
 std::string TableName(bool suffix, bool house) {
@@ -353,7 +355,7 @@ private:
         return row;
     }
 
-    // Splits a tab-separated line into columns_ (the first five) and returns how many there
+    // Splits a tab-separated line into columns_ (the first six) and returns how many there
     // are. A field in double quotes, as spreadsheets write text cells, is unquoted: "" inside
     // is one quote and a tab inside is text; quoted_ tells whether the line had one.
     std::size_t SplitTsv(std::string_view line) {
@@ -418,9 +420,9 @@ private:
     // Whether the columns are the columns' names, as a spreadsheet's first row may hold them
     // (in any case, with spaces around).
     [[nodiscard]] bool IsHeader(std::size_t count) const {
-        static constexpr std::array<std::string_view, 5> kNames{"table", "row", "spellings",
-                                                                "meaning", "tags"};
-        if (count != kNames.size() && count != kNames.size() - 1) {
+        static constexpr std::array<std::string_view, 6> kNames{"table",   "row",  "spellings",
+                                                                "meaning", "tags", "say"};
+        if (count < kNames.size() - 2 || count > kNames.size()) {
             return false;
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -440,16 +442,17 @@ private:
 
     // Fills `row` from the `count` columns SplitTsv found, reusing its buffers.
     void TsvRow(std::size_t count, TRawRow& row) const {
-        const std::array<std::string_view, 5>& columns = columns_;
-        if (count != 4 && count != 5) {
+        const std::array<std::string_view, 6>& columns = columns_;
+        if (count < 4 || count > 6) {
             if (carriageReturn_) {
                 FailCarriageReturn();
             }
             Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
-                 "; a row has 4 or 5, separated by tabs: table, row, spellings, meaning and tags");
+                 "; a row has 4 to 6, separated by tabs: table, row, spellings, meaning, tags and "
+                 "say");
         }
         TableOf(columns[0], row);
-        row.Tags = count == 5 ? TagsOf(columns[4]) : 0;
+        row.Tags = count >= 5 ? TagsOf(columns[4]) : 0;
         row.Row = RowNumberOf(columns[1]);
         row.Spellings.clear();
         row.Spellings.reserve(
@@ -464,6 +467,18 @@ private:
             at = space + 1;
         }
         row.Meaning.assign(columns[3]);
+        row.Says.clear();
+        if (count == 6) {
+            for (std::size_t at = 0;;) {
+                const std::size_t space = columns[5].find(' ', at);
+                row.Says.emplace_back(
+                    columns[5].substr(at, space == std::string_view::npos ? space : space - at));
+                if (space == std::string_view::npos) {
+                    break;
+                }
+                at = space + 1;
+            }
+        }
     }
 
     // One object a line, as the tool's --format json prints it; keys in any order.
@@ -547,7 +562,7 @@ private:
     void JsonRow(std::string_view line, TRawRow& row) const {
         TJsonLine json(line, *this);
         std::optional<std::string> table, rowText, meaning;
-        std::optional<std::vector<std::string>> spellings;
+        std::optional<std::vector<std::string>> spellings, says;
         std::optional<std::uint8_t> tags;
         json.Expect('{');
         if (!json.Take('}')) {
@@ -579,6 +594,16 @@ private:
                         } while (json.Take(','));
                         json.Expect(']');
                     }
+                } else if (key == "say") {
+                    once(says.has_value());
+                    says.emplace();
+                    json.Expect('[');
+                    if (!json.Take(']')) {
+                        do {
+                            says->push_back(json.String());
+                        } while (json.Take(','));
+                        json.Expect(']');
+                    }
                 } else if (key == "tags") {
                     once(tags.has_value());
                     tags = 0;
@@ -598,7 +623,7 @@ private:
                     }
                 } else {
                     json.Bad("unknown key " + QuotedForTerminal(key, '"') +
-                             "; the keys are table, row, spellings, meaning and tags");
+                             "; the keys are table, row, spellings, meaning, tags and say");
                 }
             } while (json.Take(','));
             json.Expect('}');
@@ -612,9 +637,10 @@ private:
                 json.Bad(std::string("no key \"") + name + "\"");
             }
         }
+        const auto notUtf8 = [](const std::string& s) { return !IsUtf8(s); };
         if (!IsUtf8(*table) || !IsUtf8(*meaning) ||
-            std::any_of(spellings->begin(), spellings->end(),
-                        [](const std::string& s) { return !IsUtf8(s); })) {
+            std::any_of(spellings->begin(), spellings->end(), notUtf8) ||
+            (says && std::any_of(says->begin(), says->end(), notUtf8))) {
             Fail("not UTF-8 text");
         }
         TableOf(*table, row);
@@ -625,6 +651,11 @@ private:
         row.Row = RowNumberOf(*rowText);
         row.Spellings = std::move(*spellings);
         row.Meaning = std::move(*meaning);
+        row.Says = says ? std::move(*says) : std::vector<std::string>();
+        if (says && row.Says.empty()) {
+            Fail(TableName(row.Suffix, row.House) + " row " + std::to_string(row.Row) +
+                 " has an empty \"say\" list; leave the key out for a row without one");
+        }
     }
 
     // Checks the row and moves its texts into the table; `row` is left to be filled again.
@@ -668,6 +699,7 @@ private:
                 Fail(what() + " has a space in the spelling " + QuotedForTerminal(spelling, '"'));
             }
         }
+        CheckSays(row, what());
         if (const auto c = checkControls ? FirstControl(row.Meaning) : std::nullopt) {
             Fail(what() + " has a control character (" + CodePoint(*c) + ") in its meaning");
         }
@@ -692,15 +724,43 @@ private:
             if (suffixes.size() <= row.Row) {
                 suffixes.resize(row.Row + 1);
             }
-            suffixes[row.Row] = {std::move(row.Spellings), std::move(row.Meaning), row.Tags};
+            suffixes[row.Row] = {std::move(row.Spellings), std::move(row.Meaning), row.Tags,
+                                 std::move(row.Says)};
             row.Spellings.clear();
+            row.Says.clear();
         } else {
             auto& prefixes = row.House ? housePrefixes_ : prefixes_;
             if (prefixes.size() <= row.Row) {
                 prefixes.resize(row.Row + 1);
             }
-            prefixes[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning),
-                                 row.Tags};
+            prefixes[row.Row] = {std::move(row.Spellings.front()), std::move(row.Meaning), row.Tags,
+                                 row.Says.empty() ? std::string() : row.Says.front()};
+        }
+    }
+
+    // The say column: one say for each spelling, each of espeak-ng's English phoneme codes
+    // (Pronunciation.h), which it would otherwise speak as noise or skip without a word.
+    void CheckSays(const TRawRow& row, const std::string& what) {
+        if (row.Says.empty()) {
+            return;
+        }
+        const std::size_t spellings = row.Spellings.size();
+        if (row.Says.size() != spellings) {
+            Fail(what + " has " + std::to_string(spellings) +
+                 (spellings == 1 ? " spelling but " : " spellings but ") +
+                 std::to_string(row.Says.size()) + (row.Says.size() == 1 ? " say" : " says") +
+                 "; the say column holds one for each spelling, separated by spaces");
+        }
+        for (const std::string& say : row.Says) {
+            if (say.empty()) {
+                Fail(what + " has an empty say");
+            }
+            codes_.clear();
+            if (const std::string_view unknown = SplitSay(say, codes_); !unknown.empty()) {
+                Fail(what + " has " + QuotedForTerminal(unknown, '"') +
+                     " in its say, which is no English phoneme code of espeak-ng; "
+                     "quorvash-sets(5) lists them");
+            }
         }
     }
 
@@ -754,9 +814,10 @@ private:
     std::size_t line_ = 0;
     TRawRow row_; // the row being read
     // The tab-separated columns of the line being read, and the unquoted text of quoted ones
-    // (the last slot for columns past the fifth).
-    std::array<std::string_view, 5> columns_;
-    std::array<std::string, 6> unquoted_;
+    // (the last slot for columns past the sixth).
+    std::array<std::string_view, 6> columns_;
+    std::array<std::string, 7> unquoted_;
+    std::vector<std::string_view> codes_; // a say's codes, while it is checked
     bool quoted_ = false;
     bool carriageReturn_ = false; // the line has a CR outside quoted fields
     std::size_t nextLine_ = 0;    // where the line after the current one starts in text_

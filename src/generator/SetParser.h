@@ -22,7 +22,7 @@ TElementSet ParseElementSet(std::string_view text, const std::string& displayNam
 using TMeaningFilter = std::function<bool(std::string_view meaning)>;
 
 // What a listing holds: the prefix and suffix tables in four columns, or everything a set
-// file can hold (each row's tags where it has some, the house tables, a "# house: N" line
+// file can hold (each row's tags and say where it has some, the house tables, a "# house: N" line
 // where a house is not two elements).
 enum class TSetListing : std::uint8_t { NameTables, Everything };
 

@@ -187,6 +187,33 @@ constexpr TOptionRow kOptionRows[] = {
      "  --gender GENDER      any (default), or f or m: the given name only from rows\n"
      "                       tagged f (or m) and untagged rows; the set must have\n"
      "                       rows tagged f or m (a house has no gender)\n"},
+    {"--say", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Say = true; },
+     "  --say                each name's pronunciation: its respelling after the name\n"
+     "                       (\"ROO-uh-lar\", the syllable with the stress in\n"
+     "                       capitals); tsv and json go on with say (the respelling)\n"
+     "                       and phonemes (espeak-ng's codes with the stress). The\n"
+     "                       set must have a say for every element it draws\n"},
+    {"--speak", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Speak = true; },
+     "  --speak              speak each name through espeak-ng as it is printed\n"},
+    {"--wav", "--wav DIR, a folder", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value.empty()) {
+             use.Invalid("no folder name");
+         }
+         options.WavDir = std::string(use.Value);
+     },
+     "  --wav DIR            write each name spoken by espeak-ng to DIR/1.wav,\n"
+     "                       DIR/2.wav, ... in printed order, replacing those files\n"
+     "                       (never through a symbolic link)\n"},
+    {"--voice", "--voice NAME, an espeak-ng voice", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         if (use.Value.empty()) {
+             use.Invalid("no voice name");
+         }
+         options.Voice = std::string(use.Value);
+     },
+     "  --voice NAME         the espeak-ng voice of --speak and --wav (default en-us;\n"
+     "                       'espeak-ng --voices' lists them)\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"
@@ -335,10 +362,21 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             }
         }
     }
+    if (options.Spoken() || given("--voice")) {
+        const char* spoken = options.Say ? "--say" : options.Speak ? "--speak" : "--wav";
+        if (given("--voice") && !options.Speak && !options.WavDir) {
+            Fail("--voice goes with --speak or --wav; give one of them");
+        }
+        for (const std::string_view other : {"--meaning", "--unique", "--exclude", "--elements"}) {
+            if (given(other) && options.Spoken()) {
+                Fail(std::string(other) + " does not go with " + spoken + "; drop one of them");
+            }
+        }
+    }
     if (options.ListSets) {
         for (const std::string_view other :
              {"--at", "--seed", "--count", "--meaning", "--unique", "--exclude", "--set",
-              "--elements", "--kind", "--gender"}) {
+              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
                                           "there are; drop one of them");
@@ -381,6 +419,7 @@ std::string HelpText() {
                       [--format text|tsv|json] [--meaning WORD]...
                       [--kind given|full|house] [--gender any|f|m]
                       [--unique] [--exclude FILE]... [--set FILE|NAME]
+                      [--say] [--speak] [--wav DIR] [--voice NAME]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
                       [--set FILE|NAME]
        quorvash-names --list-sets [--format text|tsv|json]
@@ -410,6 +449,7 @@ Examples:
   quorvash-names --elements --format json --meaning light
   quorvash-names --count 5 --unique --exclude used.txt | tee -a used.txt
   quorvash-names --set dwarvish --count 10
+  quorvash-names --say --speak --count 3
   quorvash-names --elements --format tsv > my-people.tsv   (edit, then --set my-people.tsv)
 )";
     return help;

@@ -38,6 +38,12 @@ struct TNamesOptions {
     std::vector<std::string> Exclude; // files of names never to print
     std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
     bool ListSets = false;
+    // --say, --speak, --wav DIR and --voice NAME: each name's pronunciation.
+    bool Say = false;
+    bool Speak = false;
+    std::optional<std::string> WavDir;
+    std::string Voice = "en-us";
+    [[nodiscard]] bool Spoken() const { return Say || Speak || WavDir.has_value(); }
     bool Help = false;
     bool Version = false;
 };

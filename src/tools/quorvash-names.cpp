@@ -11,10 +11,14 @@
 #include "tools/NamesOptions.h"
 #include "tools/NamesOutput.h"
 #include "tools/OutputBuffer.h"
+#include "tools/SpokenOutput.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
@@ -42,6 +46,36 @@ void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TE
     WriteNames(out, options, given, house ? &*house : nullptr);
 }
 
+// --say, --speak and --wav: the names as they print without them, from one fixed seed, then
+// each again with its pronunciation.
+void WriteSpoken(TOutputBuffer& out, TNamesOptions options, const TElementSet& set) {
+    if (options.Speak || options.WavDir) {
+        CheckVoice(options.Voice);
+    }
+    if (!options.Seed) {
+        options.Seed = TRandomSource::SystemClock();
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> printed(std::tmpfile(), &std::fclose);
+    if (!printed) {
+        throw TWriteError(std::string("quorvash-names: cannot make a temporary file: ") +
+                          std::strerror(errno));
+    }
+    {
+        TOutputBuffer names(fileno(printed.get()));
+        if (options.NameOptionsGiven) {
+            WriteNamesOfKind(names, options, set);
+        } else {
+            const TFastTables tables =
+                &set == &BuiltInSet() ? TFastTables::BuiltIn() : TFastTables::FromSet(set);
+            CheckAgainstTables(options, tables);
+            WriteNames(names, options, tables);
+        }
+        names.Flush();
+    }
+    std::rewind(printed.get());
+    WriteSpokenNames(out, options, set, printed.get());
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const TNamesOptions options = ParseNamesOptions(args);
@@ -62,6 +96,11 @@ int Run(int argc, char** argv) {
             loaded = OpenSet(*options.Set);
         }
         const TElementSet& set = loaded ? *loaded : BuiltInSet();
+        if (options.Spoken()) {
+            WriteSpoken(out, options, set);
+            out.Flush();
+            return 0;
+        }
         if (options.NameOptionsGiven && !options.Elements) {
             WriteNamesOfKind(out, options, set);
         } else {
@@ -98,6 +137,9 @@ int main(int argc, char** argv) {
     } catch (const TReaderGone&) {
         return 0;
     } catch (const TWriteError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const TSpeechError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     } catch (const TSearchExhausted& e) {

@@ -77,13 +77,15 @@ bool SameSet(const TElementSet& a, const TElementSet& b) {
     const auto samePrefixes = [](const std::vector<TSetPrefix>& x,
                                  const std::vector<TSetPrefix>& y) {
         return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
-            return p.Spelling == q.Spelling && p.Meaning == q.Meaning && p.Tags == q.Tags;
+            return p.Spelling == q.Spelling && p.Meaning == q.Meaning && p.Tags == q.Tags &&
+                   p.Say == q.Say;
         });
     };
     const auto sameSuffixes = [](const std::vector<TSetSuffix>& x,
                                  const std::vector<TSetSuffix>& y) {
         return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& p, const auto& q) {
-            return p.Spellings == q.Spellings && p.Meaning == q.Meaning && p.Tags == q.Tags;
+            return p.Spellings == q.Spellings && p.Meaning == q.Meaning && p.Tags == q.Tags &&
+                   p.Says == q.Says;
         });
     };
     return samePrefixes(a.Prefixes, b.Prefixes) && sameSuffixes(a.Suffixes, b.Suffixes) &&
@@ -157,8 +159,8 @@ void AddHostileRows() {
         << QByteArray(R"(%1/gone\x1b[2J\x0a.tsv: cannot read: No such file or directory)");
     QTest::addRow("a path that is not UTF-8, in a parse message")
         << QByteArray("%1/caf\xe9\x9b.tsv") << QByteArray("prefix\t0\tAel\n") << QByteArray("sets")
-        << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4 or 5, separated by tabs: )"
-                      "table, row, spellings, meaning and tags");
+        << QByteArray(R"(%1/caf\xe9\x9b.tsv:1: 3 columns; a row has 4 to 6, separated by tabs: )"
+                      "table, row, spellings, meaning, tags and say");
     QTest::addRow("controls in the path of a file with CR line ends")
         << QByteArray("%1/mac\x1b[2J\r.tsv")
         << QByteArray("prefix\t0\tAel\t(A)\rsuffix\t0\t-a\t(B)\r") << QByteArray("sets")
@@ -191,17 +193,17 @@ void AddHostileRows() {
     QTest::addRow("escape sequence in a JSON key")
         << QByteArray("%1/k.json") << QByteArray(R"({"\u001b[2J":1})") << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b[2J"; the keys are )"
-                      "table, row, spellings, meaning and tags");
+                      "table, row, spellings, meaning, tags and say");
     QTest::addRow("line break in a JSON key")
         << QByteArray("%1/k.json") << QByteArray(R"({"ta\nble":"prefix"})") << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "ta\x0able"; the keys are )"
-                      "table, row, spellings, meaning and tags");
+                      "table, row, spellings, meaning, tags and say");
     QTest::addRow("raw control characters in a JSON key")
         << QByteArray("%1/k.json")
         << QByteArray("{\"\x1b]0;T\x07\":1}\n{\"table\":\"prefix\",\"table\":\"x\"}")
         << QByteArray("sets")
         << QByteArray(R"(%1/k.json:1: not a JSON row: unknown key "\x1b]0;T\x07"; the keys )"
-                      "are table, row, spellings, meaning and tags");
+                      "are table, row, spellings, meaning, tags and say");
     QTest::addRow("JSON row as a string of controls")
         << QByteArray("%1/n.json")
         << QByteArray(R"({"table":"prefix","row":"\u009b2J","spellings":["A"],)"
@@ -820,16 +822,16 @@ private slots:
             << "%1/overlong.tsv:1: not UTF-8 text";
         QTest::newRow("too few columns")
             << "%1/c.tsv" << QByteArray("prefix\t0\tAel\n")
-            << "%1/c.tsv:1: 3 columns; a row has 4 or 5, separated by tabs: table, row, spellings, "
-               "meaning and tags";
+            << "%1/c.tsv:1: 3 columns; a row has 4 to 6, separated by tabs: table, row, spellings, "
+               "meaning, tags and say";
         QTest::newRow("too many columns")
-            << "%1/c.tsv" << QByteArray("# name: x\nprefix\t0\tAel\t(A)\tf\textra\n")
-            << "%1/c.tsv:2: 6 columns; a row has 4 or 5, separated by tabs: table, row, spellings, "
-               "meaning and tags";
+            << "%1/c.tsv" << QByteArray("# name: x\nprefix\t0\tAel\t(A)\tf\teIl\textra\n")
+            << "%1/c.tsv:2: 7 columns; a row has 4 to 6, separated by tabs: table, row, spellings, "
+               "meaning, tags and say";
         QTest::newRow("spaces, not tabs")
             << "%1/c.tsv" << QByteArray("prefix 0 Ael (A)\n")
-            << "%1/c.tsv:1: 1 column; a row has 4 or 5, separated by tabs: table, row, spellings, "
-               "meaning and tags";
+            << "%1/c.tsv:1: 1 column; a row has 4 to 6, separated by tabs: table, row, spellings, "
+               "meaning, tags and say";
         QTest::newRow("row missing")
             << "%1/gap.tsv" << ok + "prefix\t2\tAra\t(C)\n"
             << "%1/gap.tsv: prefix row 1 is missing; the rows go up to 2 and are numbered from 0 "
@@ -990,7 +992,7 @@ private slots:
             << QByteArray(
                    "{\"table\":\"prefix\",\"row\":0,\"spelling\":[\"Ael\"],\"meaning\":\"\"}\n")
             << "%1/j.json:1: not a JSON row: unknown key \"spelling\"; the keys are table, row, "
-               "spellings, meaning and tags";
+               "spellings, meaning, tags and say";
         QTest::newRow("JSON key missing")
             << "%1/j.json"
             << QByteArray("{\"table\":\"prefix\",\"row\":0,\"spellings\":[\"Ael\"]}\n")
@@ -1153,8 +1155,8 @@ private slots:
         QVERIFY2(LineFault(problem).isEmpty(), qPrintable(LineFault(problem)));
         QCOMPARE(problem,
                  QByteArray::fromStdString(folder) +
-                     R"(/bell\x07\xe2\x80\xae.tsv:2: 2 columns; a row has 4 or 5, separated )"
-                     "by tabs: table, row, spellings, meaning and tags");
+                     R"(/bell\x07\xe2\x80\xae.tsv:2: 2 columns; a row has 4 to 6, separated )"
+                     "by tabs: table, row, spellings, meaning, tags and say");
         QCOMPARE(list[1].Title, std::string("Ti\x1b[2J\xc2\x9btle"));
     }
 
@@ -1210,8 +1212,8 @@ private slots:
         QCOMPARE(titles[1], QStringLiteral("Beta TSV"));
         const QString brokenProblem =
             root +
-            "/two/quorvash/sets/broken.tsv:1: 2 columns; a row has 4 or 5, separated by tabs: "
-            "table, row, spellings, meaning and tags";
+            "/two/quorvash/sets/broken.tsv:1: 2 columns; a row has 4 to 6, separated by tabs: "
+            "table, row, spellings, meaning, tags and say";
         QCOMPARE(Q(list[2].Problem), brokenProblem);
         QCOMPARE(titles[2], "(cannot be used: " + brokenProblem + ")");
         QCOMPARE(titles[3], QStringLiteral("Deep Elvish"));

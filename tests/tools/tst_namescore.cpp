@@ -115,7 +115,17 @@ void TestNamesCore::parse_data() {
     };
     bad("unknown, with every option listed", {"--frob"},
         "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
-        "--kind, --gender, --unique, --exclude, --set, --list-sets, --elements, --help, --version");
+        "--kind, --gender, --say, --speak, --wav, --voice, --unique, --exclude, --set, "
+        "--list-sets, "
+        "--elements, --help, --version");
+    bad("voice alone", {"--voice", "en-gb", "--say"},
+        "--voice goes with --speak or --wav; give one of them");
+    bad("say and unique", {"--say", "--unique"}, "--unique does not go with --say");
+    bad("wav and meaning", {"--wav", "/tmp", "--meaning", "star"},
+        "--meaning does not go with --wav");
+    bad("say and elements", {"--elements", "--say"}, "--elements does not go with --say");
+    bad("wav without a folder", {"--wav="}, "--wav '': no folder name");
+    bad("say and list sets", {"--list-sets", "--say"}, "--say does not go with --list-sets");
     bad("kind unknown", {"--kind", "x"},
         "--kind 'x': unknown kind of name; write --kind given|full|house");
     bad("gender unknown", {"--gender", "F"},

@@ -395,6 +395,7 @@ void TestQuorvashNames::elementsInEveryFormat() {
         const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
         QStringList keys = o.keys();
         keys.removeAll("tags");
+        keys.removeAll("say");
         QCOMPARE(keys, (QStringList{"meaning", "row", "spellings", "table"}));
         const bool prefix = i < 100;
         const int row = i % 100;
@@ -1502,7 +1503,7 @@ void TestQuorvashNames::hostileSetText_data() {
         << QStringList{"--elements", "--set", "%1/k.json"}
         << QByteArray(
                "quorvash-names: %1/k.json:1: not a JSON row: unknown key "
-               R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning and tags)");
+               R"("\x1b]0;T\x07\x0a"; the keys are table, row, spellings, meaning, tags and say)");
     QTest::addRow("escape sequence in the name of a set without gender tags")
         << "ev\x1b]0;T\a\u202eil.tsv" << QByteArray("prefix\t0\tA\t(A)\nsuffix\t0\t-a\t(B)\n")
         << QStringList{"--set", "%1/ev\x1b]0;T\a\u202eil.tsv", "--gender", "f", "--kind", "full"}
