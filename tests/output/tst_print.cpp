@@ -1204,7 +1204,9 @@ void TestPrint::aJobStuckInItsHandOverIsWithdrawn() {
 }
 
 // The spooler refuses the job's document at the start of its request: the job it had made is
-// withdrawn, and the box gives that refusal, not what a document sent anyway would run into.
+// withdrawn, and the box gives the spooler's refusal (or, where libcups was still writing when
+// the spooler hung up, as under the sanitizers, the broken pipe it met), never a wait for an
+// answer that was not coming.
 void TestPrint::aDocumentRefusedAtItsStartLeavesNoJob() {
     const TRefusingProxy proxy(scratch_.filePath("refusing.sock"), spoolerDir_ + "/cups.sock");
     QVERIFY(proxy.IsListening());
@@ -1214,7 +1216,9 @@ void TestPrint::aDocumentRefusedAtItsStartLeavesNoJob() {
     PrintAndWait();
     QCOMPARE(proxy.Refused(), 1);
     QCOMPARE(errors_, QStringList{"The print job could not be handed to the printer"});
-    QVERIFY2(details_.first() == "Request Entity Too Large", qPrintable(details_.first()));
+    QVERIFY2(details_.first() == "Request Entity Too Large" ||
+                 details_.first().contains("Broken pipe"),
+             qPrintable(details_.first()));
     QCOMPARE(Landed("PDF"), QString());
     CheckWithdrawn(spoolerDir_);
     // Nothing was printed since.
