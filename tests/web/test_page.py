@@ -957,6 +957,16 @@ def pronunciation_check(site, names, **_):
         spoken = browser.evaluate("window.quorvashSpoken")
         check(spoken == [{"text": want[i]["say"].lower(), "voice": "Local"} for i in (1, 3)],
               f"the Say buttons spoke {spoken}, not {[want[i]['say'].lower() for i in (1, 3)]} in the local voice")
+        # With Skip Used Names (which the CLI's --say does not take): the names past the used
+        # one, each with the say it has in the CLI's longer batch from the same seed.
+        browser.tap("#names li:nth-child(1) .mark")
+        browser.tap("#skip-used")
+        browser.wait_for("location.search.includes('skip=1')")
+        longer = batches.expected(names, 999, None, say=True, count=6)
+        check([(e["name"], e["say"]) for e in browser.evaluate(SAID)] == [(e["name"], e["say"]) for e in longer[1:]],
+              f"skipping the used name shows {browser.evaluate(SAID)}, not {longer[1:]}")
+        browser.tap("#skip-used")
+        browser.wait_for("!location.search.includes('skip=1')")
         # At 320 px with every line: nothing wider than the phone.
         browser.viewport(320, 640)
         open_page(browser, full_address(server, 61_234_567, "dwarvish", "full", script=True) + "&say=1")
