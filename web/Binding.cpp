@@ -14,6 +14,7 @@
 #include "generator/NameComposer.h"
 #include "generator/NameOptions.h"
 #include "generator/SetFiles.h"
+#include "generator/SpokenNames.h"
 #include "generator/TerminalText.h"
 #include "generator/Utf8.h"
 
@@ -91,6 +92,98 @@ template <class Open> const char* UseSet(Open&& open) {
     }
 }
 
+// Why the names of `draws` cannot be pronounced: the first row they may take that has no say.
+std::optional<std::string> SayProblem(const quorvash::TNameDraws& draws) {
+    const std::optional<std::string> row = quorvash::FirstRowWithoutSay(draws);
+    if (!row) {
+        return std::nullopt;
+    }
+    return quorvash::EscapedForTerminal(draws.Set().Name) + " has no say for its " + *row +
+           ": pronunciations need the phoneme codes of every element";
+}
+
+const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, std::uint32_t count,
+                    const char* used, bool said) {
+    // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
+    // draws them; with `used` (one name a line), drawing on past every name listed there in any
+    // case, as --exclude does: a full name whose given name is listed counts as used.
+    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
+    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
+    std::string out;
+    try {
+        if (!k || !g) {
+            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
+                                      QuotedName(gender));
+        }
+        std::unordered_set<std::string> excluded;
+        for (std::string_view rest = used; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            if (!line.empty()) {
+                excluded.insert(quorvash::FoldCase(line));
+            }
+        }
+        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
+        if (said) {
+            if (const std::optional<std::string> problem = SayProblem(draws)) {
+                throw quorvash::TSetError(*problem);
+            }
+        }
+        quorvash::TSpeechBuilder builder;
+        quorvash::TRandomSource source;
+        source.SetState(seed);
+        // The tool's bound on the search, so a list that leaves too few names ends as it does.
+        const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, std::uint64_t{10} * count);
+        const bool full = *k == quorvash::TNameKind::Full;
+        quorvash::TNameEntry entry;
+        std::uint64_t drawn = 0;
+        std::uint32_t made = 0;
+        std::string key;
+        out = "[";
+        while (made < count) {
+            const auto before = source.State(); // where a say replays the draws from
+            draws.Compose(source, entry);
+            if (!excluded.empty()) {
+                ++drawn;
+                key = quorvash::FoldCase(quorvash::ShownName(entry));
+                if (excluded.count(key) != 0 ||
+                    (full && excluded.count(quorvash::FoldCase(entry.NameText)) != 0)) {
+                    if (drawn >= limit) {
+                        throw quorvash::TSetError("only " + std::to_string(made) +
+                                                  " names not in the used list found after " +
+                                                  std::to_string(drawn) + " draws");
+                    }
+                    continue;
+                }
+            }
+            if (out.size() > 1) {
+                out += ',';
+            }
+            PutFullName(out, entry);
+            if (said) {
+                // The pronunciation as quorvash-names --say adds it: the same draws again.
+                quorvash::TRandomSource replay;
+                replay.SetState(before);
+                const quorvash::TSpoken spoken = quorvash::SpokenName(draws, replay, builder);
+                out.pop_back(); // the closing brace
+                out += ",\"say\":";
+                quorvash::PutJsonString(Onto(out), std::string_view(spoken.Respelling));
+                out += ",\"phonemes\":";
+                quorvash::PutJsonString(Onto(out), std::string_view(spoken.Phonemes));
+                out += '}';
+            }
+            ++made;
+        }
+        out += ']';
+    } catch (const quorvash::TSetError& e) {
+        out = "{\"problem\":";
+        quorvash::PutJsonString(Onto(out), std::string_view(e.what()));
+        out += '}';
+    }
+    return Answer(std::move(out));
+}
+
 } // namespace
 
 extern "C" {
@@ -145,65 +238,26 @@ const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* 
 
 const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* gender,
                               std::uint32_t count, const char* used) {
-    // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
-    // draws them; with `used` (one name a line), drawing on past every name listed there in any
-    // case, as --exclude does: a full name whose given name is listed counts as used.
+    return NamesOf(seed, kind, gender, count, used, false);
+}
+
+const char* quorvash_said_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                                   std::uint32_t count, const char* used) {
+    return NamesOf(seed, kind, gender, count, used, true);
+}
+
+const char* quorvash_say_problem(const char* kind, const char* gender) {
     const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
     const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
-    std::string out;
-    try {
-        if (!k || !g) {
-            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
-                                      QuotedName(gender));
-        }
-        std::unordered_set<std::string> excluded;
-        for (std::string_view rest = used; !rest.empty();) {
-            const std::size_t end = rest.find('\n');
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            if (!line.empty()) {
-                excluded.insert(quorvash::FoldCase(line));
-            }
-        }
-        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
-        quorvash::TRandomSource source;
-        source.SetState(seed);
-        // The tool's bound on the search, so a list that leaves too few names ends as it does.
-        const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, std::uint64_t{10} * count);
-        const bool full = *k == quorvash::TNameKind::Full;
-        quorvash::TNameEntry entry;
-        std::uint64_t drawn = 0;
-        std::uint32_t made = 0;
-        std::string key;
-        out = "[";
-        while (made < count) {
-            draws.Compose(source, entry);
-            if (!excluded.empty()) {
-                ++drawn;
-                key = quorvash::FoldCase(quorvash::ShownName(entry));
-                if (excluded.count(key) != 0 ||
-                    (full && excluded.count(quorvash::FoldCase(entry.NameText)) != 0)) {
-                    if (drawn >= limit) {
-                        throw quorvash::TSetError("only " + std::to_string(made) +
-                                                  " names not in the used list found after " +
-                                                  std::to_string(drawn) + " draws");
-                    }
-                    continue;
-                }
-            }
-            if (out.size() > 1) {
-                out += ',';
-            }
-            PutFullName(out, entry);
-            ++made;
-        }
-        out += ']';
-    } catch (const quorvash::TSetError& e) {
-        out = "{\"problem\":";
-        quorvash::PutJsonString(Onto(out), std::string_view(e.what()));
-        out += '}';
+    if (!k || !g) {
+        return Answer("no kind " + QuotedName(kind) + " or gender " + QuotedName(gender));
     }
-    return Answer(std::move(out));
+    try {
+        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
+        return Answer(SayProblem(draws).value_or(std::string()));
+    } catch (const quorvash::TSetError& e) {
+        return Answer(e.what());
+    }
 }
 
 int quorvash_set_has_gender() {

@@ -30,6 +30,16 @@ const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* 
 const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* gender,
                               std::uint32_t count, const char* used);
 
+// As quorvash_names_of, each object with the "say" (respelling) and "phonemes" that
+// `quorvash-names --say --format json` adds; {"problem": …} when a row the names may take has
+// no say.
+const char* quorvash_said_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                                   std::uint32_t count, const char* used);
+
+// "" when every row the current set's names of that kind and gender may take has a say, else
+// why pronunciations cannot be shown.
+const char* quorvash_say_problem(const char* kind, const char* gender);
+
 // 1 when a given name of the current set may be drawn for a gender (a prefix or suffix row is
 // tagged f or m), else 0: without tags every gender draws the same names.
 int quorvash_set_has_gender();

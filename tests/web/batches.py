@@ -15,20 +15,22 @@ SEEDS = [0, 1, 999, 3_600_000, 12_345_678, 43_200_000, 61_234_567, 86_399_999]
 SETS = [None, "elvish", "dwarvish", "orcish"]
 
 
-def expected(tool, seed, set_name, kind=None, gender=None):
-    """The five entries of `quorvash-names --seed N --count 5 --format json [--set NAME]
-    [--kind K --gender G]`. The tool finds NAME in the build tree only: no set folder of the
+def expected(tool, seed, set_name, kind=None, gender=None, say=False, count=5):
+    """The `count` entries of `quorvash-names --seed N --count COUNT --format json [--set NAME]
+    [--kind K --gender G] [--say]`. The tool finds NAME in the build tree only: no set folder of the
     user's is looked in. NAME may be a set file's path."""
     with tempfile.TemporaryDirectory() as empty:
         env = dict(os.environ, XDG_DATA_HOME=empty, XDG_DATA_DIRS=empty)
-        args = [tool, "--seed", str(seed), "--count", "5", "--format", "json"]
+        args = [tool, "--seed", str(seed), "--count", str(count), "--format", "json"]
         if set_name is not None:
             args += ["--set", set_name]
         if kind is not None:
             args += ["--kind", kind, "--gender", gender]
+        if say:
+            args.append("--say")
         out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
     entries = [json.loads(line) for line in out.splitlines()]
-    if len(entries) != 5:
+    if len(entries) != count:
         raise RuntimeError(f"{' '.join(args)} printed {len(entries)} entries")
     return entries
 

@@ -874,6 +874,140 @@ def phone_check(site, single, names, **_):
         check(browser.evaluate(NAMES_ONLY) == cli_names(names, 12_345_678, exclude=used_txt),
               "file://: Skip Used Names is not --exclude")
 
+SAID = """[...document.querySelectorAll('#names li')].map(li => ({
+    name: li.querySelector('.name')?.textContent,
+    say: li.querySelector('.say')?.textContent ?? null,
+    speak: li.querySelector('.speak')?.getAttribute('aria-label') ?? null,
+    children: [...li.children].map(c => c.className)}))"""
+SAY_BOX = "[document.getElementById('say').checked, document.getElementById('say').disabled]"
+
+# Stands in for the browser's speech before the page runs: a remote voice first, then (unless
+# told otherwise) a local one; every utterance the page speaks is recorded with its voice.
+SPEECH_STUB = """(() => {
+  const remote = {name: 'Remote', lang: 'en-US', localService: false, voiceURI: 'remote', default: true};
+  const local = {name: 'Local', lang: 'en-GB', localService: true, voiceURI: 'local', default: false};
+  const voices = LOCAL ? [remote, local] : [remote];
+  window.quorvashSpoken = [];
+  window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; this.voice = null; } };
+  speechSynthesis.getVoices = () => voices;
+  speechSynthesis.cancel = () => {};
+  speechSynthesis.speak = (u) => window.quorvashSpoken.push({text: u.text, voice: u.voice && u.voice.name});
+})()"""
+
+
+def stub_speech(browser, local, previous=None):
+    if previous is not None:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=previous)
+    source = SPEECH_STUB.replace("LOCAL", "true" if local else "false")
+    return browser.send("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+
+def pronunciation_check(site, names, **_):
+    """Show Pronunciation: the CLI's --say respelling under each name, a Say button speaking it
+    in lower case through a local voice only, say=1 in the address and the shared link, and
+    the box off, saying why, for a set file without says."""
+    with StaticServer(site) as server, Browser() as browser, tempfile.TemporaryDirectory() as tmp:
+        tmp = Path(tmp)
+        stub = stub_speech(browser, local=True)
+        # Seeds x sets x kinds: each name's respelling is the CLI's JSON say.
+        for set_name in batches.SETS:
+            for seed in (0, 999, 12_345_678, 86_399_999):
+                for kind in batches.KINDS:
+                    what = batches.describe(seed, set_name) + f", {kind}, say"
+                    want = batches.expected(names, seed, set_name, kind, "any", say=True)
+                    open_page(browser, full_address(server, seed, set_name, kind) + "&say=1")
+                    check(browser.evaluate(MESSAGE) == "", f"{what}: says {browser.evaluate(MESSAGE)!r}")
+                    shown = browser.evaluate(SAID)
+                    check([(e["name"], e["say"]) for e in shown] == [(e["name"], e["say"]) for e in want],
+                          f"{what}: shows {[(e['name'], e['say']) for e in shown]}, not the CLI's "
+                          f"{[(e['name'], e['say']) for e in want]}")
+                    check(all(e["speak"] == f"Say {e['name']}" for e in shown),
+                          f"{what}: Say buttons {[e['speak'] for e in shown]}")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
+        # The default: only the box, clear; no respelling, no button.
+        open_page(browser, address(server, 999))
+        check(browser.evaluate(SAY_BOX) == [False, False], f"the box is {browser.evaluate(SAY_BOX)} by default")
+        check(all(e["children"] == ["name", "meaning", "mark"] for e in browser.evaluate(SAID)),
+              f"without say=1 the entries show {browser.evaluate(SAID)}")
+        label = browser.evaluate("document.getElementById('say').labels[0].textContent.trim()")
+        check(label == "Show Pronunciation", f"the box is labelled {label!r}")
+
+        # Ticking it: the same names, each with its say, written into the address and the link.
+        want = batches.expected(names, 999, None, say=True)
+        browser.tap("#say")
+        browser.wait_for("document.querySelectorAll('#names .say').length === 5")
+        check([e["say"] for e in browser.evaluate(SAID)] == [e["say"] for e in want],
+              f"ticked, the says are {browser.evaluate(SAID)}")
+        check("say=1" in browser.evaluate("location.search"), f"ticked, the address is {browser.evaluate('location.search')!r}")
+        browser.send("Browser.grantPermissions", origin=server.url.rstrip("/"),
+                     permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        browser.tap("#share")
+        browser.wait_for(f"{MESSAGE}.startsWith('Link copied: ')")
+        link = browser.evaluate(MESSAGE)[len("Link copied: "):]
+        check("say=1" in link, f"the shared link {link} drops the box")
+        open_page(browser, link)
+        check([e["say"] for e in browser.evaluate(SAID)] == [e["say"] for e in want],
+              f"the shared link shows {browser.evaluate(SAID)}")
+        check(browser.evaluate(SAY_BOX) == [True, False], f"the shared link leaves the box {browser.evaluate(SAY_BOX)}")
+
+        # A Say button: its entry's respelling in lower case, through the local voice only.
+        browser.tap("#names li:nth-child(2) .speak")
+        browser.tap("#names li:nth-child(4) .speak")
+        spoken = browser.evaluate("window.quorvashSpoken")
+        check(spoken == [{"text": want[i]["say"].lower(), "voice": "Local"} for i in (1, 3)],
+              f"the Say buttons spoke {spoken}, not {[want[i]['say'].lower() for i in (1, 3)]} in the local voice")
+        # With Skip Used Names (which the CLI's --say does not take): the names past the used
+        # one, each with the say it has in the CLI's longer batch from the same seed.
+        browser.tap("#names li:nth-child(1) .mark")
+        browser.tap("#skip-used")
+        browser.wait_for("location.search.includes('skip=1')")
+        longer = batches.expected(names, 999, None, say=True, count=6)
+        check([(e["name"], e["say"]) for e in browser.evaluate(SAID)] == [(e["name"], e["say"]) for e in longer[1:]],
+              f"skipping the used name shows {browser.evaluate(SAID)}, not {longer[1:]}")
+        browser.tap("#skip-used")
+        browser.wait_for("!location.search.includes('skip=1')")
+        # At 320 px with every line: nothing wider than the phone.
+        browser.viewport(320, 640)
+        open_page(browser, full_address(server, 61_234_567, "dwarvish", "full", script=True) + "&say=1")
+        check(browser.evaluate(SIDEWAYS) <= 0, "at 320 px the pronunciations scroll sideways")
+        browser.viewport(390, 844)
+
+        # Back to clear: the says and the buttons go, and say=1 leaves the address.
+        browser.tap("#say")
+        browser.wait_for("document.querySelectorAll('#names .say, #names .speak').length === 0")
+        check("say=1" not in browser.evaluate("location.search"),
+              f"cleared, the address is {browser.evaluate('location.search')!r}")
+
+        # No local voice: the says show, no button does.
+        stub = stub_speech(browser, local=False, previous=stub)
+        open_page(browser, address(server, 999) + "&say=1")
+        shown = browser.evaluate(SAID)
+        check([e["say"] for e in shown] == [e["say"] for e in want] and all(e["speak"] is None for e in shown),
+              f"with only a remote voice the entries are {shown}")
+
+        # A set file without says, its name hostile: the box off and the reason shown, which is
+        # the CLI's refusal of that set for --say; say=1 then adds nothing.
+        unsaid = tmp / f"plain{RLO}.tsv"
+        unsaid.write_text("# name: Plain Folk\nprefix\t0\tZed\t(Zero)\nsuffix\t0\t-ax\t(Axe)\n")
+        cli = subprocess_run([names, "--set", str(unsaid), "--say", "--seed", "0"])
+        refusal = cli.stderr.strip().removeprefix("quorvash-names: ")
+        check(cli.returncode == 2 and "; --say" in refusal, f"quorvash-names --say takes {unsaid.name}: {cli}")
+        reason = refusal.split("; --say")[0] + ": pronunciations need the phoneme codes of every element"
+        set_files(browser, "#set-file", unsaid)
+        browser.wait_for(f"{MESSAGE}.startsWith('Names of Plain Folk')")
+        check(browser.evaluate(SAY_BOX) == [True, True], f"for a set without says the box is {browser.evaluate(SAY_BOX)}")
+        why = browser.evaluate("document.getElementById('say-why').textContent")
+        check(why == reason, f"the box's reason is {why!r}, not {reason!r}")
+        check("\\xe2\\x80\\xae" in why, f"the reason {why!r} does not write out the file name's control")
+        check(browser.evaluate("getComputedStyle(document.getElementById('say-why')).display") != "none",
+              "the reason the box is off is not shown")
+        check(browser.evaluate("document.getElementById('say').getAttribute('aria-describedby')") == "say-why",
+              "the reason is not the box's description")
+        check(all(e["say"] is None and e["speak"] is None for e in browser.evaluate(SAID)),
+              f"a set without says shows {browser.evaluate(SAID)}")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
 
 def subprocess_run(args):
     import subprocess
@@ -883,7 +1017,7 @@ def subprocess_run(args):
 
 CHECKS = {"batches": batches_check, "page": page_check, "offline": offline_check,
           "scope": scope_check, "status": status_check, "set-files": set_files_check, "single-file": single_file_check,
-          "full-names": full_names_check, "phone": phone_check}
+          "full-names": full_names_check, "phone": phone_check, "pronunciation": pronunciation_check}
 
 
 def main():

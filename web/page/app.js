@@ -23,6 +23,8 @@
   const $ = (id) => document.getElementById(id);
   const generateButton = $('generate');
   const scriptBox = $('script');
+  const sayBox = $('say');
+  const sayWhy = $('say-why');
   const picker = $('set');
   const kindPicker = $('kind');
   const genderPicker = $('gender');
@@ -95,7 +97,34 @@
     message.classList.toggle('error', isError);
   }
 
+  // A voice of this device, never one that sends the text away: an English one if there is one.
+  function localVoice() {
+    if (!('speechSynthesis' in window)) {
+      return null;
+    }
+    const local = speechSynthesis.getVoices().filter((v) => v.localService);
+    return local.find((v) => /^en\b/i.test(v.lang)) ?? local[0] ?? null;
+  }
+
+  function speak(respelling) {
+    const voice = localVoice();
+    if (!voice) {
+      return;
+    }
+    const utterance = new SpeechSynthesisUtterance(respelling.toLowerCase());
+    utterance.voice = voice;
+    utterance.lang = voice.lang;
+    speechSynthesis.cancel(); // the name asked for now, not after the ones before
+    speechSynthesis.speak(utterance);
+  }
+
+  // The pronunciations show when asked for and the set has a say for every element.
+  function saying() {
+    return sayBox.checked && !sayBox.disabled;
+  }
+
   function render() {
+    const voice = saying() ? localVoice() : null;
     const items = batch.map((entry) => {
       const item = document.createElement('li');
       const name = document.createElement('button');
@@ -104,6 +133,12 @@
       name.textContent = entry.name;
       name.addEventListener('click', () => copyName(entry.name));
       item.append(name);
+      if (saying() && typeof entry.say === 'string') {
+        const said = document.createElement('span');
+        said.className = 'say';
+        said.textContent = entry.say;
+        item.append(said);
+      }
       if (scriptBox.checked) {
         const script = document.createElement('span');
         script.className = 'script';
@@ -129,6 +164,15 @@
       mark.disabled = marked;
       mark.setAttribute('aria-label', `${marked ? 'Marked as used' : 'Mark as used'}: ${entry.name}`);
       mark.addEventListener('click', () => markUsed(entry.name));
+      if (voice && typeof entry.say === 'string') {
+        const speakButton = document.createElement('button');
+        speakButton.type = 'button';
+        speakButton.className = 'speak';
+        speakButton.textContent = 'Say';
+        speakButton.setAttribute('aria-label', `Say ${entry.name}`);
+        speakButton.addEventListener('click', () => speak(entry.say));
+        item.append(speakButton);
+      }
       item.append(mark);
       return item;
     });
@@ -151,6 +195,15 @@
     genderPicker.disabled = why !== '' || kindPicker.disabled;
     genderWhy.textContent = why;
     genderWhy.hidden = why === '';
+    updateSay();
+  }
+
+  // A set without a say for every element it may draw (a user's file) cannot be pronounced.
+  function updateSay() {
+    const why = call('quorvash_say_problem', 'string', [kindPicker.value, gender()]);
+    sayBox.disabled = why !== '';
+    sayWhy.textContent = why;
+    sayWhy.hidden = why === '';
   }
 
   // Draws the batch of `fromSeed` for the pickers; false, saying why, when the set cannot give
@@ -163,7 +216,17 @@
       skip: skipBox.checked,
     };
     let drawn;
-    if (wanted.kind === 'given' && wanted.gender === 'any' && wanted.count === 5 && !wanted.skip) {
+    if (saying()) {
+      // As quorvash-names --say --format json: each entry with its respelling and phonemes.
+      const skipping = wanted.skip ? used.join('\n') : '';
+      drawn = JSON.parse(
+        call('quorvash_said_names_of', 'string', [fromSeed, wanted.kind, wanted.gender, wanted.count, skipping]),
+      );
+      if (!Array.isArray(drawn)) {
+        say(drawn.problem, true);
+        return false;
+      }
+    } else if (wanted.kind === 'given' && wanted.gender === 'any' && wanted.count === 5 && !wanted.skip) {
       drawn = JSON.parse(call('quorvash_batch', 'string', [fromSeed])); // the batch there always was
     } else {
       // As quorvash-names --seed --count --kind --gender, with --exclude for the used names.
@@ -196,6 +259,9 @@
     }
     if (scriptBox.checked) {
       query.set('script', '1');
+    }
+    if (sayBox.checked) {
+      query.set('say', '1');
     }
     if (drawnFor.kind !== 'given') {
       query.set('kind', drawnFor.kind);
@@ -650,6 +716,7 @@
   function showAddress(fromHistory) {
     const query = new URLSearchParams(location.search);
     scriptBox.checked = query.get('script') === '1';
+    sayBox.checked = query.get('say') === '1';
     kindPicker.value = 'given';
     genderPicker.value = 'any';
     countPicker.value = '5';
@@ -737,6 +804,16 @@
       render();
       keepInAddress(false);
     });
+    // The same names again, with or without their says.
+    sayBox.addEventListener('change', () => {
+      if (show(seed)) {
+        say('');
+      }
+      keepInAddress(false);
+    });
+    if ('speechSynthesis' in window) {
+      speechSynthesis.addEventListener('voiceschanged', render); // voices may arrive late
+    }
     picker.addEventListener('change', pickSet);
     kindPicker.addEventListener('change', pickOptions);
     genderPicker.addEventListener('change', pickOptions);
