@@ -6,6 +6,7 @@
 #include "generator/FullNames.h"
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
+#include "generator/SpokenNames.h"
 #include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
@@ -20,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -54,6 +57,11 @@ enum TMark : int {
     // house's, which New Ending keeps, in TPart order. One property, as a line's mark is
     // copied for each line.
     kMarkParts,
+    // The name's pronunciation: espeak-ng phoneme input and its respelling, absent where the
+    // set has no says; and whether its respelling line is shown.
+    kMarkPhonemes,
+    kMarkRespelling,
+    kMarkShowSay,
 };
 
 enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
@@ -205,6 +213,7 @@ QString NameLineText(const TNameEntry& entry, TNameLine line) {
         }
         return QString::fromStdString(ShownMeaning(entry) + " \u00b7 House " + entry.GlossText);
     case TNameLine::Gap:
+    case TNameLine::Say: // the respelling is the mark's (TListMenu::RespellingLine)
         break;
     }
     return {};
@@ -221,6 +230,17 @@ QString TListMenu::UsedNamesFile() {
            QStringLiteral("/quorvash/used.txt");
 }
 
+QString TListMenu::NoSpeechProgram() {
+    return QStringLiteral("Needs the espeak-ng program (Debian package espeak-ng)");
+}
+
+void TListMenu::StartBatch() {
+    replay_.reset();
+    batchDraws_.emplace(CurrentSet(), WindowOptions());
+    batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
+    batchShows_ = showSay_;
+}
+
 void TListMenu::SetSetChooser(SetChooser chooser) {
     if (!chooser) {
         chooser = [this] { return ChooseSetFile(window_); };
@@ -230,6 +250,52 @@ void TListMenu::SetSetChooser(SetChooser chooser) {
 
 void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed) {
     MarkNew(entry, first, list_.Height(), seed);
+    if (batchDraws_ && batchSays_) {
+        // The batch's draws again from its seed, in step with the names composed.
+        if (!replay_) {
+            replay_.emplace();
+            replay_->SetState(seed);
+        }
+        TSpeechBuilder builder;
+        MarkSpoken(SpokenName(*batchDraws_, *replay_, builder), batchShows_);
+    }
+}
+
+void TListMenu::MarkSpoken(const TSpoken& spoken, bool shown) {
+    mark_.setProperty(kMarkPhonemes, QString::fromStdString(spoken.Phonemes));
+    mark_.setProperty(kMarkRespelling, QString::fromStdString(spoken.Respelling));
+    if (shown) {
+        mark_.setProperty(kMarkShowSay, true);
+    }
+}
+
+QString TListMenu::RespellingLine() const {
+    return mark_.boolProperty(kMarkShowSay) ? mark_.stringProperty(kMarkRespelling) : QString();
+}
+
+void TListMenu::Say(const QTextCursor& at) {
+    const auto found = NameAt(at);
+    if (!found || !found->mark.hasProperty(kMarkPhonemes)) {
+        return;
+    }
+    // A second Say stops the first; the window never waits for either.
+    if (speech_) {
+        speech_->kill();
+    }
+    auto* speech = new QProcess(this);
+    connect(speech, &QProcess::finished, speech, &QObject::deleteLater);
+    connect(speech, &QProcess::errorOccurred, speech, [speech](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            speech->deleteLater();
+        }
+    });
+    speech->setStandardInputFile(QProcess::nullDevice());
+    speech->setProcessChannelMode(QProcess::ForwardedChannels);
+    // An argument vector: no shell reads the codes.
+    speech->start(
+        QStringLiteral("espeak-ng"),
+        {QStringLiteral("[[") + found->mark.stringProperty(kMarkPhonemes) + QStringLiteral("]]")});
+    speech_ = speech;
 }
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
@@ -366,6 +432,24 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
             AppendUsedName(found->name.text());
         }
     });
+    QAction* say =
+        add(QStringLiteral("Say Name"), "say-name", [this](const QTextCursor& on) { Say(on); });
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) {
+        // Greyed with its reason where pointer, status bar and screen reader look for it.
+        const QString reason = NoSpeechProgram();
+        say->setEnabled(false);
+        say->setToolTip(reason);
+        say->setStatusTip(reason);
+        say->setWhatsThis(reason);
+        menu.setToolTipsVisible(true);
+    } else {
+        say->setEnabled(name.has_value() && mark.hasProperty(kMarkPhonemes));
+    }
+    QAction* show = menu.addAction(QStringLiteral("Show Pronunciation"));
+    show->setObjectName(QStringLiteral("show-pronunciation"));
+    show->setCheckable(true);
+    show->setChecked(showSay_);
+    connect(show, &QAction::toggled, this, [this](bool on) { showSay_ = on; });
 }
 
 void TListMenu::AddSetMenu(QMenu& menu) {
@@ -474,13 +558,23 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
+    // Only a name drawn whole is said anew: a kept part's draws are not replayed.
+    TRandomSource replay;
+    std::optional<TSpoken> spoken;
     const QStringList parts = old.property(kMarkParts).toStringList();
     const auto text = [&](int property) { return old.stringProperty(property).toStdString(); };
     const auto part = [&](TPart which) { return parts.value(which).toStdString(); };
     switch (what) {
-    case TReroll::Name:
-        TNameDraws(set, options).Compose(RandomSource(), entry, first);
+    case TReroll::Name: {
+        const TNameDraws draws(set, options);
+        replay.SetState(RandomSource().State());
+        draws.Compose(RandomSource(), entry, first);
+        if (!FirstRowWithoutSay(draws)) {
+            TSpeechBuilder builder;
+            spoken = SpokenName(draws, replay, builder);
+        }
         break;
+    }
     case TReroll::Ending: {
         const std::string firstName = text(kMarkFirstName);
         const std::string firstMeaning = text(kMarkFirstMeaning);
@@ -506,6 +600,9 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     entry.Gender = options.Gender;
     const int startHeight = old.intProperty(kMarkStartHeight);
     MarkNew(entry, first, startHeight, std::nullopt);
+    if (spoken) {
+        MarkSpoken(*spoken, old.boolProperty(kMarkShowSay));
+    }
     list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });
 }
 
