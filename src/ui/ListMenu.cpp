@@ -558,7 +558,7 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
-    // Only a name drawn whole is said anew: a kept part's draws are not replayed.
+    // A kept given name's elements are not replayed: New Ending leaves the name unsaid.
     TRandomSource replay;
     std::optional<TSpoken> spoken;
     const QStringList parts = old.property(kMarkParts).toStringList();
@@ -586,15 +586,30 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
         entry.GlossText = part(kGloss);
         break;
     }
-    case TReroll::House:
+    case TReroll::House: {
         entry.NameText = part(kGivenName);
         entry.MeaningText = part(kGivenMeaning);
         entry.ScriptText = part(kGivenScript);
         entry.Pattern = old.intProperty(kMarkPattern);
         first = {static_cast<std::size_t>(old.stringProperty(kMarkFirstName).toUtf8().size()),
                  static_cast<std::size_t>(old.stringProperty(kMarkFirstMeaning).toUtf8().size())};
-        TNameDraws(set, options).ComposeHouse(RandomSource(), entry);
+        const TNameDraws draws(set, options);
+        replay.SetState(RandomSource().State());
+        draws.ComposeHouse(RandomSource(), entry);
+        if (old.hasProperty(kMarkPhonemes) && !FirstRowWithoutSay(draws)) {
+            // The kept given name's words, and the house, one word, said from its draws.
+            const TNameDraws house(set, {TNameKind::House, options.Gender});
+            TSpeechBuilder builder;
+            std::string phonemes = SpokenName(house, replay, builder).Phonemes;
+            if (options.Kind == TNameKind::Full) {
+                std::string given = old.stringProperty(kMarkPhonemes).toStdString();
+                given.erase(std::min(given.rfind(' '), given.size()));
+                phonemes = given + ' ' + phonemes;
+            }
+            spoken = TSpoken{phonemes, Respell(phonemes)};
+        }
         break;
+    }
     }
     entry.Kind = options.Kind;
     entry.Gender = options.Gender;

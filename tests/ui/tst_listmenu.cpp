@@ -1549,8 +1549,8 @@ void TestListMenu::showPronunciationAsTheToolSaysIt() {
         QCOMPARE(said[i + 3].text, QString());
     }
     // Save keeps the line.
-    const QString path = home_.filePath(QStringLiteral("said-%1.rtf").arg(kind));
-    frmMain->SetSaveChooser([path] { return path; });
+    QString path = home_.filePath(QStringLiteral("said-%1.rtf").arg(kind));
+    frmMain->SetSaveChooser([&path] { return path; });
     QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
     frmMain->SetSaveChooser({});
     const QByteArray rtf = ReadFile(path);
@@ -1582,6 +1582,14 @@ void TestListMenu::rerollsKeepThePronunciationLine() {
     QCOMPARE(after.size(), before.size() - 1);
     QCOMPARE(after[6].text, QString());
     QCOMPARE(after[7], before[8]);
+
+    // A full name's New House Name keeps the given name's words and says the new house.
+    ChooseOptions(QStringLiteral("full"), QStringLiteral("any"));
+    Generate(kClock);
+    const QString given = Line(2).text().section(QLatin1Char(' '), 0, -2);
+    const QString house = NextRespelling({quorvash::TNameKind::House, quorvash::TGender::Any});
+    Use("new-house-name", 0);
+    QCOMPARE(Line(2).text(), given + QLatin1Char(' ') + house);
 }
 
 void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
