@@ -283,14 +283,34 @@ void TListMenu::Say(const QTextCursor& at) {
         speech_->kill();
     }
     auto* speech = new QProcess(this);
-    connect(speech, &QProcess::finished, speech, &QObject::deleteLater);
+    const QString name = found->name.text();
+    // Its failure shows when it ends; a Say stopped by the next one is no failure.
+    connect(speech, &QProcess::finished, speech,
+            [speech, name](int code, QProcess::ExitStatus status) {
+                speech->deleteLater();
+                const QString said = QString::fromLocal8Bit(speech->readAllStandardError());
+                if (status == QProcess::NormalExit && (code != 0 || !said.trimmed().isEmpty())) {
+                    const QStringList lines = said.trimmed().split(QLatin1Char('\n'));
+                    platform::RunCommand([&] {
+                        throw platform::TQuorvashError(
+                            QStringLiteral("espeak-ng could not say \u201c%1\u201d: %2")
+                                .arg(name, lines.back().isEmpty()
+                                               ? QStringLiteral("exit status %1").arg(code)
+                                               : lines.back()));
+                    });
+                }
+            });
     connect(speech, &QProcess::errorOccurred, speech, [speech](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             speech->deleteLater();
+            platform::RunCommand([&] {
+                throw platform::TQuorvashError(QStringLiteral("espeak-ng could not be started: %1")
+                                                   .arg(speech->errorString()));
+            });
         }
     });
     speech->setStandardInputFile(QProcess::nullDevice());
-    speech->setProcessChannelMode(QProcess::ForwardedChannels);
+    speech->setStandardOutputFile(QProcess::nullDevice());
     // An argument vector: no shell reads the codes.
     speech->start(
         QStringLiteral("espeak-ng"),

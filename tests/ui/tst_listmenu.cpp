@@ -1620,6 +1620,16 @@ void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
     ::kill(static_cast<pid_t>(second), SIGKILL);
     QTRY_VERIFY(!Running(second));
 
+    // A failure of espeak-ng shows in the error box with what it said.
+    WriteFile(bin.filePath(QStringLiteral("espeak-ng")),
+              "#!/bin/sh\necho 'some noise' >&2\necho 'cannot open audio device' >&2\nexit 1\n");
+    Use("say-name", 0);
+    QTRY_COMPARE(errors_.size(), 1);
+    QCOMPARE(errors_.front(), QStringLiteral("espeak-ng could not say \u201c%1\u201d: "
+                                             "cannot open audio device")
+                                  .arg(Line(0).text()));
+    errors_.clear();
+
     // The real program makes a sound of the same argument.
     const QString wav = bin.filePath(QStringLiteral("said.wav"));
     QProcess espeak;
