@@ -312,9 +312,11 @@ void TListMenu::Say(const QTextCursor& at) {
     speech->setStandardInputFile(QProcess::nullDevice());
     speech->setStandardOutputFile(QProcess::nullDevice());
     // An argument vector: no shell reads the codes.
+    // The voice quorvash-names --speak uses: the codes are its English mnemonics.
     speech->start(
         QStringLiteral("espeak-ng"),
-        {QStringLiteral("[[") + found->mark.stringProperty(kMarkPhonemes) + QStringLiteral("]]")});
+        {QStringLiteral("-v"), QStringLiteral("en-us"),
+         QStringLiteral("[[") + found->mark.stringProperty(kMarkPhonemes) + QStringLiteral("]]")});
     speech_ = speech;
 }
 

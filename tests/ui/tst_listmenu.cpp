@@ -1612,8 +1612,8 @@ void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
     const QStringList runs = QString::fromUtf8(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
     const qint64 first = runs[0].section(' ', 0, 0).toLongLong();
     const qint64 second = runs[1].section(' ', 0, 0).toLongLong();
-    QCOMPARE(runs[0].section(' ', 1), "[[" + phonemes[0] + "]]");
-    QCOMPARE(runs[1].section(' ', 1), "[[" + phonemes[2] + "]]");
+    QCOMPARE(runs[0].section(' ', 1), "-v en-us [[" + phonemes[0] + "]]");
+    QCOMPARE(runs[1].section(' ', 1), "-v en-us [[" + phonemes[2] + "]]");
     // The second Say stopped the first; the second still speaks while the window goes on.
     QTRY_VERIFY(!Running(first));
     QVERIFY(Running(second));
@@ -1634,7 +1634,8 @@ void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
     const QString wav = bin.filePath(QStringLiteral("said.wav"));
     QProcess espeak;
     espeak.start(QStringLiteral("/usr/bin/espeak-ng"),
-                 {QStringLiteral("-w"), wav, runs[0].section(' ', 1)});
+                 {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-w"), wav,
+                  runs[0].section(' ', 3)});
     QVERIFY(espeak.waitForFinished(30'000));
     QCOMPARE(espeak.exitCode(), 0);
     const QByteArray sound = ReadFile(wav);
