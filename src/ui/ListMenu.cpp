@@ -6,6 +6,7 @@
 #include "generator/FullNames.h"
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
+#include "generator/SpokenNames.h"
 #include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
@@ -20,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -54,6 +57,11 @@ enum TMark : int {
     // house's, which New Ending keeps, in TPart order. One property, as a line's mark is
     // copied for each line.
     kMarkParts,
+    // The name's pronunciation: espeak-ng phoneme input and its respelling, absent where the
+    // set has no says; and whether its respelling line is shown.
+    kMarkPhonemes,
+    kMarkRespelling,
+    kMarkShowSay,
 };
 
 enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
@@ -205,6 +213,7 @@ QString NameLineText(const TNameEntry& entry, TNameLine line) {
         }
         return QString::fromStdString(ShownMeaning(entry) + " \u00b7 House " + entry.GlossText);
     case TNameLine::Gap:
+    case TNameLine::Say: // the respelling is the mark's (TListMenu::RespellingLine)
         break;
     }
     return {};
@@ -221,6 +230,17 @@ QString TListMenu::UsedNamesFile() {
            QStringLiteral("/quorvash/used.txt");
 }
 
+QString TListMenu::NoSpeechProgram() {
+    return QStringLiteral("Needs the espeak-ng program (Debian package espeak-ng)");
+}
+
+void TListMenu::StartBatch() {
+    replay_.reset();
+    batchDraws_.emplace(CurrentSet(), WindowOptions());
+    batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
+    batchShows_ = showSay_;
+}
+
 void TListMenu::SetSetChooser(SetChooser chooser) {
     if (!chooser) {
         chooser = [this] { return ChooseSetFile(window_); };
@@ -230,6 +250,74 @@ void TListMenu::SetSetChooser(SetChooser chooser) {
 
 void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed) {
     MarkNew(entry, first, list_.Height(), seed);
+    if (batchDraws_ && batchSays_) {
+        // The batch's draws again from its seed, in step with the names composed.
+        if (!replay_) {
+            replay_.emplace();
+            replay_->SetState(seed);
+        }
+        TSpeechBuilder builder;
+        MarkSpoken(SpokenName(*batchDraws_, *replay_, builder), batchShows_);
+    }
+}
+
+void TListMenu::MarkSpoken(const TSpoken& spoken, bool shown) {
+    mark_.setProperty(kMarkPhonemes, QString::fromStdString(spoken.Phonemes));
+    mark_.setProperty(kMarkRespelling, QString::fromStdString(spoken.Respelling));
+    if (shown) {
+        mark_.setProperty(kMarkShowSay, true);
+    }
+}
+
+QString TListMenu::RespellingLine() const {
+    return mark_.boolProperty(kMarkShowSay) ? mark_.stringProperty(kMarkRespelling) : QString();
+}
+
+void TListMenu::Say(const QTextCursor& at) {
+    const auto found = NameAt(at);
+    if (!found || !found->mark.hasProperty(kMarkPhonemes)) {
+        return;
+    }
+    // A second Say stops the first; the window never waits for either.
+    if (speech_) {
+        speech_->kill();
+    }
+    auto* speech = new QProcess(this);
+    const QString name = found->name.text();
+    // Its failure shows when it ends; a Say stopped by the next one is no failure.
+    connect(speech, &QProcess::finished, speech,
+            [speech, name](int code, QProcess::ExitStatus status) {
+                speech->deleteLater();
+                const QString said = QString::fromLocal8Bit(speech->readAllStandardError());
+                if (status == QProcess::NormalExit && (code != 0 || !said.trimmed().isEmpty())) {
+                    const QStringList lines = said.trimmed().split(QLatin1Char('\n'));
+                    platform::RunCommand([&] {
+                        throw platform::TQuorvashError(
+                            QStringLiteral("espeak-ng could not say \u201c%1\u201d: %2")
+                                .arg(name, lines.back().isEmpty()
+                                               ? QStringLiteral("exit status %1").arg(code)
+                                               : lines.back()));
+                    });
+                }
+            });
+    connect(speech, &QProcess::errorOccurred, speech, [speech](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            speech->deleteLater();
+            platform::RunCommand([&] {
+                throw platform::TQuorvashError(QStringLiteral("espeak-ng could not be started: %1")
+                                                   .arg(speech->errorString()));
+            });
+        }
+    });
+    speech->setStandardInputFile(QProcess::nullDevice());
+    speech->setStandardOutputFile(QProcess::nullDevice());
+    // An argument vector: no shell reads the codes.
+    // The voice quorvash-names --speak uses: the codes are its English mnemonics.
+    speech->start(
+        QStringLiteral("espeak-ng"),
+        {QStringLiteral("-v"), QStringLiteral("en-us"),
+         QStringLiteral("[[") + found->mark.stringProperty(kMarkPhonemes) + QStringLiteral("]]")});
+    speech_ = speech;
 }
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
@@ -366,6 +454,24 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
             AppendUsedName(found->name.text());
         }
     });
+    QAction* say =
+        add(QStringLiteral("Say Name"), "say-name", [this](const QTextCursor& on) { Say(on); });
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) {
+        // Greyed with its reason where pointer, status bar and screen reader look for it.
+        const QString reason = NoSpeechProgram();
+        say->setEnabled(false);
+        say->setToolTip(reason);
+        say->setStatusTip(reason);
+        say->setWhatsThis(reason);
+        menu.setToolTipsVisible(true);
+    } else {
+        say->setEnabled(name.has_value() && mark.hasProperty(kMarkPhonemes));
+    }
+    QAction* show = menu.addAction(QStringLiteral("Show Pronunciation"));
+    show->setObjectName(QStringLiteral("show-pronunciation"));
+    show->setCheckable(true);
+    show->setChecked(showSay_);
+    connect(show, &QAction::toggled, this, [this](bool on) { showSay_ = on; });
 }
 
 void TListMenu::AddSetMenu(QMenu& menu) {
@@ -474,13 +580,23 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
+    // A kept given name's elements are not replayed: New Ending leaves the name unsaid.
+    TRandomSource replay;
+    std::optional<TSpoken> spoken;
     const QStringList parts = old.property(kMarkParts).toStringList();
     const auto text = [&](int property) { return old.stringProperty(property).toStdString(); };
     const auto part = [&](TPart which) { return parts.value(which).toStdString(); };
     switch (what) {
-    case TReroll::Name:
-        TNameDraws(set, options).Compose(RandomSource(), entry, first);
+    case TReroll::Name: {
+        const TNameDraws draws(set, options);
+        replay.SetState(RandomSource().State());
+        draws.Compose(RandomSource(), entry, first);
+        if (!FirstRowWithoutSay(draws)) {
+            TSpeechBuilder builder;
+            spoken = SpokenName(draws, replay, builder);
+        }
         break;
+    }
     case TReroll::Ending: {
         const std::string firstName = text(kMarkFirstName);
         const std::string firstMeaning = text(kMarkFirstMeaning);
@@ -492,20 +608,38 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
         entry.GlossText = part(kGloss);
         break;
     }
-    case TReroll::House:
+    case TReroll::House: {
         entry.NameText = part(kGivenName);
         entry.MeaningText = part(kGivenMeaning);
         entry.ScriptText = part(kGivenScript);
         entry.Pattern = old.intProperty(kMarkPattern);
         first = {static_cast<std::size_t>(old.stringProperty(kMarkFirstName).toUtf8().size()),
                  static_cast<std::size_t>(old.stringProperty(kMarkFirstMeaning).toUtf8().size())};
-        TNameDraws(set, options).ComposeHouse(RandomSource(), entry);
+        const TNameDraws draws(set, options);
+        replay.SetState(RandomSource().State());
+        draws.ComposeHouse(RandomSource(), entry);
+        if (old.hasProperty(kMarkPhonemes) && !FirstRowWithoutSay(draws)) {
+            // The kept given name's words, and the house, one word, said from its draws.
+            const TNameDraws house(set, {TNameKind::House, options.Gender});
+            TSpeechBuilder builder;
+            std::string phonemes = SpokenName(house, replay, builder).Phonemes;
+            if (options.Kind == TNameKind::Full) {
+                std::string given = old.stringProperty(kMarkPhonemes).toStdString();
+                given.erase(std::min(given.rfind(' '), given.size()));
+                phonemes = given + ' ' + phonemes;
+            }
+            spoken = TSpoken{phonemes, Respell(phonemes)};
+        }
         break;
+    }
     }
     entry.Kind = options.Kind;
     entry.Gender = options.Gender;
     const int startHeight = old.intProperty(kMarkStartHeight);
     MarkNew(entry, first, startHeight, std::nullopt);
+    if (spoken) {
+        MarkSpoken(*spoken, old.boolProperty(kMarkShowSay));
+    }
     list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });
 }
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "document/NameList.h"
+#include "generator/FullNames.h"
 #include "generator/NameComposer.h"
+#include "generator/Pronunciation.h"
+#include "generator/RandomSource.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <vector>
 
 class QMenu;
+class QProcess;
 class QTextCursor;
 class QTextEdit;
 class QWidget;
@@ -21,7 +26,8 @@ class QWidget;
 namespace quorvash::ui {
 
 // The lines of a name as the marks tell them apart; the empty line after a name is its gap.
-enum class TNameLine { Name = 1, Script, Meaning, Gap };
+// The respelling line, when shown, follows the meanings.
+enum class TNameLine { Name = 1, Script, Meaning, Gap, Say };
 
 // A name's line as the window shows it: the whole name, its script form, or its meanings (for a
 // name with a house: "(Moon)(Song) · House Moonsong", as quorvash-names prints it). The gap is
@@ -41,8 +47,13 @@ public:
 
     TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append);
 
+    // A Generate begins: its names are said with the set's says (when every row it draws from
+    // has one) and get their respelling line when Show Pronunciation is ticked now.
+    void StartBatch();
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
+    // The respelling line of the name being laid out; empty when it gets none.
+    [[nodiscard]] QString RespellingLine() const;
     // The line AppendNameEntry adds next, with the text NameLineText gave it.
     void MarkLine(TNameLine line, const QString& text = {});
 
@@ -52,6 +63,9 @@ public:
     // The path Mark as Used appends to: quorvash/used.txt in DataHome() (SetFiles.h), the base
     // of the set folder too.
     static QString UsedNamesFile();
+
+    // Why Say Name is greyed when the espeak-ng program is not on PATH.
+    static QString NoSpeechProgram();
 
 private:
     // A generated name's lines, in document order, its name line and that line's mark.
@@ -72,6 +86,9 @@ private:
     void Reroll(const QTextCursor& at, TReroll what);
     void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                  std::optional<std::uint32_t> seed);
+    // Notes the pronunciation of the name just marked, and whether its line shows.
+    void MarkSpoken(const TSpoken& spoken, bool shown);
+    void Say(const QTextCursor& at);
 
     QWidget& window_;
     QTextEdit& edit_;
@@ -80,7 +97,15 @@ private:
     SetChooser chooser_;
     // The mark of the name being laid out.
     QTextBlockFormat mark_;
-    quint64 names_ = 0; // names marked so far: each name's mark is its own
+    quint64 names_ = 0;    // names marked so far: each name's mark is its own
+    bool showSay_ = false; // Show Pronunciation's tick
+    // The batch being generated: its draws, a source replaying them for the says, and
+    // whether its names show their respelling.
+    std::optional<TNameDraws> batchDraws_;
+    std::optional<TRandomSource> replay_;
+    bool batchSays_ = false;
+    bool batchShows_ = false;
+    QPointer<QProcess> speech_; // the name being said
 };
 
 } // namespace quorvash::ui

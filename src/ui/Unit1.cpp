@@ -143,6 +143,7 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BitBtn1Click() {
     // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
+        listMenu_->StartBatch();
         nameList_->Replace([&] {
             // Of the kind and gender chosen in the list's menu.
             quorvash::GenerateBatchNoting(quorvash::WindowOptions(),
@@ -227,6 +228,12 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
     const QString meaning = NameLineText(entry, TNameLine::Meaning);
     marks.MarkLine(TNameLine::Meaning, meaning);
     list.AddLine(meaning);
+
+    // Show Pronunciation's line, in the meanings' face and size.
+    if (const QString said = marks.RespellingLine(); !said.isEmpty()) {
+        marks.MarkLine(TNameLine::Say, said);
+        list.AddLine(said);
+    }
 
     marks.MarkLine(TNameLine::Gap);
     list.AddLine(QString());

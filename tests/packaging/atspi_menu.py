@@ -7,6 +7,7 @@ then a focused "menu item". From the Menu key it also reads the list's own entri
 Gender, Name Kind and Name Set submenus: every entry named by its text, the defaults and the
 built-in set's entry alone checked. Menus are no children of the application on the bus, so everything is taken from the
 events (pyatspi's registry asks for them with RegisterEvent)."""
+import shutil
 import subprocess
 import sys
 
@@ -14,12 +15,12 @@ import pyatspi
 from gi.repository import GLib
 
 OWN = ["Name Set", "Name Kind", "Gender", "New Name Here", "New Ending", "New House Name",
-       "Copy Name", "Copy Replay Command", "Mark as Used"]
+       "Copy Name", "Copy Replay Command", "Mark as Used", "Say Name", "Show Pronunciation"]
 SETS = ["Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish", "Wood Elvish"]
 # Each submenu by the Up keys from the entry before it (the first from the menu's first entry,
-# wrapping to the last; the greyed New House Name of a given name is passed over), its entries
-# and the one checked.
-SUBMENUS = [("Gender", 6, ["Any Gender", "Feminine", "Masculine"], "Any Gender"),
+# wrapping to the last; the greyed New House Name of a given name is passed over, and Say Name
+# where espeak-ng is not on PATH), its entries and the one checked.
+SUBMENUS = [("Gender", 8 if shutil.which("espeak-ng") else 7, ["Any Gender", "Feminine", "Masculine"], "Any Gender"),
             ("Name Kind", 1, ["Given Name", "Full Name", "House Name"], "Given Name"),
             ("Name Set", 1, SETS + ["Open Set File…"], "Elvish")]
 

@@ -11,6 +11,7 @@
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
 #include "generator/SetParser.h"
+#include "generator/SpokenNames.h"
 #include "platform/ErrorBox.h"
 #include "ui/CommandLine.h"
 #include "ui/Forms.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <pwd.h>
@@ -348,6 +350,50 @@ void Expect(std::vector<TLine>& lines, std::size_t at, const quorvash::TNameEntr
     lines[at + 2].text = NameLineText(entry, TNameLine::Meaning);
 }
 
+// The batch quorvash-names prints at kClock for the kind and gender, with --say: each name's
+// "say" (the respelling) or "phonemes".
+QStringList ToolSays(const QString& kind, const QString& gender, const char* field) {
+    const QString json = RunProgram(
+        QStringLiteral(QUORVASH_NAMES),
+        {"--say", "--format", "json", "--at", "12:34:56.789", "--kind", kind, "--gender", gender});
+    QStringList says;
+    for (const QString& line : json.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        says << QJsonDocument::fromJson(line.toUtf8()).object()[QLatin1String(field)].toString();
+    }
+    return says;
+}
+
+// The respelling of the name the process-wide source composes next for the options.
+QString NextRespelling(quorvash::TNameOptions options) {
+    quorvash::TRandomSource source = quorvash::RandomSource();
+    quorvash::TSpeechBuilder builder;
+    const quorvash::TNameDraws draws(quorvash::CurrentSet(), options);
+    return QString::fromStdString(quorvash::SpokenName(draws, source, builder).Respelling);
+}
+
+// Whether a process is running (not gone, not a zombie waiting to be reaped).
+bool Running(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) != "Z";
+}
+
+// A stand-in for espeak-ng in `dir`: each run appends its pid and arguments, one line, to
+// `log`, then waits as a long name would.
+void FakeEspeak(const QString& dir, const QString& log) {
+    const QString script = dir + QStringLiteral("/espeak-ng");
+    WriteFile(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$$\" >> '%1'\n"
+                                     "printf ' %s' \"$@\" >> '%1'\necho >> '%1'\n"
+                                     "exec sleep 60\n")
+                          .arg(log)
+                          .toUtf8());
+    QVERIFY(SetMode(script, 0755));
+}
+
 const char* const kUntaggedSet = "prefix\t0\tKor\t(Rock)\nprefix\t1\tVa\t(River)\n"
                                  "suffix\t0\tdun\t(Hill)\nsuffix\t1\tmir\t(Sea)\n";
 
@@ -412,6 +458,12 @@ private slots:
     void newHouseNameAndNewEnding();
     void genderGreyedForAnUntaggedSet();
     void commandLineChoosesKindAndGender();
+    void showPronunciationAsTheToolSaysIt_data();
+    void showPronunciationAsTheToolSaysIt();
+    void rerollsKeepThePronunciationLine();
+    void sayNameStartsEspeakAndStopsTheLast();
+    void sayNameGreyed_data();
+    void sayNameGreyed();
 
 private:
     QTemporaryDir home_;
@@ -481,9 +533,9 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (qsizetype i = last + 1; i < actions.size(); ++i) {
         ours << actions[i]->text();
     }
-    QCOMPARE(ours,
-             (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
-                          "New House Name", "Copy Name", "Copy Replay Command", "Mark as Used"}));
+    QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
+                                "New House Name", "Copy Name", "Copy Replay Command",
+                                "Mark as Used", "Say Name", "Show Pronunciation"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
@@ -1452,6 +1504,194 @@ void TestListMenu::commandLineChoosesKindAndGender() {
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
     Generate(kClock);
     QCOMPARE(ListLines(), ToolLines(QStringLiteral("full"), QStringLiteral("f")));
+}
+
+void TestListMenu::showPronunciationAsTheToolSaysIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("gender");
+    QTest::addRow("given, any gender") << "given"
+                                       << "any";
+    QTest::addRow("full, feminine") << "full"
+                                    << "f";
+    QTest::addRow("house") << "house"
+                           << "any";
+}
+
+void TestListMenu::showPronunciationAsTheToolSaysIt() {
+    QFETCH(QString, kind);
+    QFETCH(QString, gender);
+    ChooseOptions(kind, gender);
+    // Off by default: the list as it always was.
+    Generate(kClock);
+    const std::vector<TLine> plain = Lines();
+    // Three lines a name, and the empty line the document ends with.
+    QCOMPARE(plain.size() % 3, std::size_t(1));
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QVERIFY(!Entry(menu, "show-pronunciation")->isChecked());
+    menu->close();
+
+    Use("show-pronunciation", 0);
+    // From the next Generate only.
+    QCOMPARE(Lines(), plain);
+    Generate(kClock);
+    const std::vector<TLine> said = Lines();
+    const QStringList says = ToolSays(kind, gender, "say");
+    QCOMPARE(said.size(), plain.size() / 3 * 4 + 1);
+    QCOMPARE(qsizetype(said.size() / 4), says.size());
+    for (std::size_t i = 0, n = 0; i + 3 < said.size(); i += 4, n += 3) {
+        // Name and meaning as before, the respelling after the meaning in its face and size.
+        QCOMPARE(said[i], plain[n]);
+        QCOMPARE(said[i + 1], plain[n + 1]);
+        QCOMPARE(said[i + 2].text, says[qsizetype(i / 4)]);
+        QCOMPARE(said[i + 2].face, said[i + 1].face);
+        QCOMPARE(said[i + 2].points, said[i + 1].points);
+        QCOMPARE(said[i + 3].text, QString());
+    }
+    // Save keeps the line.
+    QString path = home_.filePath(QStringLiteral("said-%1.rtf").arg(kind));
+    frmMain->SetSaveChooser([&path] { return path; });
+    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+    frmMain->SetSaveChooser({});
+    const QByteArray rtf = ReadFile(path);
+    for (const QString& say : says) {
+        QVERIFY2(rtf.contains(say.toUtf8()), qPrintable(say));
+    }
+    // Unticked, the next Generate is the plain list again.
+    Use("show-pronunciation", 0);
+    Generate(kClock);
+    QCOMPARE(Lines(), plain);
+}
+
+void TestListMenu::rerollsKeepThePronunciationLine() {
+    Use("show-pronunciation", 0);
+    const auto off = qScopeGuard([] { Use("show-pronunciation", 0); });
+    Generate(kClock);
+    const std::vector<TLine> before = Lines();
+    // The second name's lines: 4 to 7; New Name Here gives it its own respelling.
+    const QString next = NextRespelling({});
+    Use("new-name-here", 5);
+    std::vector<TLine> after = Lines();
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after[6].text, next);
+    QCOMPARE(after[6].face, before[6].face);
+    QVERIFY(after[4].text != before[4].text);
+    // New Ending keeps no respelling of the old ending: the line goes.
+    Use("new-ending", 4);
+    after = Lines();
+    QCOMPARE(after.size(), before.size() - 1);
+    QCOMPARE(after[6].text, QString());
+    QCOMPARE(after[7], before[8]);
+
+    // A full name's New House Name keeps the given name's words and says the new house.
+    ChooseOptions(QStringLiteral("full"), QStringLiteral("any"));
+    Generate(kClock);
+    const QString given = Line(2).text().section(QLatin1Char(' '), 0, -2);
+    const QString house = NextRespelling({quorvash::TNameKind::House, quorvash::TGender::Any});
+    Use("new-house-name", 0);
+    QCOMPARE(Line(2).text(), given + QLatin1Char(' ') + house);
+}
+
+void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("said.log"));
+    FakeEspeak(bin.path(), log);
+    TVariable path("PATH");
+    path.Set(bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    Generate(kClock);
+    const QStringList phonemes =
+        ToolSays(QStringLiteral("given"), QStringLiteral("any"), "phonemes");
+    QVERIFY(phonemes.size() > 2);
+
+    // From the pointer on the first name, then from the keyboard on the third's meaning.
+    Use("say-name", 0);
+    QTRY_COMPARE(ReadFile(log).count('\n'), 1);
+    Use("say-name", 7, TWay::ShiftF10);
+    QTRY_COMPARE(ReadFile(log).count('\n'), 2);
+    const QStringList runs = QString::fromUtf8(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+    const qint64 first = runs[0].section(' ', 0, 0).toLongLong();
+    const qint64 second = runs[1].section(' ', 0, 0).toLongLong();
+    QCOMPARE(runs[0].section(' ', 1), "-v en-us [[" + phonemes[0] + "]]");
+    QCOMPARE(runs[1].section(' ', 1), "-v en-us [[" + phonemes[2] + "]]");
+    // The second Say stopped the first; the second still speaks while the window goes on.
+    QTRY_VERIFY(!Running(first));
+    QVERIFY(Running(second));
+    ::kill(static_cast<pid_t>(second), SIGKILL);
+    QTRY_VERIFY(!Running(second));
+
+    // A failure of espeak-ng shows in the error box with what it said.
+    WriteFile(bin.filePath(QStringLiteral("espeak-ng")),
+              "#!/bin/sh\necho 'some noise' >&2\necho 'cannot open audio device' >&2\nexit 1\n");
+    Use("say-name", 0);
+    QTRY_COMPARE(errors_.size(), 1);
+    QCOMPARE(errors_.front(), QStringLiteral("espeak-ng could not say \u201c%1\u201d: "
+                                             "cannot open audio device")
+                                  .arg(Line(0).text()));
+    errors_.clear();
+
+    // The real program makes a sound of the same argument.
+    const QString wav = bin.filePath(QStringLiteral("said.wav"));
+    QProcess espeak;
+    espeak.start(QStringLiteral("/usr/bin/espeak-ng"),
+                 {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-w"), wav,
+                  runs[0].section(' ', 3)});
+    QVERIFY(espeak.waitForFinished(30'000));
+    QCOMPARE(espeak.exitCode(), 0);
+    const QByteArray sound = ReadFile(wav);
+    QVERIFY(sound.startsWith("RIFF"));
+    QVERIFY(sound.size() > 44 + 1000);
+    int loudest = 0;
+    for (qsizetype i = 44; i + 1 < sound.size(); i += 2) {
+        const auto sample = static_cast<qint16>(static_cast<quint8>(sound[i]) |
+                                                (static_cast<quint8>(sound[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(int(sample)));
+    }
+    QVERIFY2(loudest > 1000, qPrintable(QString::number(loudest)));
+}
+
+void TestListMenu::sayNameGreyed_data() {
+    QTest::addColumn<QString>("why");
+    QTest::addRow("espeak-ng not on PATH") << "no-program";
+    QTest::addRow("a set without says") << "no-says";
+    QTest::addRow("a line no Generate made") << "typed";
+}
+
+void TestListMenu::sayNameGreyed() {
+    QFETCH(QString, why);
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    TVariable path("PATH");
+    if (why == QLatin1String("no-program")) {
+        path.Set(empty.path());
+    } else if (why == QLatin1String("no-says")) {
+        const QString file = home_.filePath(QStringLiteral("untagged.tsv"));
+        WriteFile(file, kUntaggedSet);
+        quorvash::ChooseWindowSet(file.toStdString());
+    }
+    Generate(kClock);
+    int line = 0;
+    if (why == QLatin1String("typed")) {
+        QTextCursor end(List()->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("typed by hand"));
+        line = List()->document()->blockCount() - 1;
+    }
+    QMenu* menu = OpenMenu(TWay::RightButton, line);
+    QVERIFY(menu != nullptr);
+    QAction* say = Entry(menu, "say-name");
+    QVERIFY(say != nullptr);
+    QVERIFY(!say->isEnabled());
+    const QString reason = QStringLiteral("Needs the espeak-ng program (Debian package espeak-ng)");
+    if (why == QLatin1String("no-program")) {
+        QCOMPARE(say->toolTip(), reason);
+        QCOMPARE(say->statusTip(), reason);
+        QCOMPARE(say->whatsThis(), reason);
+    } else {
+        QVERIFY(say->toolTip() != reason);
+        // A name of the list with says can be said.
+        QVERIFY(Entry(menu, "copy-name")->isEnabled() == (why != QLatin1String("typed")));
+    }
 }
 
 QTEST_MAIN(TestListMenu)
