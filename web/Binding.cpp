@@ -102,19 +102,25 @@ std::optional<std::string> SayProblem(const quorvash::TNameDraws& draws) {
            ": pronunciations need the phoneme codes of every element";
 }
 
+// The kind and gender the page's pickers give; anything else is the page's fault.
+quorvash::TNameOptions OptionsOfWords(const char* kind, const char* gender) {
+    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
+    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
+    if (!k || !g) {
+        throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
+                                  QuotedName(gender));
+    }
+    return {*k, *g};
+}
+
 const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, std::uint32_t count,
                     const char* used, bool said) {
     // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
     // draws them; with `used` (one name a line), drawing on past every name listed there in any
     // case, as --exclude does: a full name whose given name is listed counts as used.
-    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
-    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
     std::string out;
     try {
-        if (!k || !g) {
-            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
-                                      QuotedName(gender));
-        }
+        const quorvash::TNameOptions options = OptionsOfWords(kind, gender);
         std::unordered_set<std::string> excluded;
         for (std::string_view rest = used; !rest.empty();) {
             const std::size_t end = rest.find('\n');
@@ -124,7 +130,7 @@ const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, st
                 excluded.insert(quorvash::FoldCase(line));
             }
         }
-        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
+        const quorvash::TNameDraws draws(quorvash::CurrentSet(), options);
         if (said) {
             if (const std::optional<std::string> problem = SayProblem(draws)) {
                 throw quorvash::TSetError(*problem);
@@ -135,7 +141,7 @@ const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, st
         source.SetState(seed);
         // The tool's bound on the search, so a list that leaves too few names ends as it does.
         const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, std::uint64_t{10} * count);
-        const bool full = *k == quorvash::TNameKind::Full;
+        const bool full = options.Kind == quorvash::TNameKind::Full;
         quorvash::TNameEntry entry;
         std::uint64_t drawn = 0;
         std::uint32_t made = 0;
@@ -210,16 +216,11 @@ const char* quorvash_batch(std::uint32_t seed) {
 
 const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* gender) {
     // The words come from the page's own pickers; anything else is the page's fault.
-    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
-    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
     std::string out;
     try {
-        if (!k || !g) {
-            throw quorvash::TSetError("no kind " + QuotedName(kind) + " or gender " +
-                                      QuotedName(gender));
-        }
+        const quorvash::TNameOptions options = OptionsOfWords(kind, gender);
         const quorvash::TNameBatch batch =
-            quorvash::GenerateBatch(quorvash::CurrentSet(), seed, {*k, *g});
+            quorvash::GenerateBatch(quorvash::CurrentSet(), seed, options);
         out = "[";
         for (const quorvash::TNameEntry& entry : batch) {
             if (out.size() > 1) {
@@ -247,13 +248,8 @@ const char* quorvash_said_names_of(std::uint32_t seed, const char* kind, const c
 }
 
 const char* quorvash_say_problem(const char* kind, const char* gender) {
-    const std::optional<quorvash::TNameKind> k = quorvash::NameKindOfWord(kind);
-    const std::optional<quorvash::TGender> g = quorvash::GenderOfWord(gender);
-    if (!k || !g) {
-        return Answer("no kind " + QuotedName(kind) + " or gender " + QuotedName(gender));
-    }
     try {
-        const quorvash::TNameDraws draws(quorvash::CurrentSet(), {*k, *g});
+        const quorvash::TNameDraws draws(quorvash::CurrentSet(), OptionsOfWords(kind, gender));
         return Answer(SayProblem(draws).value_or(std::string()));
     } catch (const quorvash::TSetError& e) {
         return Answer(e.what());

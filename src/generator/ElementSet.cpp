@@ -5,7 +5,9 @@
 #include "generator/ElementTables.h"
 
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace quorvash {
 
@@ -24,41 +26,46 @@ std::unique_ptr<TChosenSet>& CurrentSetSlot() {
 
 } // namespace
 
+namespace {
+
+// The built-in tables' rows as set rows: a table of prefixes, and one of suffixes.
+template <class Table> std::vector<TSetPrefix> PrefixesOf(const Table& table) {
+    std::vector<TSetPrefix> rows;
+    rows.reserve(table.size());
+    for (const TPrefixRow& row : table) {
+        rows.push_back(
+            {std::string(row.Spelling), std::string(row.Meaning), row.Tags, std::string(row.Say)});
+    }
+    return rows;
+}
+
+template <class Table> std::vector<TSetSuffix> SuffixesOf(const Table& table) {
+    std::vector<TSetSuffix> rows;
+    rows.reserve(table.size());
+    for (const TSuffixRow& row : table) {
+        TSetSuffix suffix;
+        suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
+        suffix.Meaning = std::string(row.Meaning);
+        suffix.Tags = row.Tags;
+        if (!row.Says[0].empty()) {
+            suffix.Says.assign(row.Says.begin(), row.Says.begin() + row.Count);
+        }
+        rows.push_back(std::move(suffix));
+    }
+    return rows;
+}
+
+} // namespace
+
 const TElementSet& BuiltInSet() {
     static const TElementSet set = [] {
         TElementSet s;
         s.Name = std::string(kBuiltInSetName);
         s.Title = std::string(kBuiltInSetTitle);
-        s.Prefixes.reserve(kPrefixTable.size());
-        for (const TPrefixRow& row : kPrefixTable) {
-            s.Prefixes.push_back({std::string(row.Spelling), std::string(row.Meaning), row.Tags,
-                                  std::string(row.Say)});
-        }
-        s.Suffixes.reserve(kSuffixTable.size());
-        for (const TSuffixRow& row : kSuffixTable) {
-            TSetSuffix suffix;
-            suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
-            suffix.Meaning = std::string(row.Meaning);
-            suffix.Tags = row.Tags;
-            if (!row.Says[0].empty()) {
-                suffix.Says.assign(row.Says.begin(), row.Says.begin() + row.Count);
-            }
-            s.Suffixes.push_back(std::move(suffix));
-        }
-        for (const TPrefixRow& row : kHousePrefixTable) {
-            s.HousePrefixes.push_back({std::string(row.Spelling), std::string(row.Meaning),
-                                       row.Tags, std::string(row.Say)});
-        }
-        for (const TSuffixRow& row : kHouseSuffixTable) {
-            TSetSuffix suffix;
-            suffix.Spellings.assign(row.Spellings.begin(), row.Spellings.begin() + row.Count);
-            suffix.Meaning = std::string(row.Meaning);
-            suffix.Tags = row.Tags;
-            if (!row.Says[0].empty()) {
-                suffix.Says.assign(row.Says.begin(), row.Says.begin() + row.Count);
-            }
-            s.HouseSuffixes.push_back(std::move(suffix));
-        }
+        s.Prefixes = PrefixesOf(kPrefixTable);
+        s.Suffixes = SuffixesOf(kSuffixTable);
+        s.HousePrefixes = PrefixesOf(kHousePrefixTable);
+        s.HouseSuffixes = SuffixesOf(kHouseSuffixTable);
         s.HouseElements = kBuiltInHouseElements;
         return s;
     }();

@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +18,9 @@ namespace quorvash::output {
 
 namespace {
 
-// How long an append waits for another program's append to the same file to finish.
-constexpr auto kLockWait = std::chrono::seconds(2);
-
 [[noreturn]] void Fail(const char* what, const QString& shownPath, int error) {
     throw platform::TQuorvashError(QString::fromLatin1(what).arg(shownPath),
                                    QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// Two programs adding a line at once would write at the same end: each takes the file's lock
-// for its append (advisory: only those that ask wait for it). False when it stays locked.
-bool Lock(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    const auto end = std::chrono::steady_clock::now() + kLockWait;
-    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-            return true; // no locks on this file system
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        ::poll(nullptr, 0, 20);
-    }
-    return true;
 }
 
 // Writes all of `bytes` at `at`. Returns 0 or the errno.
@@ -99,7 +75,8 @@ void AppendLine(const QByteArray& line, const QString& path) {
         throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
                                        QStringLiteral("It is not a regular file."));
     }
-    if (!Lock(fd.Get())) {
+    // Two programs adding a line at once would write at the same end.
+    if (!LockWholeFile(fd.Get(), [] {})) {
         throw platform::TQuorvashError(QStringLiteral("Cannot write file %1").arg(shownPath),
                                        QStringLiteral("Another program is writing the file."));
     }

@@ -5,9 +5,11 @@
 #include <QByteArrayList>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <iterator>
 #include <linux/openat2.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -157,6 +159,25 @@ int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArr
         folder.Reset(next);
     }
     return 0;
+}
+
+bool LockWholeFile(int fd, const std::function<void()>& whileWaiting) {
+    constexpr auto kLockWait = std::chrono::seconds(2);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const auto end = std::chrono::steady_clock::now() + kLockWait;
+    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+            return true; // no locks on this file system: written as before
+        }
+        whileWaiting();
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        ::poll(nullptr, 0, 20);
+    }
+    return true;
 }
 
 } // namespace quorvash::output

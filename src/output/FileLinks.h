@@ -5,6 +5,7 @@
 #include "output/FileDescriptor.h"
 
 #include <QByteArray>
+#include <functional>
 
 namespace quorvash::output {
 
@@ -29,5 +30,11 @@ int OpenFolder(const QByteArray& folder);
 // way are made, private to the user (0700, as the XDG rules make data folders), each opened
 // without following a link. Returns 0 or the errno.
 int OpenFolderOf(const QByteArray& path, bool makeMissing, TFd& folder, QByteArray& name);
+
+// Takes the whole file's write lock (advisory: only writers that ask wait for it), so two
+// writers of one file never mix their bytes. Waits up to two seconds for another holder,
+// calling `whileWaiting` between tries (it may throw to give up). False when the file stays
+// locked; true also where the file system has no locks.
+bool LockWholeFile(int fd, const std::function<void()>& whileWaiting);
 
 } // namespace quorvash::output

@@ -30,7 +30,6 @@ namespace {
 constexpr qsizetype kSlice = 1 << 20;
 
 // How long an in-place write waits for another save of the same file to finish.
-constexpr auto kLockWait = std::chrono::seconds(2);
 
 QString Reason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -280,30 +279,6 @@ TOutcome ReplaceAtomically(const QByteArray& rtf, int dirFd, const QByteArray& n
     return TOutcome::Saved;
 }
 
-// Two saves writing one file in place would interleave their bytes and both report success:
-// each takes a lock on the file for its write (advisory, so only programs that ask wait for it).
-// A second save waits a little for the first, then says so. False when the file stays locked.
-bool LockForWriting(int fd, const TReplaceOptions& options) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    const auto end = std::chrono::steady_clock::now() + kLockWait;
-    while (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-            return true; // no locks on this file system: written as before
-        }
-        if (options.shouldStop()) {
-            FailedToSave(options, ECANCELED);
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        ::poll(nullptr, 0, 20);
-        options.betweenSlices();
-    }
-    return true;
-}
-
 bool NoRoom(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
@@ -335,7 +310,14 @@ int Reserve(int fd, off_t oldSize, off_t newSize) {
 // that at least a full disk never leaves it half overwritten.
 void WriteInPlace(const QByteArray& rtf, int fd, bool readable, const QString& shownPath,
                   const TReplaceOptions& options) {
-    if (!LockForWriting(fd, options)) {
+    // Two saves writing one file in place would interleave their bytes and both report
+    // success: the second waits a little for the first, then says so.
+    if (!LockWholeFile(fd, [&] {
+            if (options.shouldStop()) {
+                FailedToSave(options, ECANCELED);
+            }
+            options.betweenSlices();
+        })) {
         throw platform::TQuorvashError(QStringLiteral("Cannot create file %1").arg(shownPath),
                                        QStringLiteral("Another program is writing the file."));
     }

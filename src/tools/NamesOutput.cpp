@@ -110,25 +110,45 @@ void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t p
     }
 }
 
+// The source the names are drawn from, seeded the way the Generate command seeds, through the
+// clock seam; a private one, as the process-wide one would be re-read from memory after every
+// byte the loop writes.
+TRandomSource SeededSource(const TNamesOptions& options) {
+    const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
+    TRandomSource source;
+    source.SetClock([seed] { return seed; });
+    source.SeedFromClock();
+    return source;
+}
+
+// Draws a --unique or --exclude search may take, counting only names that pass --meaning.
+std::uint64_t SearchLimit(const TNamesOptions& options) {
+    return std::max<std::uint64_t>(10'000'000, 10 * options.Count);
+}
+
+// A --unique or --exclude search that found no new name in SearchLimit draws.
+[[noreturn]] void SearchExhausted(TOutputBuffer& out, const TNamesOptions& options,
+                                  std::uint64_t printed, std::uint64_t drawn) {
+    out.Flush();
+    throw TSearchExhausted(
+        "quorvash-names: only " + Thousands(printed) +
+        (options.Unique ? " distinct names" : " names not in the --exclude files") +
+        " found after " + Thousands(drawn) + " draws");
+}
+
 // The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
 // Filtered: --unique or --exclude, whose look-ups the plain loop does without.
 template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                      const TFastTables& tables, TNameSet& names) {
-    const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
-    // Seeded the way the Generate command seeds, through the clock seam; a private source, as
-    // the process-wide one would be re-read from memory after every byte the loop writes.
-    TRandomSource source;
-    source.SetClock([seed] { return seed; });
-    source.SeedFromClock();
+    TRandomSource source = SeededSource(options);
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
     const std::size_t bound = kFast ? RecordBound(tables) : 0;
     const std::size_t column = tables.NameColumn();
     const TFastView view = tables.View();
-    // Draws the search may take, counting only names that pass --meaning.
-    const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, 10 * options.Count);
+    const std::uint64_t limit = SearchLimit(options);
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
@@ -148,11 +168,7 @@ template <class Text, bool Filtered>
             const bool fresh = options.Unique ? names.Insert(name) : !names.Contains(name);
             if (!fresh) {
                 if (drawn >= limit) {
-                    out.Flush();
-                    throw TSearchExhausted(
-                        "quorvash-names: only " + Thousands(printed) +
-                        (options.Unique ? " distinct names" : " names not in the --exclude files") +
-                        " found after " + Thousands(drawn) + " draws");
+                    SearchExhausted(out, options, printed, drawn);
                 }
                 continue;
             }
@@ -275,10 +291,7 @@ template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
                                          const TNameSet& excluded) {
-    const std::uint32_t seed = options.Seed ? *options.Seed : TRandomSource::SystemClock();
-    TRandomSource source;
-    source.SetClock([seed] { return seed; });
-    source.SeedFromClock();
+    TRandomSource source = SeededSource(options);
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
@@ -297,7 +310,7 @@ template <class Text, bool Filtered>
                                (withHouse ? house->HouseColumn() : 0);
     const TFastView view = given.View();
     const THouseView houseView = withHouse ? THouseView::Of(*house) : THouseView{};
-    const std::uint64_t limit = std::max<std::uint64_t>(10'000'000, 10 * options.Count);
+    const std::uint64_t limit = SearchLimit(options);
     TFastEntryOf<Text> entry;
     THouseEntryOf<Text> h;
     TNameSet printedNames;
@@ -343,11 +356,7 @@ template <class Text, bool Filtered>
                 (!options.Unique || printedNames.Insert(key));
             if (!fresh) {
                 if (drawn >= limit) {
-                    out.Flush();
-                    throw TSearchExhausted(
-                        "quorvash-names: only " + Thousands(printed) +
-                        (options.Unique ? " distinct names" : " names not in the --exclude files") +
-                        " found after " + Thousands(drawn) + " draws");
+                    SearchExhausted(out, options, printed, drawn);
                 }
                 continue;
             }
