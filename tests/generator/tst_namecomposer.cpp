@@ -6,6 +6,7 @@
 #include "ScriptedSource.h"
 #include "TableRows.h"
 #include "generator/NameComposer.h"
+#include "generator/RepeatedParts.h"
 
 #include <QTest>
 #include <algorithm>
@@ -90,6 +91,8 @@ private slots:
     void batchAtKnownTime();
     void sameMillisecondSameBatch();
     void processWideComposeMatchesTemplate();
+    void repeatedPartsAreRowsDrawnTwice_data();
+    void repeatedPartsAreRowsDrawnTwice();
     void cleanup();
 };
 
@@ -376,6 +379,51 @@ void TestNameComposer::processWideComposeMatchesTemplate() {
 
 void TestNameComposer::cleanup() {
     RandomSource().SetClock({});
+}
+
+// Pattern 2 (a prefix, then two suffixes) with the given suffix rows and their spellings: a
+// row drawn twice repeats, whichever spelling each draw took; two rows never do.
+void TestNameComposer::repeatedPartsAreRowsDrawnTwice_data() {
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<std::uint32_t>("secondOutcome");
+    QTest::addColumn<QString>("third");
+    QTest::addColumn<std::uint32_t>("thirdOutcome");
+    QTest::addColumn<bool>("repeats");
+    QTest::newRow("one row, one spelling") << "-lar" << 0U << "-lar" << 0U << true;
+    QTest::newRow("one row, two spellings") << "-lar" << 0U << "-lar" << 1U << true;
+    QTest::newRow("two rows") << "-lar" << 0U << "-sorn" << 0U << false;
+}
+
+void TestNameComposer::repeatedPartsAreRowsDrawnTwice() {
+    QFETCH(QString, second);
+    QFETCH(std::uint32_t, secondOutcome);
+    QFETCH(QString, third);
+    QFETCH(std::uint32_t, thirdOutcome);
+    QFETCH(bool, repeats);
+    const TBuiltInRows rows;
+    TDraws draws{4, PrefixRowOf("Rua")};
+    for (const auto& [spelling, outcome] :
+         {std::pair{second, secondOutcome}, std::pair{third, thirdOutcome}}) {
+        const std::uint32_t row = SuffixRowOf(spelling.toStdString());
+        QVERIFY2(row < kTableRows, qPrintable(spelling));
+        draws.push_back(row);
+        if (rows.OutcomeCount(rows.Suffix(row)) >= 2) {
+            draws.push_back(outcome);
+        }
+    }
+    TScriptedSource plainSource(draws);
+    TNameEntry plain;
+    ComposeNameFrom(plainSource, rows, plain);
+    TScriptedSource notedSource(draws);
+    TNameEntry noted;
+    TDrawnParts parts;
+    ComposeNameFrom(notedSource, TNotingRows{rows, parts}, noted);
+    QVERIFY(notedSource.UsedExactly());
+    QCOMPARE(noted.NameText, plain.NameText);
+    QCOMPARE(noted.MeaningText, plain.MeaningText);
+    QCOMPARE(parts.Repeats(), repeats);
+    parts.Clear();
+    QVERIFY(!parts.Repeats());
 }
 
 QTEST_GUILESS_MAIN(TestNameComposer)
