@@ -10,6 +10,7 @@
 #include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
+#include "ui/HandoutEntries.h"
 #include "ui/WindowSets.h"
 
 #include <QAction>
@@ -217,6 +218,15 @@ QString NameLineText(const TNameEntry& entry, TNameLine line) {
         break;
     }
     return {};
+}
+
+std::optional<TLineMark> LineMarkOf(const QTextBlock& line) {
+    const std::optional<QTextBlockFormat> mark = MarkOf(line);
+    if (!mark) {
+        return std::nullopt;
+    }
+    return TLineMark{mark->property(kMarkName).toULongLong(),
+                     static_cast<TNameLine>(mark->intProperty(kMarkLine))};
 }
 
 TListMenu::TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append)
@@ -433,6 +443,7 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
             QApplication::clipboard()->setText(found->name.text());
         }
     });
+    AddHandoutEntries(menu, window_, edit_);
     QAction* replay =
         add(QStringLiteral("Copy Replay Command"), "copy-replay-command",
             [this](const QTextCursor& on) {

@@ -34,6 +34,15 @@ enum class TNameLine { Name = 1, Script, Meaning, Gap, Say };
 // empty.
 QString NameLineText(const TNameEntry& entry, TNameLine line);
 
+// What a line of the list is as its marks tell, with the user's edits followed: the generated
+// name it belongs to (a number of its own) and which of its lines it is; none for a line no
+// Generate made (typed, or the part of a line the user split off).
+struct TLineMark {
+    quint64 name = 0;
+    TNameLine line = TNameLine::Name;
+};
+std::optional<TLineMark> LineMarkOf(const QTextBlock& line);
+
 // The list's own entries in its context menu, after the edit's standard ones: the name set, the
 // kind of name and the gender for the next Generate, and what can be done with the generated name
 // under the pointer (the caret's, from the keyboard). The window marks each generated name's lines

@@ -534,7 +534,8 @@ void TestListMenu::entriesFollowTheEditsOwn() {
         ours << actions[i]->text();
     }
     QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
-                                "New House Name", "Copy Name", "Copy Replay Command",
+                                "New House Name", "Copy Name", "Save Handout…",
+                                "Copy Names as Text", "Copy Replay Command",
                                 "Mark as Used", "Say Name", "Show Pronunciation"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
