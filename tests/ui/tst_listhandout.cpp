@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,14 +48,17 @@ void SetScript(bool on) {
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(on);
 }
 
-// Opens the list's menu from the keyboard with the caret on `line`.
+// Opens the list's menu with Shift+F10, the caret on `line`.
 QMenu* OpenMenu(int line) {
     List()->setTextCursor(QTextCursor(List()->document()->findBlockByNumber(line)));
     List()->setFocus();
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
-                              List()->mapToGlobal(QPoint(1, 1)));
-    QApplication::sendEvent(List(), &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    // A submenu under the pointer may have opened over it: the list's menu is its owner.
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    while (menu != nullptr && qobject_cast<QMenu*>(menu->parentWidget()) != nullptr) {
+        menu = qobject_cast<QMenu*>(menu->parentWidget());
+    }
+    return menu;
 }
 
 QAction* Entry(QMenu* menu, const char* id) {
