@@ -149,6 +149,8 @@ std::unique_ptr<QTextLayout> Lay(const QString& text, const TFace& face, qreal w
         font.setPointSizeF(points);
         auto layout = std::make_unique<QTextLayout>(text, font, &device);
         QTextOption option(Qt::AlignHCenter);
+        // A line in a right-to-left script reads from the right, as the list shows it.
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                     : QTextOption::WordWrap);
         layout->setTextOption(option);

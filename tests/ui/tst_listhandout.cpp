@@ -142,6 +142,22 @@ QStringList Words(const TPdfWords& read) {
     return words;
 }
 
+// The PDF's words with each one that a line broke after its hyphen joined to the rest, where
+// `wanted` has the two as one word.
+QStringList Rejoined(const QStringList& words, const QStringList& wanted) {
+    QStringList joined;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (word.endsWith(QLatin1Char('-')) && i + 1 < words.size() &&
+            wanted.value(joined.size()) == word + words[i + 1]) {
+            joined << word + words[++i];
+        } else {
+            joined << word;
+        }
+    }
+    return joined;
+}
+
 // Sets a variable for the life of the object, then puts the old value back.
 class TVariable {
 public:
@@ -342,16 +358,16 @@ void TestListHandout::saveHandout_data() {
     QTest::addColumn<bool>("say");
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QString>("pageSize");
-    QTest::addColumn<bool>("edited");
+    // 0: as generated; 1: EditTheList; 2: the first name typed over with 200 characters.
+    QTest::addColumn<int>("edited");
     const QString a4 = QStringLiteral("595 x 842 pts (A4)");
     const QString letter = QStringLiteral("612 x 792 pts (letter)");
-    QTest::addRow("names alone, Germany")
-        << false << false << QByteArray("de_DE.UTF-8") << a4 << false;
+    QTest::addRow("names alone, Germany") << false << false << QByteArray("de_DE.UTF-8") << a4 << 0;
     QTest::addRow("script and say, United States")
-        << true << true << QByteArray("en_US.UTF-8") << letter << false;
-    QTest::addRow("script, Canada")
-        << true << false << QByteArray("en_CA.UTF-8") << letter << false;
-    QTest::addRow("edited, C") << false << true << QByteArray("C.UTF-8") << a4 << true;
+        << true << true << QByteArray("en_US.UTF-8") << letter << 0;
+    QTest::addRow("script, Canada") << true << false << QByteArray("en_CA.UTF-8") << letter << 0;
+    QTest::addRow("edited, C") << false << true << QByteArray("C.UTF-8") << a4 << 1;
+    QTest::addRow("a name of 200 characters") << true << false << QByteArray("C.UTF-8") << a4 << 2;
 }
 
 void TestListHandout::saveHandout() {
@@ -359,13 +375,22 @@ void TestListHandout::saveHandout() {
     QFETCH(bool, say);
     QFETCH(QByteArray, locale);
     QFETCH(QString, pageSize);
-    QFETCH(bool, edited);
+    QFETCH(int, edited);
     const TVariable paper("LC_PAPER", locale);
     SetScript(script);
     SetShowPronunciation(say);
     Generate();
-    if (edited) {
+    if (edited == 1) {
         EditTheList();
+    } else if (edited == 2) {
+        QTextCursor name(List()->document()->begin());
+        name.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        name.insertText(QStringLiteral("Ery-ili-saera the Far-Traveller of the Northern Reaches "
+                                       "and Keeper of the Seventh Gate, Warden of Silverwood, "
+                                       "Friend of the Moon-Singers and Last Heir of the House "
+                                       "of Caelithros, Bearer of the Evening Star")
+                            .left(200));
+        QCOMPARE(List()->document()->begin().text().size(), 200);
     }
     const QString path = home_.filePath(QStringLiteral("%1.pdf").arg(QTest::currentDataTag()));
     QString offered;
@@ -387,7 +412,16 @@ void TestListHandout::saveHandout() {
     QStringList expected = QStringList{"Elvish"} + ListWords();
     expected.replaceInStrings(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x{202e}]")),
                               QString());
-    QCOMPARE(Words(ReadPdfWords(path)), expected);
+    const TPdfWords read = ReadPdfWords(path);
+    QCOMPARE(Rejoined(Words(read), expected), expected);
+    constexpr double kMargin = 20 * 72 / 25.4;
+    for (const TPdfWord& word : read.words) {
+        const QSizeF page = read.pages.at(static_cast<std::size_t>(word.page));
+        QVERIFY2(QRectF(kMargin - 0.5, kMargin - 0.5, page.width() - 2 * kMargin + 1,
+                        page.height() - 2 * kMargin + 1)
+                     .contains(word.box),
+                 qPrintable(word.text));
+    }
     QCOMPARE(PdfFonts(path).contains(QStringLiteral("Espruar-Regular")), script);
     QCOMPARE(PdfFonts(path).contains(QStringLiteral("ComicNeue-Italic")), say);
 }
