@@ -17,11 +17,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -218,6 +220,7 @@ private slots:
     void copyNamesAsText_data();
     void copyNamesAsText();
     void copyNamesAsTextAfterEdits();
+    void copyNamesAsTextOnX11();
     void saveHandout_data();
     void saveHandout();
     void saveHandoutThroughItsDialog();
@@ -351,6 +354,43 @@ void TestListHandout::copyNamesAsTextAfterEdits() {
     expected[4] = split(expected[4]).first;
     expected.prepend(QStringLiteral("Tonight's NPCs"));
     QCOMPARE(ClipboardText(), expected.join(QLatin1Char('\n')));
+}
+
+// What another program on the X server reads: xclip, while this one answers its requests.
+void TestListHandout::copyNamesAsTextOnX11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QSKIP("needs an X server: run as tst_listhandout_x11");
+    }
+    SetScript(true);
+    Generate();
+    Use("copy-names-as-text", 1);
+    const auto read = [](const QString& target) {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"),
+                     QStringLiteral("clipboard"), QStringLiteral("-t"), target});
+        if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 20'000)) {
+            xclip.kill();
+            xclip.waitForFinished();
+            return QByteArray("<xclip did not end>");
+        }
+        return xclip.readAllStandardOutput() + xclip.readAllStandardError();
+    };
+    QStringList targets = QString::fromLatin1(read(QStringLiteral("TARGETS")))
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The selection's own targets aside, only forms of plain text: no rich text to bring the
+    // script face into a chat.
+    for (const char* own : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"}) {
+        targets.removeAll(QLatin1String(own));
+    }
+    QVERIFY2(!targets.isEmpty(), "no targets");
+    const QStringList plain{"UTF8_STRING", "TEXT", "STRING", "COMPOUND_TEXT"};
+    for (const QString& target : targets) {
+        const bool text = target.startsWith(QLatin1String("text/plain")) || plain.contains(target);
+        QVERIFY2(text, qPrintable(target));
+    }
+    QCOMPARE(QString::fromUtf8(read(QStringLiteral("UTF8_STRING"))),
+             ToolLines({"--kind", "given"}).join(QLatin1Char('\n')));
 }
 
 void TestListHandout::saveHandout_data() {
