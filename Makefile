@@ -37,7 +37,7 @@ BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # a face with Han letters (the script line must not borrow them), bash's completion helpers, and
 # espeak-ng (quorvash-names --say, --speak and --wav; a Recommends of the package).
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf ghostscript locales \
-	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
+	poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
 	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs \

@@ -6,6 +6,7 @@
 #include "generator/JsonObjects.h"
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
+#include "tools/CsvText.h"
 #include "tools/FastEntry.h"
 #include "tools/NameSet.h"
 
@@ -54,8 +55,27 @@ template <class Sink> void AppendPadding(Sink& put, std::size_t used, std::size_
     }
 }
 
+// --format foundry: one TableResult of the roll table, the result drawn on face `index` of the
+// table's die; its text is HTML, so the name and meanings go in as text, never as markup.
+template <class Sink>
+void AppendFoundryResult(Sink& put, std::uint64_t index, std::string_view shown,
+                         std::string& scratch) {
+    scratch.clear();
+    AppendHtmlText(scratch, shown);
+    put(std::string_view(index == 1 ? "\n" : ",\n"));
+    put(std::string_view("{\"type\":\"text\",\"text\":"));
+    PutJsonString(put, scratch);
+    const std::string face = std::to_string(index);
+    put(std::string_view(",\"weight\":1,\"range\":["));
+    put(std::string_view(face));
+    put(',');
+    put(std::string_view(face));
+    put(std::string_view("],\"drawn\":false}"));
+}
+
 template <class Sink, class Text>
-void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column) {
+void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column,
+                std::uint64_t index, std::string& scratch) {
     const char pattern = static_cast<char>('0' + e.Pattern);
     switch (format) {
     case TFormat::Text:
@@ -76,6 +96,23 @@ void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::siz
     case TFormat::Json:
         PutJsonName(put, e.NameText.view(), e.MeaningText.view(), e.ScriptText.view(), e.Pattern);
         break;
+    case TFormat::Csv:
+        PutCsvField(put, e.NameText.view());
+        put(',');
+        PutCsvField(put, e.MeaningText.view());
+        put(',');
+        PutCsvField(put, e.ScriptText.view());
+        put(',');
+        put(pattern);
+        put(kCsvLineEnd);
+        return;
+    case TFormat::Foundry: {
+        std::string shown(e.NameText.view());
+        shown += ' ';
+        shown += e.MeaningText.view();
+        AppendFoundryResult(put, index, shown, scratch);
+        return;
+    }
     }
     put('\n');
 }
@@ -85,6 +122,30 @@ void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::siz
 std::size_t RecordBound(const TFastTables& tables) {
     return 6 * (2 * tables.NameColumn() + 5 * tables.LongestMeaning()) +
            3 * TElementText::kCapacity + 128;
+}
+
+// What comes before the names: csv's header row, foundry's table up to its results.
+void BeginDocument(TOutputBuffer& out, const TNamesOptions& options) {
+    TSink<true> put{out};
+    if (options.Format == TFormat::Csv) {
+        put(std::string_view("name,meaning,script,pattern"));
+        if (options.NameOptionsGiven) {
+            put(std::string_view(",given,house,house_meaning,house_gloss,gender"));
+        }
+        put(kCsvLineEnd);
+    } else if (options.Format == TFormat::Foundry) {
+        put(std::string_view("{\"name\":"));
+        PutJsonString(put, options.SetTitle);
+        put(std::string_view(",\"description\":\"\",\"replacement\":true,\"displayRoll\":true,"
+                             "\"results\":["));
+    }
+}
+
+// What comes after the `printed` names: foundry's die, one face a name, and the table's end.
+void EndDocument(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed) {
+    if (options.Format == TFormat::Foundry) {
+        out.Append("\n],\"formula\":\"1d" + std::to_string(printed) + "\",\"flags\":{}}\n");
+    }
 }
 
 std::string Thousands(std::uint64_t n) {
@@ -103,6 +164,7 @@ constexpr std::uint64_t kMeaningMisses = 10'000'000;
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {
     if (++missed >= kMeaningMisses && options.Meaning.size() > 1) {
+        EndDocument(out, options, printed);
         out.Flush();
         throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
                                " names with every --meaning word found, then " + Thousands(missed) +
@@ -129,6 +191,7 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 // A --unique or --exclude search that found no new name in SearchLimit draws.
 [[noreturn]] void SearchExhausted(TOutputBuffer& out, const TNamesOptions& options,
                                   std::uint64_t printed, std::uint64_t drawn) {
+    EndDocument(out, options, printed);
     out.Flush();
     throw TSearchExhausted(
         "quorvash-names: only " + Thousands(printed) +
@@ -150,6 +213,7 @@ template <class Text, bool Filtered>
     const TFastView view = tables.View();
     const std::uint64_t limit = SearchLimit(options);
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
+    std::string scratch;
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
@@ -174,8 +238,8 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
-        AppendName(put, options.Format, entry, column);
         ++printed;
+        AppendName(put, options.Format, entry, column, printed, scratch);
     }
 }
 
@@ -184,7 +248,7 @@ template <class Text, bool Filtered>
 template <class Sink, class Text>
 void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view gender,
                     const TFastEntryOf<Text>& e, const THouseEntryOf<Text>& h, std::size_t column,
-                    std::string& scratchName, std::string& scratchMeaning,
+                    std::uint64_t index, std::string& scratchName, std::string& scratchMeaning,
                     std::string& scratchScript) {
     const bool withGiven = kind != TNameKind::House;
     const bool withHouse = kind != TNameKind::Given;
@@ -260,18 +324,64 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         put('\t');
         put(gender);
         break;
-    case TFormat::Json: {
-        const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
-        const std::string_view house = withHouse ? h.House.view() : std::string_view();
-        const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
-        const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
-            into.assign(a);
-            if (!a.empty() && !b.empty()) {
-                into += ' ';
-            }
-            into += b;
-            return std::string_view(into);
+    case TFormat::Json:
+    case TFormat::Csv:
+    case TFormat::Foundry:
+        break;
+    }
+    if (format == TFormat::Text || format == TFormat::Tsv) {
+        put('\n');
+        return;
+    }
+    const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
+    const std::string_view house = withHouse ? h.House.view() : std::string_view();
+    const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
+    const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
+        into.assign(a);
+        if (!a.empty() && !b.empty()) {
+            into += ' ';
+        }
+        into += b;
+        return std::string_view(into);
+    };
+    switch (format) {
+    case TFormat::Csv: {
+        const auto field = [&](std::string_view text, char after) {
+            PutCsvField(put, text);
+            put(after);
         };
+        field(joined(scratchName, given, house), ',');
+        field(joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+                     houseMeaning),
+              ',');
+        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
+              ',');
+        put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
+        put(',');
+        field(given, ',');
+        field(house, ',');
+        field(houseMeaning, ',');
+        field(withHouse ? h.Gloss.view() : std::string_view(), ',');
+        PutCsvField(put, gender);
+        put(kCsvLineEnd);
+        return;
+    }
+    case TFormat::Foundry: {
+        // As the text format shows it, the house's gloss included.
+        std::string shown(joined(scratchName, given, house));
+        shown += ' ';
+        shown += joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+                        houseMeaning);
+        if (withHouse) {
+            shown += " \xc2\xb7 House ";
+            shown += h.Gloss.view();
+        }
+        AppendFoundryResult(put, index, shown, scratchScript);
+        return;
+    }
+    case TFormat::Text:
+    case TFormat::Tsv:
+    case TFormat::Json: {
         PutJsonNameOfKind(
             put, joined(scratchName, given, house),
             joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
@@ -362,9 +472,9 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
-        AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
-                       scratchMeaning, scratchScript);
         ++printed;
+        AppendKindName(put, options.Format, kind, gender, entry, h, column, printed, scratchName,
+                       scratchMeaning, scratchScript);
     }
 }
 
@@ -378,6 +488,7 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
         ReadNameFile(path, names);
     }
     const bool filtered = options.Unique || !options.Exclude.empty();
+    BeginDocument(out, options);
     if (options.NameOptionsGiven) {
         const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
         if (fast) {
@@ -387,15 +498,14 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
             filtered ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names)
                      : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names);
         }
-        return;
-    }
-    if (tables.FitsReadAhead()) {
+    } else if (tables.FitsReadAhead()) {
         filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
                  : WriteNamesWith<TElementText, false>(out, options, tables, names);
     } else {
         filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names)
                  : WriteNamesWith<TStringText, false>(out, options, tables, names);
     }
+    EndDocument(out, options, options.Count);
 }
 
 namespace {
@@ -443,6 +553,8 @@ void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElem
         out.Append(FormatSetJson(set, false, wanted, TSetListing::Everything));
         return;
     case TFormat::Text:
+    case TFormat::Csv: // refused with --elements
+    case TFormat::Foundry:
         break;
     }
     struct TLine {
@@ -577,6 +689,8 @@ void WriteSets(TOutputBuffer& out, TFormat format, const std::vector<TSetInfo>& 
             put(set.Gendered ? "\tgender" : "\tno gender");
             break;
         case TFormat::Json:
+        case TFormat::Csv: // refused with --list-sets
+        case TFormat::Foundry:
             PutJsonSet(put, set, false, true);
             break;
         }
