@@ -63,10 +63,10 @@ void AppendFoundryResult(Sink& put, std::uint64_t index, std::string_view shown,
     scratch.clear();
     AppendHtmlText(scratch, shown);
     put(std::string_view(index == 1 ? "\n" : ",\n"));
-    put(std::string_view("{\"type\":\"text\",\"text\":"));
+    put(std::string_view(R"({"type":"text","text":)"));
     PutJsonString(put, scratch);
     const std::string face = std::to_string(index);
-    put(std::string_view(",\"weight\":1,\"range\":["));
+    put(std::string_view(R"(,"weight":1,"range":[)"));
     put(std::string_view(face));
     put(',');
     put(std::string_view(face));
