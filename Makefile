@@ -31,7 +31,7 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 # default and bench presets build them; the release preset, which makes the package, does not.
 BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # What the tests need beyond that: X server, print spooler with a PDF printer driver and the
-# locale sources its tests compile, PDF and RTF readers (LibreOffice, whose Calc writes the CSV set files of the tools tests;
+# locale sources its tests compile, PDF and RTF readers (LibreOffice; its Calc writes CSV,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
 # a face with Han letters (the script line must not borrow them), bash's completion helpers, and
