@@ -74,8 +74,7 @@ void AppendFoundryResult(Sink& put, std::uint64_t index, std::string_view shown,
 }
 
 template <class Sink, class Text>
-void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column,
-                std::uint64_t index, std::string& scratch) {
+void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column) {
     const char pattern = static_cast<char>('0' + e.Pattern);
     switch (format) {
     case TFormat::Text:
@@ -96,25 +95,33 @@ void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::siz
     case TFormat::Json:
         PutJsonName(put, e.NameText.view(), e.MeaningText.view(), e.ScriptText.view(), e.Pattern);
         break;
-    case TFormat::Csv:
+    case TFormat::Csv: // AppendExportName's
+    case TFormat::Foundry:
+        break;
+    }
+    put('\n');
+}
+
+// --format csv and foundry, from loops of their own so the others' stay as they were; `index`
+// counts the names from 1.
+template <class Sink, class Text>
+void AppendExportName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::uint64_t index,
+                      std::string& scratch) {
+    if (format == TFormat::Csv) {
         PutCsvField(put, e.NameText.view());
         put(',');
         PutCsvField(put, e.MeaningText.view());
         put(',');
         PutCsvField(put, e.ScriptText.view());
         put(',');
-        put(pattern);
+        put(static_cast<char>('0' + e.Pattern));
         put(kCsvLineEnd);
         return;
-    case TFormat::Foundry: {
-        std::string shown(e.NameText.view());
-        shown += ' ';
-        shown += e.MeaningText.view();
-        AppendFoundryResult(put, index, shown, scratch);
-        return;
     }
-    }
-    put('\n');
+    std::string shown(e.NameText.view());
+    shown += ' ';
+    shown += e.MeaningText.view();
+    AppendFoundryResult(put, index, shown, scratch);
 }
 
 // An upper bound on one output line of the fast path, even if every character needed a
@@ -200,8 +207,9 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 }
 
 // The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
-// Filtered: --unique or --exclude, whose look-ups the plain loop does without.
-template <class Text, bool Filtered>
+// Filtered: --unique or --exclude, whose look-ups the plain loop does without; Export: csv or
+// foundry.
+template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                      const TFastTables& tables, TNameSet& names) {
     TRandomSource source = SeededSource(options);
@@ -213,7 +221,7 @@ template <class Text, bool Filtered>
     const TFastView view = tables.View();
     const std::uint64_t limit = SearchLimit(options);
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
-    std::string scratch;
+    std::conditional_t<Export, std::string, char> scratch{}; // the export's HTML text
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
@@ -238,8 +246,12 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
+        if constexpr (Export) {
+            AppendExportName(put, options.Format, entry, printed + 1, scratch);
+        } else {
+            AppendName(put, options.Format, entry, column);
+        }
         ++printed;
-        AppendName(put, options.Format, entry, column, printed, scratch);
     }
 }
 
@@ -248,7 +260,7 @@ template <class Text, bool Filtered>
 template <class Sink, class Text>
 void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view gender,
                     const TFastEntryOf<Text>& e, const THouseEntryOf<Text>& h, std::size_t column,
-                    std::uint64_t index, std::string& scratchName, std::string& scratchMeaning,
+                    std::string& scratchName, std::string& scratchMeaning,
                     std::string& scratchScript) {
     const bool withGiven = kind != TNameKind::House;
     const bool withHouse = kind != TNameKind::Given;
@@ -324,15 +336,42 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         put('\t');
         put(gender);
         break;
-    case TFormat::Json:
-    case TFormat::Csv:
+    case TFormat::Json: {
+        const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
+        const std::string_view house = withHouse ? h.House.view() : std::string_view();
+        const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
+        const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
+            into.assign(a);
+            if (!a.empty() && !b.empty()) {
+                into += ' ';
+            }
+            into += b;
+            return std::string_view(into);
+        };
+        PutJsonNameOfKind(
+            put, joined(scratchName, given, house),
+            joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+                   houseMeaning),
+            joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
+            withGiven ? e.Pattern : 0,
+            {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
+        break;
+    }
+    case TFormat::Csv: // AppendExportKindName's
     case TFormat::Foundry:
         break;
     }
-    if (format == TFormat::Text || format == TFormat::Tsv) {
-        put('\n');
-        return;
-    }
+    put('\n');
+}
+
+// AppendExportName for --kind and --gender: the columns of tsv, or the name as text shows it.
+template <class Sink, class Text>
+void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string_view gender,
+                          const TFastEntryOf<Text>& e, const THouseEntryOf<Text>& h,
+                          std::uint64_t index, std::string& scratchName,
+                          std::string& scratchMeaning, std::string& scratchScript) {
+    const bool withGiven = kind != TNameKind::House;
+    const bool withHouse = kind != TNameKind::Given;
     const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
     const std::string_view house = withHouse ? h.House.view() : std::string_view();
     const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
@@ -344,60 +383,41 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         into += b;
         return std::string_view(into);
     };
-    switch (format) {
-    case TFormat::Csv: {
-        const auto field = [&](std::string_view text, char after) {
+    const std::string_view name = joined(scratchName, given, house);
+    const std::string_view meaning =
+        joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
+    if (format == TFormat::Csv) {
+        const auto field = [&](std::string_view text) {
             PutCsvField(put, text);
-            put(after);
+            put(',');
         };
-        field(joined(scratchName, given, house), ',');
-        field(joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
-                     houseMeaning),
-              ',');
-        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
-              ',');
+        field(name);
+        field(meaning);
+        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
         put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
         put(',');
-        field(given, ',');
-        field(house, ',');
-        field(houseMeaning, ',');
-        field(withHouse ? h.Gloss.view() : std::string_view(), ',');
+        field(given);
+        field(house);
+        field(houseMeaning);
+        field(withHouse ? h.Gloss.view() : std::string_view());
         PutCsvField(put, gender);
         put(kCsvLineEnd);
         return;
     }
-    case TFormat::Foundry: {
-        // As the text format shows it, the house's gloss included.
-        std::string shown(joined(scratchName, given, house));
-        shown += ' ';
-        shown += joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
-                        houseMeaning);
-        if (withHouse) {
-            shown += " \xc2\xb7 House ";
-            shown += h.Gloss.view();
-        }
-        AppendFoundryResult(put, index, shown, scratchScript);
-        return;
+    // As the text format shows it, the house's gloss included.
+    std::string shown(name);
+    shown += ' ';
+    shown += meaning;
+    if (withHouse) {
+        shown += " \xc2\xb7 House ";
+        shown += h.Gloss.view();
     }
-    case TFormat::Text:
-    case TFormat::Tsv:
-    case TFormat::Json: {
-        PutJsonNameOfKind(
-            put, joined(scratchName, given, house),
-            joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
-                   houseMeaning),
-            joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
-            withGiven ? e.Pattern : 0,
-            {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
-        break;
-    }
-    }
-    put('\n');
+    AppendFoundryResult(put, index, shown, scratchScript);
 }
 
 // WriteNamesWith for --kind and --gender: the given name over its eligible rows (`given`),
 // then the house (`house`), as TNameDraws composes them.
-template <class Text, bool Filtered>
+template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
                                          const TNameSet& excluded) {
@@ -472,9 +492,14 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
+        if constexpr (Export) {
+            AppendExportKindName(put, options.Format, kind, gender, entry, h, printed + 1,
+                                 scratchName, scratchMeaning, scratchScript);
+        } else {
+            AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
+                           scratchMeaning, scratchScript);
+        }
         ++printed;
-        AppendKindName(put, options.Format, kind, gender, entry, h, column, printed, scratchName,
-                       scratchMeaning, scratchScript);
     }
 }
 
@@ -489,7 +514,18 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
     }
     const bool filtered = options.Unique || !options.Exclude.empty();
     BeginDocument(out, options);
-    if (options.NameOptionsGiven) {
+    if (options.Format == TFormat::Csv || options.Format == TFormat::Foundry) {
+        // Checked appends: a quoted field and its entities have no short bound worth the fast
+        // path.
+        if (options.NameOptionsGiven) {
+            filtered
+                ? WriteKindNamesWith<TStringText, true, true>(out, options, tables, house, names)
+                : WriteKindNamesWith<TStringText, false, true>(out, options, tables, house, names);
+        } else {
+            filtered ? WriteNamesWith<TStringText, true, true>(out, options, tables, names)
+                     : WriteNamesWith<TStringText, false, true>(out, options, tables, names);
+        }
+    } else if (options.NameOptionsGiven) {
         const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
         if (fast) {
             filtered ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names)
