@@ -159,7 +159,7 @@ QString ChooseSetFile(QWidget& window) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
-        {QStringLiteral("Name Sets (*.tsv *.json)"), QStringLiteral("All Files (*)")});
+        {QStringLiteral("Name Sets (*.tsv *.json *.csv)"), QStringLiteral("All Files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }

@@ -978,7 +978,7 @@ void TestListMenu::openSetFile() {
     poll.start(50);
     Use("open-set-file", 0);
     poll.stop();
-    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json)", "All Files (*)"}));
+    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json *.csv)", "All Files (*)"}));
     QCOMPARE(errors_, QStringList{expected});
     errors_.clear();
 }
