@@ -5,6 +5,7 @@
 #include "generator/LetterCase.h"
 #include "generator/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quorvash {
@@ -108,9 +109,56 @@ private:
     int run_ = 0;
 };
 
+// The same rule for a name of ASCII alone, as the bundled sets' are, without the general
+// path's strings for each character.
+std::string AsciiPlainSpelling(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    };
+    std::size_t at = 0;
+    while (at < name.size()) {
+        if (name[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t wordStart = out.size();
+        if (!out.empty()) {
+            out += ' ';
+        }
+        const std::size_t textStart = out.size();
+        char last = 0;
+        int run = 0;
+        for (; at < name.size() && name[at] != ' '; ++at) {
+            const char c = name[at];
+            if (c == '-' || c == '\'') {
+                continue;
+            }
+            const char key = lower(c);
+            run = key == last ? run + 1 : 1;
+            last = key;
+            if (run > 2) {
+                continue;
+            }
+            out += out.size() == textStart && key >= 'a' && key <= 'z'
+                       ? static_cast<char>(key - 0x20)
+                       : key;
+        }
+        if (out.size() == textStart) {
+            out.resize(wordStart);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string PlainSpelling(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return AsciiPlainSpelling(name);
+    }
     std::string out;
     out.reserve(name.size());
     TWordWriter writer(out);
