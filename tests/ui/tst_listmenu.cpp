@@ -533,9 +533,10 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     for (qsizetype i = last + 1; i < actions.size(); ++i) {
         ours << actions[i]->text();
     }
-    QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
-                                "New House Name", "Copy Name", "Copy Replay Command",
-                                "Mark as Used", "Say Name", "Show Pronunciation"}));
+    QCOMPARE(ours,
+             (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
+                          "New House Name", "Copy Name", "Copy Replay Command", "Mark as Used",
+                          "Say Name", "Show Pronunciation", "Plain Spelling"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
