@@ -13,6 +13,7 @@
 #include "generator/JsonText.h"
 #include "generator/NameComposer.h"
 #include "generator/NameOptions.h"
+#include "generator/PlainSpelling.h"
 #include "generator/SetFiles.h"
 #include "generator/SpokenNames.h"
 #include "generator/TerminalText.h"
@@ -277,6 +278,10 @@ const char* quorvash_use_bundled_set(const char* name) {
 
 const char* quorvash_fold_case(const char* text) {
     return Answer(quorvash::FoldCase(text));
+}
+
+const char* quorvash_plain_spelling(const char* name) {
+    return Answer(quorvash::PlainSpelling(name));
 }
 
 void quorvash_use_built_in_set() {

@@ -51,6 +51,9 @@ const char* quorvash_use_bundled_set(const char* name);
 // The text case-folded as quorvash-names --exclude compares names (generator/CaseFold.h).
 const char* quorvash_fold_case(const char* text);
 
+// A name in the plain spelling, as quorvash-names --plain prints it (generator/PlainSpelling.h).
+const char* quorvash_plain_spelling(const char* name);
+
 // Back to the built-in set.
 void quorvash_use_built_in_set();
 
