@@ -28,7 +28,7 @@ check = page.check
 BOX = "[document.getElementById('plain').checked, document.getElementById('plain').labels[0].textContent.trim()]"
 
 
-def cli_plain(tool, seed, set_name=None, kind="given", gender="any", plain=True):
+def cli_plain(tool, seed, set_name=None, kind="given", gender="any", plain=True, exclude=None):
     """(name, script) of each entry `quorvash-names --plain --format json` prints."""
     with tempfile.TemporaryDirectory() as empty:
         env = dict(os.environ, XDG_DATA_HOME=empty, XDG_DATA_DIRS=empty)
@@ -37,6 +37,8 @@ def cli_plain(tool, seed, set_name=None, kind="given", gender="any", plain=True)
             args += ["--set", set_name]
         if plain:
             args.append("--plain")
+        if exclude is not None:
+            args += ["--exclude", str(exclude)]
         out = subprocess.run(args, env=env, check=True, capture_output=True, text=True).stdout
     return [(e["name"], e["script"]) for e in map(json.loads, out.splitlines())]
 
@@ -89,6 +91,27 @@ def plain_check(site, names):
         browser.tap("#plain")
         browser.wait_for("!location.search.includes('plain=1')")
         check(shown(browser) == drawn, f"cleared, the page shows {shown(browser)}")
+
+        # Skip Used Names with the box ticked: a plain name marked as used keeps out the drawn
+        # name of that spelling, as quorvash-names --plain --exclude does; cleared, the names
+        # are compared as drawn again.
+        page.open_page(browser, page.address(server, 999, script=True) + "&plain=1")
+        changed = next(i for i in range(5) if want[i] != drawn[i])
+        browser.tap(f"#names li:nth-child({changed + 1}) .mark")
+        browser.wait_for(f"{page.MESSAGE}.startsWith('Marked')")
+        used = tmp / "used.txt"
+        used.write_text(want[changed][0] + "\n", encoding="utf-8")
+        browser.tap("#skip-used")
+        browser.wait_for("location.search.includes('skip=1')")
+        skipped = cli_plain(names, 999, exclude=used)
+        check(want[changed] not in skipped, f"--plain --exclude kept {want[changed]}")
+        check(shown(browser) == skipped, f"skipping the used plain name shows {shown(browser)}, not {skipped}")
+        browser.tap("#plain")
+        browser.wait_for("!location.search.includes('plain=1')")
+        as_drawn = cli_plain(names, 999, plain=False, exclude=used)
+        check(shown(browser) == as_drawn, f"cleared while skipping, the page shows {shown(browser)}, not {as_drawn}")
+        browser.tap("#skip-used")
+        browser.wait_for("!location.search.includes('skip=1')")
 
         # A set file of other scripts and hostile spellings: the page's plain names are the CLI's.
         odd = tmp / "odd.tsv"

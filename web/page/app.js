@@ -228,7 +228,18 @@
       skip: skipBox.checked,
     };
     let drawn;
-    if (saying()) {
+    if (wanted.skip && plainBox.checked) {
+      // As quorvash-names --plain --exclude: the used names compared with the plain ones.
+      drawn = JSON.parse(
+        call('quorvash_plain_names_of', 'string', [
+          fromSeed, wanted.kind, wanted.gender, wanted.count, used.join('\n'), saying() ? 1 : 0,
+        ]),
+      );
+      if (!Array.isArray(drawn)) {
+        say(drawn.problem, true);
+        return false;
+      }
+    } else if (saying()) {
       // As quorvash-names --say --format json: each entry with its respelling and phonemes.
       const skipping = wanted.skip ? used.join('\n') : '';
       drawn = JSON.parse(
@@ -820,8 +831,14 @@
       render();
       keepInAddress(false);
     });
+    // The same batch in the other spelling; skipping used names, drawn again, as the used ones
+    // are compared in the spelling shown.
     plainBox.addEventListener('change', () => {
-      render();
+      if (!skipBox.checked) {
+        render();
+      } else if (show(seed)) {
+        say('');
+      }
       keepInAddress(false);
     });
     // The same names again, with or without their says.
