@@ -249,7 +249,7 @@ private slots:
         quorvash::ChooseWindowOptions({});
     }
 
-    // New Name Here and New House Name on a plain name give a plain name.
+    // New Name Here, New House Name and New Ending on a plain name give a plain name.
     void rerollsStayPlain() {
         quorvash::UseBuiltInSet();
         quorvash::ChooseWindowOptions({quorvash::TNameKind::Full, quorvash::TGender::Any});
@@ -265,6 +265,13 @@ private slots:
         Use("new-house-name", 4);
         QVERIFY2(!Shown()[4].text.contains('-'), qPrintable(Shown()[4].text));
         QCOMPARE(Shown()[5].text, Shown()[4].text);
+        // New Ending keeps the drawn first element, and shows the new name plain all the same.
+        for (int i = 0; i < 5; ++i) {
+            Use("new-ending", 4);
+            const QString name = Shown()[4].text;
+            QVERIFY2(!name.contains('-') && !name.contains('\''), qPrintable(name));
+            QCOMPARE(Shown()[5].text, name);
+        }
         Use("plain-spelling", 0);
         quorvash::ChooseWindowOptions({});
     }
