@@ -15,11 +15,13 @@
 #include "tools/OutputBuffer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <functional>
@@ -37,12 +39,14 @@ QByteArray Plain(const QByteArray& name) {
     return QByteArray::fromStdString(PlainSpelling(name.toStdString()));
 }
 
-// The documented form: words of a capital and small letters, one space apart, no hyphen or
-// apostrophe, no letter three times in a row in any case. Empty for a good name, else why not.
+// The documented form: words of a capital and small letters (each with any combining marks),
+// one space apart, no hyphen or apostrophe, no character three times in a row in any case.
+// Empty for a good name, else why not.
 QString FormProblem(const QByteArray& name) {
-    static const QRegularExpression words(QStringLiteral("^\\p{Lu}\\p{Ll}*( \\p{Lu}\\p{Ll}*)*$"),
-                                          QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression thrice(QStringLiteral("(.)\\1\\1"),
+    static const QRegularExpression words(
+        QStringLiteral("^\\p{Lu}\\p{M}*(\\p{Ll}\\p{M}*)*( \\p{Lu}\\p{M}*(\\p{Ll}\\p{M}*)*)*$"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression thrice(QStringLiteral("(\\X)\\1\\1"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::UseUnicodePropertiesOption);
     const QString text = QString::fromUtf8(name);
@@ -255,11 +259,34 @@ private slots:
         ComparePlain(drawn, plain, TFormat::Tsv, kind != static_cast<int>(TNameKind::Given));
     }
 
+    // A set of other scripts, with hyphens, apostrophes and triples everywhere.
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        QFile odd(dir_.filePath(QStringLiteral("odd.tsv")));
+        QVERIFY(odd.open(QIODevice::WriteOnly));
+        odd.write("# name: Odd Folk\n"
+                  "prefix\t0\t-h\xc3\xa9l'\xce\x99\xce\xb1\t(A)\n"
+                  "prefix\t1\t\xce\xa3\xce\x9f\xce\xa6'\t(B)\n"
+                  "prefix\t2\t'\xd0\xbb\xd0\x95\xd0\xa1\t(C)\n"
+                  "suffix\t0\taa-a\t(D)\n"
+                  "suffix\t1\te\xcc\x81"
+                  "e\xcc\x81-e\xcc\x81\t(E)\n"
+                  "suffix\t2\t--\xc4\xb1\xc3\x9f\t(F)\n"
+                  "house-prefix\t0\t\xc5\x82\xc3\xb3"
+                  "d\t(G)\n"
+                  "house-suffix\t0\tzzz\t(H)\n");
+    }
+
     // The program itself: every format, given and full names, 10,000 names from one seed.
     void program_data() {
         QTest::addColumn<QString>("set");
         QTest::addColumn<int>("format");
         QTest::addColumn<QStringList>("options");
+        for (const TFormat format : {TFormat::Text, TFormat::Tsv, TFormat::Json}) {
+            QTest::addRow("odd set %s", FormatWord(format))
+                << dir_.filePath(QStringLiteral("odd.tsv")) << static_cast<int>(format)
+                << QStringList{"--kind", "full"};
+        }
         for (const char* set : kSets) {
             for (const TFormat format : {TFormat::Text, TFormat::Tsv, TFormat::Json}) {
                 QTest::addRow("%s %s", set, FormatWord(format))
@@ -385,6 +412,9 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.err, message);
     }
+
+private:
+    QTemporaryDir dir_;
 };
 
 QTEST_GUILESS_MAIN(TestPlainNames)
