@@ -83,7 +83,8 @@ std::optional<std::string> ShellWord(std::string_view bytes) {
     return word;
 }
 
-std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options) {
+std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options,
+                          bool plain) {
     std::string command = "quorvash-names --at " + TimeOfDay(ms);
     if (options.Kind != TNameKind::Given) {
         command += " --kind ";
@@ -92,6 +93,9 @@ std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameO
     if (options.Gender != TGender::Any) {
         command += " --gender ";
         command += GenderWord(options.Gender);
+    }
+    if (plain) {
+        command += " --plain";
     }
     if (setArgument.empty()) {
         return command;

@@ -29,10 +29,10 @@ std::string TimeOfDay(std::uint32_t ms);
 std::optional<std::string> ShellWord(std::string_view bytes);
 
 // `quorvash-names --at TIME`, then `--kind KIND` and `--gender GENDER` where the options are
-// not the defaults and, for a set other than the built-in one, `--set ARGUMENT`. An argument
-// ending in a line break goes to the tool through `sh -c` with one byte more that the inner
-// shell strips.
-std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument,
-                          TNameOptions options = {});
+// not the defaults, `--plain` for names shown in the plain spelling and, for a set other than
+// the built-in one, `--set ARGUMENT`. An argument ending in a line break goes to the tool
+// through `sh -c` with one byte more that the inner shell strips.
+std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options = {},
+                          bool plain = false);
 
 } // namespace quorvash

@@ -224,6 +224,12 @@ constexpr TOptionRow kOptionRows[] = {
      },
      "  --voice NAME         the espeak-ng voice of --speak and --wav (default en-us;\n"
      "                       'espeak-ng --voices' lists them)\n"},
+    {"--plain", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Plain = true; },
+     "  --plain              each name in the plain spelling, as a handout wants it:\n"
+     "                       no hyphens or apostrophes, each word capitalised, no\n"
+     "                       letter three times in a row (\"-hel'Ia\" is \"Helia\");\n"
+     "                       the script form is the plain name; --unique and\n"
+     "                       --exclude compare plain names\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"
@@ -364,8 +370,8 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         Fail("--at and --seed both give the time of day; give one of them");
     }
     if (options.Elements) {
-        for (const std::string_view other :
-             {"--at", "--seed", "--count", "--unique", "--exclude", "--kind", "--gender"}) {
+        for (const std::string_view other : {"--at", "--seed", "--count", "--unique", "--exclude",
+                                             "--kind", "--gender", "--plain"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --elements, which lists the whole "
                                           "vocabulary; drop one of them");
@@ -403,7 +409,8 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
     if (options.ListSets) {
         for (const std::string_view other :
              {"--at", "--seed", "--count", "--meaning", "--unique", "--exclude", "--set",
-              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice"}) {
+              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice",
+              "--plain"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
                                           "there are; drop one of them");
@@ -446,7 +453,7 @@ std::string HelpText() {
                       [--format text|tsv|json|csv|foundry] [--meaning WORD]...
                       [--kind given|full|house] [--gender any|f|m]
                       [--unique] [--exclude FILE]... [--set FILE|NAME]
-                      [--say] [--speak] [--wav DIR] [--voice NAME]
+                      [--say] [--speak] [--wav DIR] [--voice NAME] [--plain]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
                       [--set FILE|NAME]
        quorvash-names --list-sets [--format text|tsv|json]

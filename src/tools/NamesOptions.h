@@ -43,6 +43,9 @@ struct TNamesOptions {
     bool Speak = false;
     std::optional<std::string> WavDir;
     std::string Voice = "en-us";
+    // --plain: every name in its plain spelling (PlainSpelling.h), its script form too; --unique
+    // and --exclude compare the plain spellings.
+    bool Plain = false;
     [[nodiscard]] bool Spoken() const { return Say || Speak || WavDir.has_value(); }
     bool Help = false;
     bool Version = false;

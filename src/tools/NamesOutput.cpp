@@ -9,6 +9,7 @@
 #include "tools/CsvText.h"
 #include "tools/FastEntry.h"
 #include "tools/NameSet.h"
+#include "tools/PlainNames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -225,8 +226,12 @@ template <class Text, bool Filtered, bool Export = false>
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
+    std::string plain;
     while (printed < options.Count) {
         ComposeFast(source, view, entry);
+        if (options.Plain) {
+            MakePlain(entry, plain);
+        }
         if (!options.Meaning.empty()) {
             if (!MeaningHasWords(options.Meaning, entry.MeaningText.view())) {
                 CountMiss(out, options, printed, missed);
@@ -266,11 +271,13 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
     const bool withHouse = kind != TNameKind::Given;
     constexpr std::size_t kN = TElementText::kShortName;
     constexpr std::size_t kM = TElementText::kShortMeaning;
+    // Both parts have letters, unless --plain left one with none.
+    const bool spaced = withGiven && withHouse && e.NameText.size() != 0 && h.House.size() != 0;
     const auto name = [&] {
         if (withGiven) {
             put.template Text<kN>(e.NameText);
         }
-        if (withGiven && withHouse) {
+        if (spaced) {
             put(' ');
         }
         if (withHouse) {
@@ -311,7 +318,7 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         if (withGiven) {
             put.template Text<kN>(e.ScriptText);
         }
-        if (withGiven && withHouse) {
+        if (spaced) {
             put(' ');
         }
         if (withHouse) {
@@ -458,6 +465,9 @@ template <class Text, bool Filtered, bool Export = false>
         if (withHouse) {
             ComposeHouseFast(source, houseView, h);
         }
+        if (options.Plain) {
+            MakePlain(entry, h, withGiven, withHouse, scratchName);
+        }
         if (!options.Meaning.empty()) {
             if (!MeaningHasWords(options.Meaning,
                                  withGiven ? entry.MeaningText.view() : std::string_view(),
@@ -473,7 +483,7 @@ template <class Text, bool Filtered, bool Export = false>
             if (withGiven) {
                 key += entry.NameText.view();
             }
-            if (withGiven && withHouse) {
+            if (withGiven && withHouse && entry.NameText.size() != 0 && h.House.size() != 0) {
                 key += ' ';
             }
             if (withHouse) {

@@ -4,6 +4,7 @@
 
 #include "generator/FullNames.h"
 #include "generator/JsonText.h"
+#include "generator/PlainSpelling.h"
 #include "generator/SpokenNames.h"
 #include "generator/TerminalText.h"
 #include "tools/CsvText.h"
@@ -232,7 +233,8 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
             replay.SetState(source.State());
             draws.Compose(source, entry);
             const TSpoken spoken = SpokenName(draws, replay, builder);
-            const std::string name = ShownName(entry);
+            const std::string name =
+                options.Plain ? PlainSpelling(ShownName(entry)) : ShownName(entry);
             const std::string key = options.Format == TFormat::Json
                                         ? "{\"name\":" + JsonString(name) + ","
                                     : csv ? CsvField(name) + ","

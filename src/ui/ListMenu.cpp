@@ -4,6 +4,7 @@
 
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
+#include "generator/PlainSpelling.h"
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
 #include "generator/SpokenNames.h"
@@ -63,6 +64,7 @@ enum TMark : int {
     kMarkPhonemes,
     kMarkRespelling,
     kMarkShowSay,
+    kMarkPlain, // the name and script lines show the plain spelling
 };
 
 enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
@@ -249,6 +251,7 @@ void TListMenu::StartBatch() {
     batchDraws_.emplace(CurrentSet(), WindowOptions());
     batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
     batchShows_ = showSay_;
+    batchPlain_ = plain_;
 }
 
 void TListMenu::SetSetChooser(SetChooser chooser) {
@@ -260,6 +263,9 @@ void TListMenu::SetSetChooser(SetChooser chooser) {
 
 void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed) {
     MarkNew(entry, first, list_.Height(), seed);
+    if (batchPlain_) {
+        mark_.setProperty(kMarkPlain, true);
+    }
     if (batchDraws_ && batchSays_) {
         // The batch's draws again from its seed, in step with the names composed.
         if (!replay_) {
@@ -277,6 +283,14 @@ void TListMenu::MarkSpoken(const TSpoken& spoken, bool shown) {
     if (shown) {
         mark_.setProperty(kMarkShowSay, true);
     }
+}
+
+QString TListMenu::LineText(const TNameEntry& entry, TNameLine line) const {
+    // The plain name has no hyphen or apostrophe: it is its own script form.
+    if (mark_.boolProperty(kMarkPlain) && (line == TNameLine::Name || line == TNameLine::Script)) {
+        return QString::fromStdString(PlainSpelling(ShownName(entry)));
+    }
+    return NameLineText(entry, line);
 }
 
 QString TListMenu::RespellingLine() const {
@@ -454,9 +468,10 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 const QTextBlockFormat& format = found->mark;
                 // Printable UTF-8 only: every other byte of the set's argument is written
                 // as printf's octal.
-                QApplication::clipboard()->setText(QString::fromStdString(ReplayCommand(
-                    format.property(kMarkSeed).toUInt(),
-                    format.property(kMarkSet).toByteArray().toStdString(), OptionsOf(format))));
+                QApplication::clipboard()->setText(QString::fromStdString(
+                    ReplayCommand(format.property(kMarkSeed).toUInt(),
+                                  format.property(kMarkSet).toByteArray().toStdString(),
+                                  OptionsOf(format), format.boolProperty(kMarkPlain))));
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));
@@ -483,6 +498,11 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     show->setCheckable(true);
     show->setChecked(showSay_);
     connect(show, &QAction::toggled, this, [this](bool on) { showSay_ = on; });
+    QAction* plain = menu.addAction(QStringLiteral("Plain Spelling"));
+    plain->setObjectName(QStringLiteral("plain-spelling"));
+    plain->setCheckable(true);
+    plain->setChecked(plain_);
+    connect(plain, &QAction::toggled, this, [this](bool on) { plain_ = on; });
 }
 
 void TListMenu::AddSetMenu(QMenu& menu) {
@@ -650,6 +670,9 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     MarkNew(entry, first, startHeight, std::nullopt);
     if (spoken) {
         MarkSpoken(*spoken, old.boolProperty(kMarkShowSay));
+    }
+    if (old.boolProperty(kMarkPlain)) {
+        mark_.setProperty(kMarkPlain, true);
     }
     list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });
 }

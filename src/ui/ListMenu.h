@@ -61,6 +61,9 @@ public:
     void StartBatch();
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
+    // The text of a line of the name being laid out: NameLineText's, or the plain spelling of
+    // the name on its name and script lines when Plain Spelling was ticked for its batch.
+    [[nodiscard]] QString LineText(const TNameEntry& entry, TNameLine line) const;
     // The respelling line of the name being laid out; empty when it gets none.
     [[nodiscard]] QString RespellingLine() const;
     // The line AppendNameEntry adds next, with the text NameLineText gave it.
@@ -108,12 +111,14 @@ private:
     QTextBlockFormat mark_;
     quint64 names_ = 0;    // names marked so far: each name's mark is its own
     bool showSay_ = false; // Show Pronunciation's tick
+    bool plain_ = false;   // Plain Spelling's tick
     // The batch being generated: its draws, a source replaying them for the says, and
     // whether its names show their respelling.
     std::optional<TNameDraws> batchDraws_;
     std::optional<TRandomSource> replay_;
     bool batchSays_ = false;
     bool batchShows_ = false;
+    bool batchPlain_ = false;
     QPointer<QProcess> speech_; // the name being said
 };
 

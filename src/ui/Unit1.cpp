@@ -211,14 +211,14 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
-    const QString name = NameLineText(entry, TNameLine::Name);
+    const QString name = marks.LineText(entry, TNameLine::Name);
     marks.MarkLine(TNameLine::Name, name);
     list.AddLine(name);
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
-        const QString script = NameLineText(entry, TNameLine::Script);
+        const QString script = marks.LineText(entry, TNameLine::Script);
         marks.MarkLine(TNameLine::Script, script);
         list.AddLine(script);
     }

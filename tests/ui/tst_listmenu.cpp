@@ -536,7 +536,7 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
                                 "New House Name", "Copy Name", "Save Handout…",
                                 "Copy Names as Text", "Copy Replay Command", "Mark as Used",
-                                "Say Name", "Show Pronunciation"}));
+                                "Say Name", "Show Pronunciation", "Plain Spelling"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
