@@ -109,6 +109,9 @@ QByteArray PlainLine(const QByteArray& line, TFormat format, bool kinds) {
         }
         return QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
+    case TFormat::Csv: // the exports' own tests read them back
+    case TFormat::Foundry:
+        break;
     }
     return {};
 }
@@ -128,6 +131,9 @@ QByteArray NameOf(const QByteArray& line, TFormat format) {
         return line.left(line.indexOf('\t'));
     case TFormat::Json:
         return QJsonDocument::fromJson(line).object().value("name").toString().toUtf8();
+    case TFormat::Csv:
+    case TFormat::Foundry:
+        break;
     }
     return {};
 }
