@@ -1430,7 +1430,7 @@ void TestListMenu::usedMarksChangeNoSaveOrCopy() {
     const auto saveAndCopy = [this](const QString& file) {
         const QString path = home_.filePath(file);
         QFile::remove(path);
-        frmMain->SetSaveChooser([path] { return path; });
+        frmMain->SetSaveChooser([path] { return QString(path); });
         QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn3")),
                           Qt::LeftButton);
         List()->selectAll();
