@@ -88,6 +88,19 @@ std::string ListedName(std::string_view line) {
     return std::string(line.substr(0, line.find("  ")));
 }
 
+std::string ListLine(std::string_view name) {
+    try {
+        if (ListedName(name) == name) {
+            return std::string(name);
+        }
+    } catch (const std::invalid_argument&) {
+        // Read as a JSON line that names nothing: written as one that does.
+    }
+    std::string line = "{\"name\":";
+    PutJsonString([&line](auto part) { line += part; }, name);
+    return line + '}';
+}
+
 std::string ListedKey(std::string_view name) {
     return FoldCase(name);
 }

@@ -16,6 +16,11 @@ namespace quorvash {
 // starts a JSON object without a "name" string.
 std::string ListedName(std::string_view line);
 
+// The line (without its line break) a list holds `name` as, one ListedName reads back as that
+// name: the name itself, or, where that would read otherwise (a name starting with "{"), a JSON
+// line of it alone. `name` holds no line break, tab or two spaces running.
+std::string ListLine(std::string_view name);
+
 // The key a name is listed under: FoldCase of it, so names that differ only in case match.
 std::string ListedKey(std::string_view name);
 

@@ -161,17 +161,48 @@ QString ChooseSetFile(QWidget& window) {
     return dialog.selectedFiles().front();
 }
 
+// How much of the text a line was made with it still shows: all of it where it holds it whole,
+// else its beginning and ending that are left.
+qsizetype Kept(const QString& shown, const QString& made) {
+    if (shown.contains(made)) {
+        return made.size();
+    }
+    const qsizetype most = std::min(shown.size(), made.size());
+    qsizetype begin = 0;
+    while (begin < most && shown[begin] == made[begin]) {
+        ++begin;
+    }
+    qsizetype end = 0;
+    while (end < most - begin && shown[shown.size() - 1 - end] == made[made.size() - 1 - end]) {
+        ++end;
+    }
+    return begin + end;
+}
+
 // A line's own mark: the newest whose text the line still shows (an Undo of New Name Here
-// brings the old text and so the old mark back), else the newest.
+// brings the old text and so the old mark back), else the newest of those whose text it keeps
+// most of (edited after such an Undo, it is still the old name's).
 std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
     const std::vector<QTextBlockFormat>* marks = document::TNameList::LineMarks(line);
     if (marks == nullptr || marks->empty()) {
         return std::nullopt;
     }
+    const QString text = line.text();
     const auto shown = std::find_if(marks->rbegin(), marks->rend(), [&](const auto& mark) {
-        return mark.stringProperty(kMarkText) == line.text();
+        return mark.stringProperty(kMarkText) == text;
     });
-    return shown != marks->rend() ? *shown : marks->back();
+    if (shown != marks->rend()) {
+        return *shown;
+    }
+    auto best = marks->rbegin();
+    qsizetype most = Kept(text, best->stringProperty(kMarkText));
+    for (auto mark = std::next(best); mark != marks->rend(); ++mark) {
+        if (const qsizetype kept = Kept(text, mark->stringProperty(kMarkText)); kept > most) {
+            best = mark;
+            most = kept;
+        }
+    }
+    return *best;
 }
 
 // The mark of the name line a block shows. A line split by the user keeps its mark on the

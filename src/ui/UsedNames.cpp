@@ -63,20 +63,20 @@ std::pair<qsizetype, qsizetype> NameSpan(const QString& shown, const QString& ma
 TUsedNames::TUsedNames(QWidget& window, QTextEdit& edit, Path path, Names names)
     : edit_(edit), path_(std::move(path)), names_(std::move(names)) {
     window.installEventFilter(this);
-    // Queued: the list's marks are complete once the change that is being made has ended.
+    // A timer's event rather than a queued call: the list's marks are complete once the change
+    // being made has ended, and no call may run before the window's first paint.
+    decorate_.setSingleShot(true);
+    decorate_.setInterval(0);
+    connect(&decorate_, &QTimer::timeout, this, &TUsedNames::Decorate);
     connect(&edit_, &QTextEdit::textChanged, this, [this] {
-        if (!pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                Decorate();
-            });
+        if (!keys_.empty() || decorated_) {
+            decorate_.start();
         }
     });
 }
 
 bool TUsedNames::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate && read_) {
         // The file may have been changed meanwhile (quorvash-names ... | tee -a used.txt).
         Refresh();
     }
@@ -84,6 +84,7 @@ bool TUsedNames::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TUsedNames::Refresh() {
+    read_ = true;
     QByteArray content;
     const output::TFileStamp now = output::ReadChangedFile(path_(), stamp_, content);
     if (now != stamp_) {
@@ -102,7 +103,8 @@ bool TUsedNames::Holds(const QString& listed) const {
 
 void TUsedNames::Mark(const QString& listed) {
     const std::string key = KeyOf(listed);
-    output::AppendLine(listed.toUtf8() + '\n', path_(),
+    output::AppendLine(QByteArray::fromStdString(ListLine(listed.toUtf8().toStdString())) + '\n',
+                       path_(),
                        [&key](const QByteArray& content) { return ListHolds(View(content), key); });
     Refresh();
 }
@@ -122,6 +124,7 @@ void TUsedNames::Decorate() {
             selections << other;
         }
     }
+    const qsizetype kept = selections.size();
     QTextCharFormat used;
     used.setProperty(kUsedDecoration, true);
     // A tint of the selection colour behind the name and a dotted line under it, in the
@@ -146,6 +149,7 @@ void TUsedNames::Decorate() {
             selections << QTextEdit::ExtraSelection{span, used};
         }
     }
+    decorated_ = selections.size() > kept;
     edit_.setExtraSelections(selections);
 }
 

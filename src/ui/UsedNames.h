@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QTextBlock>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -35,8 +36,8 @@ std::pair<qsizetype, qsizetype> NameSpan(const QString& shown, const QString& ma
 // quorvash-names --exclude matches it (generator/NameLists), Mark as Used and Unmark as Used.
 // The list's names that are listed are shown marked by a decoration of the edit's own (its
 // extra selections), no part of the document, so Save, Print and Copy never see it. The file is
-// read again, when it has changed, on Refresh and whenever the window is activated; the
-// decoration follows every change of the list.
+// read again, when it has changed, on Refresh and, once it was read, whenever the window is
+// activated; the decoration follows every change of the list.
 class TUsedNames : public QObject {
 public:
     using Path = std::function<QString()>;
@@ -48,8 +49,8 @@ public:
     void Refresh();
     // Whether the file, as last read, lists `listed`.
     [[nodiscard]] bool Holds(const QString& listed) const;
-    // Adds `listed` as a line, unless the file lists it already (looked at under the file's
-    // lock). Throws the writer's TQuorvashError.
+    // Adds `listed` as a line (ListLine: one --exclude reads back as it), unless the file lists
+    // it already (looked at under the file's lock). Throws the writer's TQuorvashError.
     void Mark(const QString& listed);
     // Takes every line that lists `listed` out of the file, the others kept byte for byte.
     // Throws the writer's TQuorvashError.
@@ -64,7 +65,9 @@ private:
     Names names_;
     output::TFileStamp stamp_;
     std::unordered_set<std::string> keys_; // the listed names' keys (ListedKey)
-    bool pending_ = false;                 // a Decorate is queued
+    QTimer decorate_;                      // Decorate once the list's change has ended
+    bool decorated_ = false;               // names are shown marked now
+    bool read_ = false;                    // the file was read once: the window uses it
 };
 
 } // namespace quorvash::ui

@@ -497,6 +497,7 @@ private slots:
     void markAsUsedWritesTheGeneratedName();
     void markAsUsedOnceInAnyCase_data();
     void markAsUsedOnceInAnyCase();
+    void markAsUsedKeepsAnyNameOneName();
     void unmarkRemovesExactlyItsLines_data();
     void unmarkRemovesExactlyItsLines();
     void unmarkFailureIsShown_data();
@@ -1144,18 +1145,25 @@ void TestListMenu::markAsUsedWritesTheGeneratedName_data() {
     QTest::addColumn<int>("at");        // where in the name's line; -1 for its end
     QTest::addColumn<bool>("keys");     // typed on the keyboard, else pasted in
     QTest::addColumn<QString>("shown"); // the part of the line shown marked
+    QTest::addColumn<bool>("undone");   // typed after New Name Here there and its Undo
     const QString name = QStringLiteral("Ery-ili-saera"); // the first name at kClock
-    QTest::addRow("typed before") << "Tavern keeper: " << 0 << true << name;
-    QTest::addRow("typed next to its start") << "Ser" << 0 << true << name;
-    QTest::addRow("typed inside") << "X" << 4 << true << "Ery-Xili-saera";
-    QTest::addRow("a word typed inside") << "n " << 7 << true << "Ery-ilin -saera";
-    QTest::addRow("typed next to its end") << "n" << -1 << true << name;
-    QTest::addRow("typed after") << " the Bold" << -1 << true << name;
-    QTest::addRow("a tab and two spaces after") << "\tof  the Vale" << -1 << false << name;
-    QTest::addRow("escape sequence after") << "\x1b]0;owned\x07" << -1 << false << name;
-    QTest::addRow("direction override before") << "\u202E" << 0 << false << name;
+    QTest::addRow("typed before") << "Tavern keeper: " << 0 << true << name << false;
+    QTest::addRow("typed next to its start") << "Ser" << 0 << true << name << false;
+    QTest::addRow("typed inside") << "X" << 4 << true << "Ery-Xili-saera" << false;
+    QTest::addRow("a word typed inside") << "n " << 7 << true << "Ery-ilin -saera" << false;
+    QTest::addRow("typed next to its end") << "n" << -1 << true << name << false;
+    QTest::addRow("typed after") << " the Bold" << -1 << true << name << false;
+    QTest::addRow("a tab and two spaces after") << "\tof  the Vale" << -1 << false << name << false;
+    QTest::addRow("escape sequence after") << "\x1b]0;owned\x07" << -1 << false << name << false;
+    QTest::addRow("direction override before") << "\u202E" << 0 << false << name << false;
     QTest::addRow("isolate inside")
-        << "\u2067a\u2069" << 4 << false << "Ery-\u2067a\u2069ili-saera";
+        << "\u2067a\u2069" << 4 << false << "Ery-\u2067a\u2069ili-saera" << false;
+    // The line holds the new name's mark too, which the Undo hid again: edited, it is still
+    // the old name's line.
+    QTest::addRow("typed after, after New Name Here and Undo")
+        << " the Bold" << -1 << true << name << true;
+    QTest::addRow("typed inside, after New Name Here and Undo")
+        << "X" << 4 << true << "Ery-Xili-saera" << true;
 }
 
 void TestListMenu::markAsUsedWritesTheGeneratedName() {
@@ -1163,10 +1171,17 @@ void TestListMenu::markAsUsedWritesTheGeneratedName() {
     QFETCH(int, at);
     QFETCH(bool, keys);
     QFETCH(QString, shown);
+    QFETCH(bool, undone);
     const QString used = UsedFile();
     Generate(kClock);
     const QStringList batch = ListNames();
     const QString name = Line(0).text();
+    if (undone) {
+        Use("new-name-here", 0);
+        QVERIFY(Line(0).text() != name);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Line(0).text(), name);
+    }
     QCOMPARE(name, QStringLiteral("Ery-ili-saera"));
     QCOMPARE(ToolNamesExcluding(QStringLiteral("/dev/null")), batch);
     QTextCursor caret(Line(0));
@@ -1265,6 +1280,29 @@ void TestListMenu::markAsUsedOnceInAnyCase() {
     for (const int i : {0, 1, 2}) {
         QVERIFY2(!printed.contains(ListNames()[i]), qPrintable(ListNames()[i]));
     }
+}
+
+// A set's name that a plain line would not give back (one starting with "{" reads as a JSON
+// line) is written as a JSON line of its own: --exclude reads the file and skips the name.
+void TestListMenu::markAsUsedKeepsAnyNameOneName() {
+    const QString file = home_.filePath(QStringLiteral("braces.tsv"));
+    WriteFile(file, "prefix\t0\t{Zu\t(Ash)\nprefix\t1\t{Ka\t(Oak)\n"
+                    "suffix\t0\tra\t(Fire)\nsuffix\t1\tlo\t(Sea)\n");
+    quorvash::ChooseWindowSet(file.toStdString());
+    const QString used = UsedFile();
+    Generate(kClock);
+    const QString name = Line(0).text();
+    QVERIFY(name.startsWith(QLatin1Char('{')));
+    Use("mark-as-used", 0);
+    QCOMPARE(QString::fromUtf8(ReadFile(used)), "{\"name\":\"" + name + "\"}\n");
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(0, name)});
+    const TProgramRun run =
+        RunToEnd(QStringLiteral(QUORVASH_NAMES), {"--seed", QString::number(kClock), "--count", "5",
+                                                  "--exclude", used, "--set", file});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!ToolNames(QString::fromUtf8(run.out)).contains(ListNames()[0]));
+    Use("unmark-as-used", 0);
+    QCOMPARE(ReadFile(used), QByteArray());
 }
 
 // Unmark as Used takes out every line that lists the name, as --exclude reads the file (plain,
