@@ -1557,7 +1557,7 @@ void TestListMenu::markAsUsedRefusesAnotherUsersLink() {
 }
 
 // A full disk leaves used.txt byte for byte as it was (or leaves none where there was none),
-// and the box gives the system's reason.
+// and the box gives the system's reason; Unmark as Used still takes its line out.
 void TestListMenu::markAsUsedOnAFullDiskChangesNothing_data() {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("old");
@@ -1566,14 +1566,17 @@ void TestListMenu::markAsUsedOnAFullDiskChangesNothing_data() {
     while (lines.size() < 4092) {
         lines += "Aelar\n";
     }
-    QTest::addRow("the last page nearly full") << true << lines + "Ty\n";
-    QTest::addRow("the last line without its line break") << true << lines + "Tyr";
-    QTest::addRow("no file yet") << false << QByteArray();
+    QTest::addColumn<bool>("unmark"); // the name listed: Unmark as Used, which needs no room
+    QTest::addRow("the last page nearly full") << true << lines + "Ty\n" << false;
+    QTest::addRow("the last line without its line break") << true << lines + "Tyr" << false;
+    QTest::addRow("no file yet") << false << QByteArray() << false;
+    QTest::addRow("Unmark as Used") << true << "Ery-ili-saera\n" + lines + "Tyr" << true;
 }
 
 void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
     QFETCH(bool, exists);
     QFETCH(QByteArray, old);
+    QFETCH(bool, unmark);
     if (::geteuid() != 0) {
         QSKIP("mounting a small tmpfs needs root, or a namespace (see tst_listmenu_full_disk)");
     }
@@ -1604,6 +1607,13 @@ void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
     xdg.Set(folder);
     const TErrorDetails sink(errors_, details_);
     Generate(kClock);
+    if (unmark) {
+        // Taken out in place once no new file can be written beside it.
+        Use("unmark-as-used", 0);
+        QCOMPARE(errors_, QStringList{});
+        QCOMPARE(ReadFile(used), old.mid(old.indexOf('\n') + 1));
+        return;
+    }
     Use("mark-as-used", 0);
     QCOMPARE(errors_, QStringList{QStringLiteral("Cannot write file ") + used});
     QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC))});
