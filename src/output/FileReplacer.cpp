@@ -408,6 +408,21 @@ void WriteStream(const QByteArray& rtf, const QString& shownPath, int dirFd, con
 
 } // namespace
 
+void ReplaceOpenFile(const QByteArray& bytes, int dirFd, const QByteArray& name, int fd,
+                     const QString& shownPath, const TReplaceOptions& options) {
+    struct stat old {};
+    if (::fstat(fd, &old) != 0) {
+        FailedToSave(options, errno);
+    }
+    int error = 0;
+    if (old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+        ReplaceAtomically(bytes, dirFd, name, fd, &old, error, options) == TOutcome::Saved) {
+        return;
+    }
+    // The lock is the caller's: taken again through the same descriptor, it is there at once.
+    WriteInPlace(bytes, fd, true, shownPath, options);
+}
+
 [[noreturn]] void SaveStopped() {
     FailedToSave(TReplaceOptions{}, ECANCELED);
 }

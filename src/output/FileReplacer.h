@@ -25,6 +25,13 @@ struct TReplaceOptions {
 // the errors thrown.
 void ReplaceFile(const QByteArray& bytes, const QString& path, const TReplaceOptions& options);
 
+// Writes `bytes` over the regular file `name` in the folder `dirFd`, which the caller holds open
+// for reading and writing as `fd`, its write lock (LockWholeFile) taken through that descriptor:
+// as ReplaceFile replaces a regular file, atomically beside it or in place, and throwing the
+// same errors.
+void ReplaceOpenFile(const QByteArray& bytes, int dirFd, const QByteArray& name, int fd,
+                     const QString& shownPath, const TReplaceOptions& options = {});
+
 // Throws the error a stopped replacement throws.
 [[noreturn]] void SaveStopped();
 

@@ -3,7 +3,7 @@
 #include "tools/NameSet.h"
 
 #include "generator/CaseFold.h"
-#include "generator/JsonText.h"
+#include "generator/NameLists.h"
 #include "generator/TerminalText.h"
 #include "tools/NamesOptions.h"
 
@@ -34,15 +34,6 @@ std::uint64_t Hash(std::string_view s) {
     return h;
 }
 
-// The JSON string that starts at text[at] (the opening quote), decoded; `at` ends past it.
-std::string JsonString(std::string_view text, std::size_t& at) {
-    std::string value;
-    if (!ReadJsonString(text, at, value).empty()) {
-        throw std::invalid_argument("the \"name\" string is not valid JSON");
-    }
-    return value;
-}
-
 // Whether `folded` (already folded) is the ASCII `name` folded.
 bool FoldedEquals(std::string_view folded, std::string_view name) {
     if (folded.size() != name.size()) {
@@ -55,14 +46,6 @@ bool FoldedEquals(std::string_view folded, std::string_view name) {
         }
     }
     return true;
-}
-
-std::string_view Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 } // namespace
@@ -171,34 +154,7 @@ void TNameSet::Grow() {
 }
 
 std::string FirstField(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    line = Trimmed(line);
-    if (line.empty()) {
-        return {};
-    }
-    if (line.front() == '{') { // a json line: its first member must be "name"
-        std::size_t at = line.find_first_not_of(" \t", 1);
-        if (at == std::string_view::npos || line[at] != '"' || JsonString(line, at) != "name") {
-            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
-        }
-        at = line.find_first_not_of(" \t", at);
-        if (at == std::string_view::npos || line[at] != ':') {
-            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
-        }
-        at = line.find_first_not_of(" \t", at + 1);
-        if (at == std::string_view::npos || line[at] != '"') {
-            throw std::invalid_argument("a JSON line whose \"name\" is not a string");
-        }
-        return JsonString(line, at);
-    }
-    if (const auto tab = line.find('\t'); tab != std::string_view::npos) {
-        return std::string(Trimmed(line.substr(0, tab))); // tsv
-    }
-    // text: the name, padded, then two spaces and the meanings; a name holds at most single
-    // spaces, so a plain list's line is the name whole.
-    return std::string(line.substr(0, line.find("  ")));
+    return ListedName(line);
 }
 
 void ReadNameFile(const std::string& path, TNameSet& names) {

@@ -42,9 +42,8 @@ private:
 // the file and the reason.
 void ReadNameFile(const std::string& path, TNameSet& names);
 
-// The first field of one line as described above; empty for a blank line. Throws
-// std::invalid_argument with the reason for a line that starts a JSON object without a
-// "name" string.
+// The first field of one line as described above: ListedName (generator/NameLists.h), the one
+// reading the window's Mark as Used shares.
 std::string FirstField(std::string_view line);
 
 } // namespace quorvash::tools

@@ -8,10 +8,10 @@
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
 #include "generator/SpokenNames.h"
-#include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
 #include "ui/HandoutEntries.h"
+#include "ui/UsedNames.h"
 #include "ui/WindowSets.h"
 
 #include <QAction>
@@ -94,11 +94,11 @@ bool IsDirectionControl(char32_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// A name as one line of the used-names file, as `quorvash-names --exclude` reads it back: a
-// tab would end its first field there and two spaces its name, and a line break pasted into
-// the name line would start another line. Controls pasted in (an escape that would drive the
-// terminal showing the file) and direction controls are left out.
-QByteArray UsedLine(const QString& name) {
+// A name as one line of the used-names file holds it (without its line break), as
+// `quorvash-names --exclude` reads it back: a tab would end its first field there and two
+// spaces its name, and a line break would start another line. Controls (an escape that would
+// drive the terminal showing the file) and direction controls are left out.
+QString UsedName(const QString& name) {
     QString kept;
     kept.reserve(name.size());
     for (const char32_t c : name.toUcs4()) {
@@ -108,11 +108,7 @@ QByteArray UsedLine(const QString& name) {
             kept += QString::fromUcs4(&c, 1);
         }
     }
-    return kept.simplified().toUtf8() + '\n';
-}
-
-void AppendUsedName(const QString& name) {
-    output::AppendLine(UsedLine(name), TListMenu::UsedNamesFile());
+    return kept.simplified();
 }
 
 // The longest title the Name Set submenu shows, in characters as the user sees them.
@@ -168,17 +164,48 @@ QString ChooseSetFile(QWidget& window) {
     return dialog.selectedFiles().front();
 }
 
+// How much of the text a line was made with it still shows: all of it where it holds it whole,
+// else its beginning and ending that are left.
+qsizetype Kept(const QString& shown, const QString& made) {
+    if (shown.contains(made)) {
+        return made.size();
+    }
+    const qsizetype most = std::min(shown.size(), made.size());
+    qsizetype begin = 0;
+    while (begin < most && shown[begin] == made[begin]) {
+        ++begin;
+    }
+    qsizetype end = 0;
+    while (end < most - begin && shown[shown.size() - 1 - end] == made[made.size() - 1 - end]) {
+        ++end;
+    }
+    return begin + end;
+}
+
 // A line's own mark: the newest whose text the line still shows (an Undo of New Name Here
-// brings the old text and so the old mark back), else the newest.
+// brings the old text and so the old mark back), else the newest of those whose text it keeps
+// most of (edited after such an Undo, it is still the old name's).
 std::optional<QTextBlockFormat> OwnMark(const QTextBlock& line) {
     const std::vector<QTextBlockFormat>* marks = document::TNameList::LineMarks(line);
     if (marks == nullptr || marks->empty()) {
         return std::nullopt;
     }
+    const QString text = line.text();
     const auto shown = std::find_if(marks->rbegin(), marks->rend(), [&](const auto& mark) {
-        return mark.stringProperty(kMarkText) == line.text();
+        return mark.stringProperty(kMarkText) == text;
     });
-    return shown != marks->rend() ? *shown : marks->back();
+    if (shown != marks->rend()) {
+        return *shown;
+    }
+    auto best = marks->rbegin();
+    qsizetype most = Kept(text, best->stringProperty(kMarkText));
+    for (auto mark = std::next(best); mark != marks->rend(); ++mark) {
+        if (const qsizetype kept = Kept(text, mark->stringProperty(kMarkText)); kept > most) {
+            best = mark;
+            most = kept;
+        }
+    }
+    return *best;
 }
 
 // The mark of the name line a block shows. A line split by the user keeps its mark on the
@@ -235,7 +262,11 @@ TListMenu::TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list
     : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
     SetSetChooser({});
     list_.SetMenuEntries([this](QMenu& menu, const QTextCursor& at) { AddEntries(menu, at); });
+    used_ = std::make_unique<TUsedNames>(window_, edit_, &UsedNamesFile,
+                                         [this] { return ShownNames(); });
 }
+
+TListMenu::~TListMenu() = default;
 
 QString TListMenu::UsedNamesFile() {
     return QFile::decodeName(QByteArray::fromStdString(DataHome())) +
@@ -247,6 +278,7 @@ QString TListMenu::NoSpeechProgram() {
 }
 
 void TListMenu::StartBatch() {
+    used_->Refresh();
     replay_.reset();
     batchDraws_.emplace(CurrentSet(), WindowOptions());
     batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
@@ -475,11 +507,21 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));
-    add(QStringLiteral("Mark as Used"), "mark-as-used", [this](const QTextCursor& on) {
-        if (const auto found = NameAt(on)) {
-            AppendUsedName(found->name.text());
-        }
-    });
+    // The name Generate made, whatever was typed into its line; on a name the used-names file
+    // lists, in any case, the entry takes it out again.
+    used_->Refresh();
+    const bool used = name && used_->Holds(UsedName(mark.stringProperty(kMarkText)));
+    add(used ? QStringLiteral("Unmark as Used") : QStringLiteral("Mark as Used"),
+        used ? "unmark-as-used" : "mark-as-used", [this, used](const QTextCursor& on) {
+            if (const auto found = NameAt(on)) {
+                const QString listed = UsedName(found->mark.stringProperty(kMarkText));
+                if (used) {
+                    used_->Unmark(listed);
+                } else {
+                    used_->Mark(listed);
+                }
+            }
+        });
     QAction* say =
         add(QStringLiteral("Say Name"), "say-name", [this](const QTextCursor& on) { Say(on); });
     if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) {
@@ -503,6 +545,37 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     plain->setCheckable(true);
     plain->setChecked(plain_);
     connect(plain, &QAction::toggled, this, [this](bool on) { plain_ = on; });
+}
+
+std::vector<TShownName> TListMenu::ShownNames() const {
+    // Of each name's name lines, the one that still has the text it was made with, else the
+    // first that has text at all.
+    struct TFound {
+        QTextBlock line;
+        QString made;
+        bool asMade;
+    };
+    std::map<quint64, TFound> found;
+    for (QTextBlock block = edit_.document()->begin(); block.isValid(); block = block.next()) {
+        const std::optional<QTextBlockFormat> mark = MarkOf(block);
+        if (!mark || mark->intProperty(kMarkLine) != static_cast<int>(TNameLine::Name) ||
+            block.text().isEmpty()) {
+            continue;
+        }
+        const QString made = mark->stringProperty(kMarkText);
+        const bool asMade = block.text() == made;
+        const auto [at, fresh] =
+            found.try_emplace(mark->property(kMarkName).toULongLong(), TFound{block, made, asMade});
+        if (!fresh && asMade && !at->second.asMade) {
+            at->second = {block, made, true};
+        }
+    }
+    std::vector<TShownName> names;
+    names.reserve(found.size());
+    for (const auto& [id, name] : found) {
+        names.push_back({name.line, name.made, UsedName(name.made)});
+    }
+    return names;
 }
 
 void TListMenu::AddSetMenu(QMenu& menu) {

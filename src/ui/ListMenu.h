@@ -14,6 +14,7 @@
 #include <QTextBlockFormat>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,9 @@ class QTextEdit;
 class QWidget;
 
 namespace quorvash::ui {
+
+class TUsedNames;
+struct TShownName;
 
 // The lines of a name as the marks tell them apart; the empty line after a name is its gap.
 // The respelling line, when shown, follows the meanings.
@@ -55,6 +59,7 @@ public:
     using SetChooser = std::function<QString()>;
 
     TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append);
+    ~TListMenu() override;
 
     // A Generate begins: its names are said with the set's says (when every row it draws from
     // has one) and get their respelling line when Show Pronunciation is ticked now.
@@ -72,8 +77,8 @@ public:
     // Seam for tests: replaces Open Set File…'s dialog; an empty chooser restores it.
     void SetSetChooser(SetChooser chooser);
 
-    // The path Mark as Used appends to: quorvash/used.txt in DataHome() (SetFiles.h), the base
-    // of the set folder too.
+    // The path Mark as Used appends to and Unmark as Used takes lines from: quorvash/used.txt in
+    // DataHome() (SetFiles.h), the base of the set folder too.
     static QString UsedNamesFile();
 
     // Why Say Name is greyed when the espeak-ng program is not on PATH.
@@ -101,6 +106,8 @@ private:
     // Notes the pronunciation of the name just marked, and whether its line shows.
     void MarkSpoken(const TSpoken& spoken, bool shown);
     void Say(const QTextCursor& at);
+    // Every generated name's own name line (as NameAt finds it), for the used names' marks.
+    [[nodiscard]] std::vector<TShownName> ShownNames() const;
 
     QWidget& window_;
     QTextEdit& edit_;
@@ -120,6 +127,7 @@ private:
     bool batchShows_ = false;
     bool batchPlain_ = false;
     QPointer<QProcess> speech_; // the name being said
+    std::unique_ptr<TUsedNames> used_;
 };
 
 } // namespace quorvash::ui

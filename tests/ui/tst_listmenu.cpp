@@ -394,6 +394,57 @@ void FakeEspeak(const QString& dir, const QString& log) {
     QVERIFY(SetMode(script, 0755));
 }
 
+// The used names' file of the tests.
+QString UsedFile() {
+    return quorvash::ui::TListMenu::UsedNamesFile();
+}
+
+// The spans of the list shown as used names, as "line: text", in document order.
+QStringList MarkedAsUsed() {
+    QCoreApplication::processEvents();
+    QStringList marked;
+    for (const QTextEdit::ExtraSelection& shown : List()->extraSelections()) {
+        if (shown.cursor.document() == List()->document()) {
+            marked << QStringLiteral("%1: %2")
+                          .arg(shown.cursor.block().blockNumber(), 2)
+                          .arg(shown.cursor.selectedText());
+        }
+    }
+    marked.sort();
+    return marked;
+}
+
+QString MarkedLine(int line, const QString& text) {
+    return QStringLiteral("%1: %2").arg(line, 2).arg(text);
+}
+
+// The text of the used-names entry on `line` ("Mark as Used" or "Unmark as Used"), with its
+// id; empty when neither is there or both are.
+QString UsedEntry(int line) {
+    QMenu* menu = OpenMenu(TWay::RightButton, line);
+    if (menu == nullptr) {
+        return QStringLiteral("<no menu>");
+    }
+    QAction* mark = Entry(menu, "mark-as-used");
+    QAction* unmark = Entry(menu, "unmark-as-used");
+    QString entry;
+    if ((mark == nullptr) != (unmark == nullptr)) {
+        QAction* action = mark != nullptr ? mark : unmark;
+        entry = action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+    }
+    menu->close();
+    QCoreApplication::processEvents();
+    return entry;
+}
+
+// The names quorvash-names prints for the batch at kClock with the used names left out.
+QStringList ToolNamesExcluding(const QString& used, const QStringList& options = {}) {
+    return ToolNames(
+        RunProgram(QStringLiteral(QUORVASH_NAMES), QStringList{"--seed", QString::number(kClock),
+                                                               "--count", "5", "--exclude", used} +
+                                                       options));
+}
+
 const char* const kUntaggedSet = "prefix\t0\tKor\t(Rock)\nprefix\t1\tVa\t(River)\n"
                                  "suffix\t0\tdun\t(Hill)\nsuffix\t1\tmir\t(Sea)\n";
 
@@ -442,8 +493,17 @@ private slots:
     void failedReplaceLeavesTheList();
     void usedNamesFileFollowsTheSetFolders_data();
     void usedNamesFileFollowsTheSetFolders();
-    void markAsUsedLeavesControlsOut_data();
-    void markAsUsedLeavesControlsOut();
+    void markAsUsedWritesTheGeneratedName_data();
+    void markAsUsedWritesTheGeneratedName();
+    void markAsUsedOnceInAnyCase_data();
+    void markAsUsedOnceInAnyCase();
+    void markAsUsedKeepsAnyNameOneName();
+    void unmarkRemovesExactlyItsLines_data();
+    void unmarkRemovesExactlyItsLines();
+    void unmarkFailureIsShown_data();
+    void unmarkFailureIsShown();
+    void usedNamesShownMarked();
+    void usedMarksChangeNoSaveOrCopy();
     void markAsUsedRefusesAnotherUsersLink_data();
     void markAsUsedRefusesAnotherUsersLink();
     void markAsUsedOnAFullDiskChangesNothing_data();
@@ -498,6 +558,8 @@ void TestListMenu::cleanupTestCase() {
 
 void TestListMenu::init() {
     errors_.clear();
+    // Each test starts with no used names: a name marked by one would read Unmark in the next.
+    QFile::remove(home_.filePath(QStringLiteral("data/quorvash/used.txt")));
     // A closed menu may leave the window inactive on this platform: the keys go to the window.
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
@@ -834,18 +896,6 @@ void TestListMenu::markAsUsedFeedsExclude() {
     QVERIFY(ReadFile(used).endsWith(
         ("\nHand-written\n" + batch[3].section('|', 0, 0) + '\n').toUtf8()));
 
-    // A name line edited with a tab and two spaces in it stays one name for --exclude.
-    QTextCursor fifth(Line(12));
-    fifth.movePosition(QTextCursor::EndOfBlock);
-    List()->setTextCursor(fifth);
-    List()->setFocus();
-    QTest::keyClick(List(), Qt::Key_Tab);
-    QTest::keyClicks(List(), QStringLiteral("of  the Vale"));
-    Use("mark-as-used", 12);
-    QVERIFY(ReadFile(used).endsWith(
-        (batch[4].section('|', 0, 0) + QStringLiteral(" of the Vale\n")).toUtf8()));
-    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-
     // quorvash-names --exclude never prints them again; the other names of the batch stay.
     const QStringList printed =
         ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES),
@@ -1088,32 +1138,357 @@ void TestListMenu::usedNamesFileFollowsTheSetFolders() {
              base + QStringLiteral("/quorvash/sets"));
 }
 
-// Text pasted into a name line may hold terminal controls and direction controls: the line
-// written for it holds none.
-void TestListMenu::markAsUsedLeavesControlsOut_data() {
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("written"); // what follows the name in its line
-    QTest::addRow("escape sequence") << QStringLiteral("\x1b]0;owned\x07") << "]0;owned";
-    QTest::addRow("colour escape") << QStringLiteral(" \x1b[31mred\x1b[0m") << " [31mred[0m";
-    QTest::addRow("C1 control") << QStringLiteral("\u009b2J") << "2J";
-    QTest::addRow("delete") << QStringLiteral("x\x7fy") << "xy";
-    QTest::addRow("direction override") << QStringLiteral(" \u202Elived") << " lived";
-    QTest::addRow("isolate and mark") << QStringLiteral("\u2067a\u200Fb\u2069") << "ab";
+// Whatever the user typed or pasted into a name's line, before, inside, next to or after the
+// name, Mark as Used writes the name Generate made, and the line shows that name marked; the
+// tool then skips it, and Unmark as Used takes it out again.
+void TestListMenu::markAsUsedWritesTheGeneratedName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("at");        // where in the name's line; -1 for its end
+    QTest::addColumn<bool>("keys");     // typed on the keyboard, else pasted in
+    QTest::addColumn<QString>("shown"); // the part of the line shown marked
+    QTest::addColumn<bool>("undone");   // typed after New Name Here there and its Undo
+    const QString name = QStringLiteral("Ery-ili-saera"); // the first name at kClock
+    QTest::addRow("typed before") << "Tavern keeper: " << 0 << true << name << false;
+    QTest::addRow("typed next to its start") << "Ser" << 0 << true << name << false;
+    QTest::addRow("typed inside") << "X" << 4 << true << "Ery-Xili-saera" << false;
+    QTest::addRow("a word typed inside") << "n " << 7 << true << "Ery-ilin -saera" << false;
+    QTest::addRow("typed next to its end") << "n" << -1 << true << name << false;
+    QTest::addRow("typed after") << " the Bold" << -1 << true << name << false;
+    QTest::addRow("a tab and two spaces after") << "\tof  the Vale" << -1 << false << name << false;
+    QTest::addRow("escape sequence after") << "\x1b]0;owned\x07" << -1 << false << name << false;
+    QTest::addRow("direction override before") << "\u202E" << 0 << false << name << false;
+    QTest::addRow("isolate inside")
+        << "\u2067a\u2069" << 4 << false << "Ery-\u2067a\u2069ili-saera" << false;
+    // The line holds the new name's mark too, which the Undo hid again: edited, it is still
+    // the old name's line.
+    QTest::addRow("typed after, after New Name Here and Undo")
+        << " the Bold" << -1 << true << name << true;
+    QTest::addRow("typed inside, after New Name Here and Undo")
+        << "X" << 4 << true << "Ery-Xili-saera" << true;
 }
 
-void TestListMenu::markAsUsedLeavesControlsOut() {
-    QFETCH(QString, pasted);
-    QFETCH(QString, written);
-    const QString used = home_.filePath(QStringLiteral("data/quorvash/used.txt"));
-    QFile::remove(used);
+void TestListMenu::markAsUsedWritesTheGeneratedName() {
+    QFETCH(QString, typed);
+    QFETCH(int, at);
+    QFETCH(bool, keys);
+    QFETCH(QString, shown);
+    QFETCH(bool, undone);
+    const QString used = UsedFile();
+    Generate(kClock);
+    const QStringList batch = ListNames();
+    const QString name = Line(0).text();
+    if (undone) {
+        Use("new-name-here", 0);
+        QVERIFY(Line(0).text() != name);
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Line(0).text(), name);
+    }
+    QCOMPARE(name, QStringLiteral("Ery-ili-saera"));
+    QCOMPARE(ToolNamesExcluding(QStringLiteral("/dev/null")), batch);
+    QTextCursor caret(Line(0));
+    caret.movePosition(at < 0 ? QTextCursor::EndOfBlock : QTextCursor::Right,
+                       QTextCursor::MoveAnchor, std::max(at, 0));
+    List()->setTextCursor(caret);
+    List()->setFocus();
+    if (keys) {
+        QTest::keyClicks(List(), typed);
+    } else {
+        List()->insertPlainText(typed);
+    }
+    QVERIFY(Line(0).text() != name);
+    QCOMPARE(UsedEntry(0), QStringLiteral("Mark as Used"));
+    QCOMPARE(MarkedAsUsed(), QStringList{});
+
+    Use("mark-as-used", 0);
+    QCOMPARE(QString::fromUtf8(ReadFile(used)), name + QLatin1Char('\n'));
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(0, shown)});
+    QCOMPARE(UsedEntry(0), QStringLiteral("Unmark as Used"));
+    // From the name's meaning line too; the other names are not marked.
+    QCOMPARE(UsedEntry(1), QStringLiteral("Unmark as Used"));
+    QCOMPARE(UsedEntry(3), QStringLiteral("Mark as Used"));
+    // The real tool skips it, drawing on past it from the same seed.
+    const QStringList printed = ToolNamesExcluding(used);
+    QCOMPARE(printed.size(), 5);
+    QCOMPARE(printed.mid(0, 4), batch.mid(1));
+    QVERIFY(!printed.contains(batch[0]));
+
+    Use("unmark-as-used", 0);
+    QCOMPARE(ReadFile(used), QByteArray());
+    QCOMPARE(MarkedAsUsed(), QStringList{});
+    QCOMPARE(UsedEntry(0), QStringLiteral("Mark as Used"));
+    QCOMPARE(ToolNamesExcluding(used), batch);
+}
+
+// A name listed already, in any case (Unicode case folding, as --exclude matches), is shown
+// marked and never written again, not even when it was listed after the menu opened.
+void TestListMenu::markAsUsedOnceInAnyCase_data() {
+    QTest::addColumn<QByteArray>("set"); // a set file's rows; empty for the built-in set
+    QTest::addRow("the built-in set, ASCII") << QByteArray();
+    // Names such as "Straßaς": ß upper-cased is SS, ς (final sigma) is Σ.
+    QTest::addRow("sharp s and final sigma")
+        << QByteArray("prefix\t0\tStra\xc3\x9f\t(Road)\nprefix\t1\tWei\xc3\x9f\t(White)\n"
+                      "prefix\t2\tGro\xc3\x9f\t(Great)\nprefix\t3\tFu\xc3\x9f\t(Foot)\n"
+                      "suffix\t0\ta\xcf\x82\t(Song)\nsuffix\t1\to\xcf\x82\t(Sea)\n"
+                      "suffix\t2\te\xcf\x82\t(Star)\nsuffix\t3\ti\xcf\x82\t(Sky)\n");
+}
+
+void TestListMenu::markAsUsedOnceInAnyCase() {
+    QFETCH(QByteArray, set);
+    QStringList options;
+    if (!set.isEmpty()) {
+        const QString file = home_.filePath(QStringLiteral("folding.tsv"));
+        WriteFile(file, set);
+        quorvash::ChooseWindowSet(file.toStdString());
+        options = QStringList{"--set", file};
+    }
+    const QString used = UsedFile();
+    Generate(kClock);
+    const QString first = Line(0).text();
+    const QString second = Line(3).text();
+    const QString third = Line(6).text();
+    // Upper-cased, each name differs from itself lower-cased by more than simple case.
+    QVERIFY(set.isEmpty() || (first.contains(QChar(0x00DF)) && second.contains(QChar(0x03C2)) &&
+                              third.toUpper().toLower() != third));
+    // The second name, listed by hand upper-cased, shows marked from the next Generate on.
+    const QByteArray byHand = "Aelar\n" + second.toUpper().toUtf8() + '\n';
+    WriteFile(used, byHand);
+    Generate(kClock);
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(3, second)});
+    QCOMPARE(UsedEntry(3), QStringLiteral("Unmark as Used"));
+    QVERIFY(!ToolNamesExcluding(used, options).contains(ListNames()[1]));
+
+    Use("mark-as-used", 0);
+    QCOMPARE(ReadFile(used), byHand + first.toUtf8() + '\n');
+    // Marked, the entry takes it out again: a second Mark as Used is not there to write it
+    // twice.
+    QCOMPARE(UsedEntry(0), QStringLiteral("Unmark as Used"));
+    QCOMPARE(MarkedAsUsed(), (QStringList{MarkedLine(0, first), MarkedLine(3, second)}));
+
+    // Listed by another program while the menu is open: looked at again under the file's lock.
+    QMenu* menu = OpenMenu(TWay::RightButton, 6);
+    QVERIFY(menu != nullptr);
+    QAction* mark = Entry(menu, "mark-as-used");
+    QVERIFY(mark != nullptr);
+    const QByteArray meanwhile = ReadFile(used) + third.toUpper().toUtf8() + '\n';
+    WriteFile(used, meanwhile);
+    mark->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(ReadFile(used), meanwhile);
+    QCOMPARE(MarkedAsUsed(),
+             (QStringList{MarkedLine(0, first), MarkedLine(3, second), MarkedLine(6, third)}));
+    const QStringList printed = ToolNamesExcluding(used, options);
+    for (const int i : {0, 1, 2}) {
+        QVERIFY2(!printed.contains(ListNames()[i]), qPrintable(ListNames()[i]));
+    }
+}
+
+// A set's name that a plain line would not give back (one starting with "{" reads as a JSON
+// line) is written as a JSON line of its own: --exclude reads the file and skips the name.
+void TestListMenu::markAsUsedKeepsAnyNameOneName() {
+    const QString file = home_.filePath(QStringLiteral("braces.tsv"));
+    WriteFile(file, "prefix\t0\t{Zu\t(Ash)\nprefix\t1\t{Ka\t(Oak)\n"
+                    "suffix\t0\tra\t(Fire)\nsuffix\t1\tlo\t(Sea)\n");
+    quorvash::ChooseWindowSet(file.toStdString());
+    const QString used = UsedFile();
     Generate(kClock);
     const QString name = Line(0).text();
-    QTextCursor end(Line(0));
-    end.movePosition(QTextCursor::EndOfBlock);
-    end.insertText(pasted);
+    QVERIFY(name.startsWith(QLatin1Char('{')));
     Use("mark-as-used", 0);
-    QCOMPARE(QString::fromUtf8(ReadFile(used)), name + written + QLatin1Char('\n'));
-    QFile::remove(used);
+    QCOMPARE(QString::fromUtf8(ReadFile(used)), "{\"name\":\"" + name + "\"}\n");
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(0, name)});
+    const TProgramRun run =
+        RunToEnd(QStringLiteral(QUORVASH_NAMES), {"--seed", QString::number(kClock), "--count", "5",
+                                                  "--exclude", used, "--set", file});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!ToolNames(QString::fromUtf8(run.out)).contains(ListNames()[0]));
+    Use("unmark-as-used", 0);
+    QCOMPARE(ReadFile(used), QByteArray());
+}
+
+// Unmark as Used takes out every line that lists the name, as --exclude reads the file (plain,
+// the tool's text, tsv and json lines, in any case, CRLF), and leaves every other byte as it
+// was: the byte-order mark, comments, blank lines, a line that names nothing, a longer name, a
+// last line without its line break. The file keeps its mode; one with a second hard link is
+// rewritten in place, so both names see the change.
+void TestListMenu::unmarkRemovesExactlyItsLines_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addRow("replaced beside it") << false;
+    QTest::addRow("a second hard link: in place") << true;
+}
+
+void TestListMenu::unmarkRemovesExactlyItsLines() {
+    QFETCH(bool, linked);
+    const QString used = UsedFile();
+    const QByteArray kept[] = {
+        "# names from the first session\n",
+        "\n",
+        "  \t\n",
+        "Ery-ili-saeran\n",
+        "Ery-ili\r\n",
+        "{\"nome\": \"Ery-ili-saera\"}\n",
+        "Kyr thren\n",
+        "Tharivol",
+    };
+    const QByteArray removed[] = {
+        "ERY-ILI-SAERA\n",
+        "Ery-ili-saera                   (Earth)(Dew)(Radiant)\n",
+        "{\"name\": \"ery-ili-saera\", \"meaning\": \"(Earth)(Dew)(Radiant)\"}\n",
+        "  Ery-ili-saera\t(Earth)(Dew)(Radiant)\n",
+        "Ery-Ili-Saera\r\n",
+    };
+    QByteArray before = "\xef\xbb\xbf";
+    QByteArray after = before;
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        before += (i < std::size(removed) ? removed[i] : QByteArray()) + kept[i];
+        after += kept[i];
+    }
+    WriteFile(used, before);
+    QVERIFY(SetMode(used, 0604));
+    const QString other = home_.filePath(QStringLiteral("data/quorvash/other-name.txt"));
+    QFile::remove(other);
+    if (linked) {
+        QVERIFY(::link(QFile::encodeName(used).constData(), QFile::encodeName(other).constData()) ==
+                0);
+    }
+    Generate(kClock);
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(0, QStringLiteral("Ery-ili-saera"))});
+    Use("unmark-as-used", 0);
+    QCOMPARE(ReadFile(used), after);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(used).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t{0604});
+    if (linked) {
+        QCOMPARE(ReadFile(other), after);
+        QFile::remove(other);
+    }
+    QCOMPARE(MarkedAsUsed(), QStringList{});
+    QCOMPARE(UsedEntry(0), QStringLiteral("Mark as Used"));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(QFileInfo(used).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("used.txt")});
+}
+
+// Unmark as Used on a file that is no longer one it can rewrite: the error box, nothing
+// changed.
+void TestListMenu::unmarkFailureIsShown_data() {
+    QTest::addColumn<QString>("becomes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("detail");
+    QTest::addRow("a folder") << "folder"
+                              << "Cannot create file "
+                              << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::addRow("a pipe") << "pipe"
+                            << "Cannot write file "
+                            << "It is not a regular file.";
+}
+
+void TestListMenu::unmarkFailureIsShown() {
+    QFETCH(QString, becomes);
+    QFETCH(QString, message);
+    QFETCH(QString, detail);
+    const QString used = UsedFile();
+    WriteFile(used, "Ery-ili-saera\n");
+    Generate(kClock);
+    QMenu* menu = OpenMenu(TWay::RightButton, 0);
+    QVERIFY(menu != nullptr);
+    QAction* unmark = Entry(menu, "unmark-as-used");
+    QVERIFY(unmark != nullptr);
+    QVERIFY(QFile::remove(used));
+    if (becomes == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(used));
+    } else {
+        QVERIFY(::mkfifo(QFile::encodeName(used).constData(), 0600) == 0);
+    }
+    const TErrorDetails sink(errors_, details_);
+    unmark->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(errors_, QStringList{message + used});
+    QCOMPARE(details_, QStringList{detail});
+    errors_.clear();
+    details_.clear();
+    QVERIFY(becomes != QLatin1String("folder") || QDir(used).isEmpty());
+    std::filesystem::remove_all(used.toStdString());
+}
+
+// The marks follow the list: typing, New Name Here and its Undo, another batch and the way
+// back to this one; names listed by another program show once the window is active again.
+// They are drawn: the marked line looks different, the others do not.
+void TestListMenu::usedNamesShownMarked() {
+    const QString used = UsedFile();
+    Generate(kClock);
+    const QStringList names{Line(0).text(), Line(3).text(), Line(6).text()};
+    const QImage plain = List()->viewport()->grab().toImage();
+    WriteFile(used, (names[0] + '\n' + names[2].toLower() + '\n').toUtf8());
+    Generate(kClock);
+    const QStringList both{MarkedLine(0, names[0]), MarkedLine(6, names[2])};
+    QCOMPARE(MarkedAsUsed(), both);
+    const QImage marked = List()->viewport()->grab().toImage();
+    const auto lineRect = [](int line) {
+        const QRect caret = List()->cursorRect(QTextCursor(Line(line)));
+        return QRect(0, caret.top(), List()->viewport()->width(), caret.height());
+    };
+    QVERIFY(marked.copy(lineRect(0)) != plain.copy(lineRect(0)));
+    QCOMPARE(marked.copy(lineRect(3)), plain.copy(lineRect(3)));
+
+    // Typed before the first name: the name is marked, not what was typed.
+    QTextCursor start(Line(0));
+    List()->setTextCursor(start);
+    List()->setFocus();
+    QTest::keyClicks(List(), QStringLiteral("Tavern keeper: "));
+    QCOMPARE(MarkedAsUsed(), both);
+    // A new third name is not listed; Undo brings the listed one back.
+    Use("new-name-here", 6);
+    QCOMPARE(MarkedAsUsed(), QStringList{MarkedLine(0, names[0])});
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(MarkedAsUsed(), both);
+    // Another batch, then back to this one.
+    Generate(kClock + 1000);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Line(0).text(), QStringLiteral("Tavern keeper: ") + names[0]);
+    QCOMPARE(MarkedAsUsed(), both);
+    // Listed by another program while the window was in the background.
+    WriteFile(used, ReadFile(used) + names[1].toUtf8() + '\n');
+    QCOMPARE(MarkedAsUsed(), both);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QCOMPARE(MarkedAsUsed(), (QStringList{MarkedLine(0, names[0]), MarkedLine(3, names[1]),
+                                          MarkedLine(6, names[2])}));
+}
+
+// Marked names change nothing the list gives away: Save's RTF and every format Copy puts on
+// the clipboard are byte for byte those of the same list with no name marked.
+void TestListMenu::usedMarksChangeNoSaveOrCopy() {
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    Generate(kClock);
+    const auto saveAndCopy = [this](const QString& file) {
+        const QString path = home_.filePath(file);
+        QFile::remove(path);
+        frmMain->SetSaveChooser([path] { return QString(path); });
+        QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn3")),
+                          Qt::LeftButton);
+        List()->selectAll();
+        QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn5")),
+                          Qt::LeftButton);
+        QTextCursor caret(Line(0));
+        List()->setTextCursor(caret);
+        return std::pair{ReadFile(path), Clipboard()};
+    };
+    const auto [plainRtf, plainCopy] = saveAndCopy(QStringLiteral("plain.rtf"));
+    Use("mark-as-used", 0);
+    Use("mark-as-used", 10);
+    QCOMPARE(MarkedAsUsed().size(), 2);
+    const auto [markedRtf, markedCopy] = saveAndCopy(QStringLiteral("marked.rtf"));
+    frmMain->SetSaveChooser({});
+    QVERIFY(plainRtf.startsWith("{\\rtf"));
+    QCOMPARE(markedRtf, plainRtf);
+    QVERIFY(plainCopy.size() >= 3);
+    QCOMPARE(markedCopy, plainCopy);
 }
 
 // A link another user planted in a shared sticky folder, at the quorvash folder or at
@@ -1183,7 +1558,7 @@ void TestListMenu::markAsUsedRefusesAnotherUsersLink() {
 }
 
 // A full disk leaves used.txt byte for byte as it was (or leaves none where there was none),
-// and the box gives the system's reason.
+// and the box gives the system's reason; Unmark as Used still takes its line out.
 void TestListMenu::markAsUsedOnAFullDiskChangesNothing_data() {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("old");
@@ -1192,14 +1567,17 @@ void TestListMenu::markAsUsedOnAFullDiskChangesNothing_data() {
     while (lines.size() < 4092) {
         lines += "Aelar\n";
     }
-    QTest::addRow("the last page nearly full") << true << lines + "Ty\n";
-    QTest::addRow("the last line without its line break") << true << lines + "Tyr";
-    QTest::addRow("no file yet") << false << QByteArray();
+    QTest::addColumn<bool>("unmark"); // the name listed: Unmark as Used, which needs no room
+    QTest::addRow("the last page nearly full") << true << lines + "Ty\n" << false;
+    QTest::addRow("the last line without its line break") << true << lines + "Tyr" << false;
+    QTest::addRow("no file yet") << false << QByteArray() << false;
+    QTest::addRow("Unmark as Used") << true << "Ery-ili-saera\n" + lines + "Tyr" << true;
 }
 
 void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
     QFETCH(bool, exists);
     QFETCH(QByteArray, old);
+    QFETCH(bool, unmark);
     if (::geteuid() != 0) {
         QSKIP("mounting a small tmpfs needs root, or a namespace (see tst_listmenu_full_disk)");
     }
@@ -1230,6 +1608,13 @@ void TestListMenu::markAsUsedOnAFullDiskChangesNothing() {
     xdg.Set(folder);
     const TErrorDetails sink(errors_, details_);
     Generate(kClock);
+    if (unmark) {
+        // Taken out in place once no new file can be written beside it.
+        Use("unmark-as-used", 0);
+        QCOMPARE(errors_, QStringList{});
+        QCOMPARE(ReadFile(used), old.mid(old.indexOf('\n') + 1));
+        return;
+    }
     Use("mark-as-used", 0);
     QCOMPARE(errors_, QStringList{QStringLiteral("Cannot write file ") + used});
     QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(ENOSPC))});
