@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "generator/NameLists.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,15 +38,8 @@ private:
     mutable std::string folded_; // the last key folded
 };
 
-// One exclude file's names into `names`: the first field of every line written by
-// quorvash-names in text, tsv or json, or a plain list (a whole line, one name); blank lines
-// skipped, CRLF and a leading byte-order mark accepted. Throws TUsageError, one line naming
-// the file and the reason.
+// One exclude file's names into `names`, as ReadNameList (generator/NameLists.h) reads them.
+// Throws TUsageError, one line naming the file and the reason.
 void ReadNameFile(const std::string& path, TNameSet& names);
-
-// The first field of one line as described above; empty for a blank line. Throws
-// std::invalid_argument with the reason for a line that starts a JSON object without a
-// "name" string.
-std::string FirstField(std::string_view line);
 
 } // namespace quorvash::tools

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/NameList.h"
+#include "generator/BatchOptions.h"
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/Pronunciation.h"
@@ -48,10 +49,13 @@ public:
     TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append);
 
     // A Generate begins: its names are said with the set's says (when every row it draws from
-    // has one) and get their respelling line when Show Pronunciation is ticked now.
-    void StartBatch();
-    // The name a Generate composes next: `seed` is the batch's clock value.
-    void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
+    // has one) and get their respelling line when Show Pronunciation is ticked now; `batch` is
+    // what its replay command carries beside the kind and gender.
+    void StartBatch(const TBatchOptions& batch = {});
+    // The name a Generate composes next: `seed` is the batch's clock value, `before` the
+    // source's state before the name's draws.
+    void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed,
+                  std::uint32_t before);
     // The respelling line of the name being laid out; empty when it gets none.
     [[nodiscard]] QString RespellingLine() const;
     // The line AppendNameEntry adds next, with the text NameLineText gave it.
@@ -102,7 +106,7 @@ private:
     // The batch being generated: its draws, a source replaying them for the says, and
     // whether its names show their respelling.
     std::optional<TNameDraws> batchDraws_;
-    std::optional<TRandomSource> replay_;
+    TBatchOptions batch_;
     bool batchSays_ = false;
     bool batchShows_ = false;
     QPointer<QProcess> speech_; // the name being said

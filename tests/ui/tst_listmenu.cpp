@@ -535,7 +535,8 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     }
     QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
                                 "New House Name", "Copy Name", "Copy Replay Command",
-                                "Mark as Used", "Say Name", "Show Pronunciation"}));
+                                "Mark as Used", "Say Name", "Show Pronunciation", "Batch Size",
+                                "Skip Used Names", "No Repeated Parts", "Save Phone Page…"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {

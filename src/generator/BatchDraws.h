@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// A batch of the window's Generate with its options (BatchOptions.h): the names
+// `quorvash-names --count N --exclude FILE --no-repeat-parts` prints for the same seed. A name
+// left out is drawn past as the tool's --exclude draws past one: the next name is drawn from
+// the same source, and the search gives up where the tool's does.
+
+#include "generator/FullNames.h"
+#include "generator/NameLists.h"
+#include "generator/RandomSource.h"
+#include "generator/RepeatedParts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace quorvash {
+
+// Draws a search may take, as quorvash-names' --unique and --exclude do.
+constexpr std::uint64_t BatchSearchLimit(std::uint64_t count) {
+    return std::max<std::uint64_t>(10'000'000, 10 * count);
+}
+
+// A search that found only `Found` names in BatchSearchLimit draws.
+class TBatchSearchExhausted : public std::runtime_error {
+public:
+    TBatchSearchExhausted(std::uint64_t found, std::uint64_t drawn)
+        : std::runtime_error("the names ran out"), Found(found), Drawn(drawn) {}
+    std::uint64_t Found;
+    std::uint64_t Drawn;
+};
+
+// What a batch leaves out: the names of a used-names list, a full name whose given name is
+// listed too, as --exclude does; names in which one row gives two elements.
+struct TBatchFilters {
+    const TUsedNames* Used = nullptr;
+    bool NoRepeatedParts = false;
+};
+
+// Whether `entry` is used: its whole name is listed, or, for a full name, its given name.
+inline bool IsUsedName(const TUsedNames& used, const TNameEntry& entry) {
+    return used.Contains(ShownName(entry)) ||
+           (entry.Kind == TNameKind::Full && used.Contains(entry.NameText));
+}
+
+// `count` names of the options from `source` as it stands, present(entry, first, before) for
+// each as soon as it is composed, `before` the source's state before its draws. Throws
+// TBatchSearchExhausted when the filters leave too few names.
+template <class Present>
+void DrawBatch(const TNameDraws& draws, TRandomSource& source, std::uint32_t count,
+               const TBatchFilters& filters, Present&& present) {
+    const bool filtered = filters.Used != nullptr || filters.NoRepeatedParts;
+    const std::uint64_t limit = BatchSearchLimit(count);
+    TNameEntry entry;
+    TFirstElement first;
+    TDrawnParts parts;
+    std::uint64_t drawn = 0;
+    for (std::uint32_t made = 0; made < count;) {
+        const std::uint32_t before = source.State();
+        if (filters.NoRepeatedParts) {
+            parts.Clear();
+            draws.Compose(source, entry, first, parts);
+        } else {
+            draws.Compose(source, entry, first);
+        }
+        if (filtered) {
+            ++drawn;
+            if ((filters.NoRepeatedParts && parts.Repeats()) ||
+                (filters.Used != nullptr && IsUsedName(*filters.Used, entry))) {
+                if (drawn >= limit) {
+                    throw TBatchSearchExhausted(made, drawn);
+                }
+                continue;
+            }
+        }
+        present(static_cast<const TNameEntry&>(entry), static_cast<const TFirstElement&>(first),
+                before);
+        ++made;
+    }
+}
+
+} // namespace quorvash

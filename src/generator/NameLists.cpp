@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#include "generator/NameLists.h"
+
+#include "generator/CaseFold.h"
+#include "generator/JsonText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvash {
+
+namespace {
+
+// The JSON string that starts at text[at] (the opening quote), decoded; `at` ends past it.
+std::string JsonString(std::string_view text, std::size_t& at) {
+    std::string value;
+    if (!ReadJsonString(text, at, value).empty()) {
+        throw std::invalid_argument("the \"name\" string is not valid JSON");
+    }
+    return value;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+} // namespace
+
+std::string FirstField(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    line = Trimmed(line);
+    if (line.empty()) {
+        return {};
+    }
+    if (line.front() == '{') { // a json line: its first member must be "name"
+        std::size_t at = line.find_first_not_of(" \t", 1);
+        if (at == std::string_view::npos || line[at] != '"' || JsonString(line, at) != "name") {
+            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
+        }
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string_view::npos || line[at] != ':') {
+            throw std::invalid_argument("a JSON line whose first member is not \"name\"");
+        }
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string_view::npos || line[at] != '"') {
+            throw std::invalid_argument("a JSON line whose \"name\" is not a string");
+        }
+        return JsonString(line, at);
+    }
+    if (const auto tab = line.find('\t'); tab != std::string_view::npos) {
+        return std::string(Trimmed(line.substr(0, tab))); // tsv
+    }
+    // text: the name, padded, then two spaces and the meanings; a name holds at most single
+    // spaces, so a plain list's line is the name whole.
+    return std::string(line.substr(0, line.find("  ")));
+}
+
+void ReadNameList(const std::string& path, const std::function<void(std::string_view)>& add) {
+    const auto fail = [](const std::string& why) { throw TNameListError(why); };
+    // A list of names a person could want left out is far below this; /dev/zero is not.
+    constexpr std::size_t kMaxBytes = std::size_t{100} * 1024 * 1024;
+    const std::string tooLarge = "larger than 100 MB";
+    // Not blocking in open: a FIFO nobody writes to reads as empty instead of hanging. Reads
+    // block again afterwards, so a pipe from a running command (`<(cmd)`) is read whole.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        fail(std::strerror(errno));
+    }
+    const auto failClosing = [&](const std::string& why) {
+        ::close(fd);
+        fail(why);
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        failClosing(std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        failClosing(std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        failClosing(std::strerror(EISDIR));
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
+        failClosing(tooLarge);
+    }
+    std::string text;
+    if (S_ISREG(info.st_mode)) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failClosing(std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > kMaxBytes) {
+            failClosing(tooLarge);
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+
+    std::string_view rest = text;
+    if (rest.substr(0, 3) == "\xef\xbb\xbf") {
+        rest.remove_prefix(3);
+    }
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        std::string name;
+        try {
+            name = FirstField(line);
+        } catch (const std::invalid_argument& e) {
+            fail("line " + std::to_string(number) + ": " + e.what());
+        }
+        if (!name.empty()) {
+            add(name);
+        }
+    }
+}
+
+void TUsedNames::Add(std::string_view name) {
+    folded_.insert(FoldCase(name));
+}
+
+bool TUsedNames::Contains(std::string_view name) const {
+    key_.clear();
+    AppendFolded(key_, name);
+    return folded_.find(key_) != folded_.end();
+}
+
+bool TUsedNamesFile::TStamp::operator==(const TStamp& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+           same(Modified, other.Modified) && same(Changed, other.Changed);
+}
+
+const TUsedNames* TUsedNamesFile::Load(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) {
+            path_.clear();
+            names_.reset();
+            return nullptr;
+        }
+        throw TNameListError(std::strerror(errno));
+    }
+    const TStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    if (names_ && trusted_ && path == path_ && stamp == stamp_ && S_ISREG(info.st_mode)) {
+        return &*names_;
+    }
+    // A file modified within the clock's coarse tick before it is read could change again
+    // with the same stamp: such a read is not trusted, and the next Load reads it again.
+    timespec now{};
+#ifdef CLOCK_REALTIME_COARSE
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+#else
+    ::clock_gettime(CLOCK_REALTIME, &now);
+#endif
+    now.tv_sec -= 1;
+    TUsedNames names;
+    ReadNameList(path, [&](std::string_view name) { names.Add(name); });
+    names_ = std::move(names);
+    path_ = path;
+    stamp_ = stamp;
+    trusted_ = Before(stamp.Modified, now) && Before(stamp.Changed, now);
+    return &*names_;
+}
+
+} // namespace quorvash

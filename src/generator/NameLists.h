@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Quorvash developers
+#pragma once
+
+// Lists of names to leave out: quorvash-names --exclude FILE and the window's Skip Used Names
+// read them alike, and compare names in any case (CaseFold.h).
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_set>
+
+namespace quorvash {
+
+// Why a list of names cannot be read: the system's reason, "larger than 100 MB", or
+// "line N: ..." for a line that cannot be a name.
+class TNameListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first field of one line: of a line quorvash-names writes in text, tsv or json, or a
+// plain list's whole line (one name); empty for a blank line. Throws std::invalid_argument
+// with the reason for a line that starts a JSON object without a "name" string.
+std::string FirstField(std::string_view line);
+
+// Hands `add` the first field of every line of the file at `path` that has one: blank lines
+// skipped, CRLF and a leading byte-order mark accepted, at most 100 MB read (a FIFO nobody
+// writes to reads as empty). Throws TNameListError.
+void ReadNameList(const std::string& path, const std::function<void(std::string_view)>& add);
+
+// A list of used names, compared after FoldCase: "fio-luth" holds "Fio-luth".
+class TUsedNames {
+public:
+    void Add(std::string_view name);
+    [[nodiscard]] bool Contains(std::string_view name) const;
+    [[nodiscard]] std::size_t Size() const { return folded_.size(); }
+
+private:
+    std::unordered_set<std::string> folded_;
+    mutable std::string key_; // the last name folded for a look-up
+};
+
+// A used-names file, read again only when it changed: its device, inode, size, modification
+// or change time differ, or it was modified so shortly before it was read that a change within
+// the same clock tick could hide.
+class TUsedNamesFile {
+public:
+    // The names of the file at `path`; nullptr when there is no file there. Throws
+    // TNameListError.
+    const TUsedNames* Load(const std::string& path);
+
+private:
+    struct TStamp {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        off_t Size = -1;
+        timespec Modified{};
+        timespec Changed{};
+        bool operator==(const TStamp& other) const;
+    };
+    std::string path_;
+    TStamp stamp_;
+    bool trusted_ = false; // the stamp tells every change since the read
+    std::optional<TUsedNames> names_;
+};
+
+} // namespace quorvash
