@@ -416,7 +416,11 @@ void TestGenerateMenu::skipUsedNamesFollowsTheFile() {
     QVERIFY(!names.contains(plain[0]));
     QCOMPARE(names, Tool({"--at", kAt, "--count", "10", "--exclude", UsedFile()}));
 
-    // The same number of bytes, another name, written right after the last read.
+    // Read again once the file is older than the clock's tick, so that the read is trusted;
+    // then the same number of bytes, another name, in the same file.
+    QTest::qWait(1100);
+    Generate();
+    QCOMPARE(ListNames(), names);
     const QByteArray first = ReadFile(UsedFile());
     QByteArray other = plain[1].section('|', 0, 0).toUtf8();
     other = other.leftJustified(first.size() - 1, ' ').left(first.size() - 1) + '\n';
