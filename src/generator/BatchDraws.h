@@ -18,18 +18,24 @@
 
 namespace quorvash {
 
-// Draws a search may take, as quorvash-names' --unique and --exclude do.
+// Draws a search past used names may take, as quorvash-names' --unique and --exclude do.
 constexpr std::uint64_t BatchSearchLimit(std::uint64_t count) {
     return std::max<std::uint64_t>(10'000'000, 10 * count);
 }
 
-// A search that found only `Found` names in BatchSearchLimit draws.
+// Names with a repeated part drawn in a row that end a search, as quorvash-names'
+// --no-repeat-parts (one of its name filters) ends one.
+inline constexpr std::uint64_t kBatchMissesInARow = 10'000'000;
+
+// A search that found only `Found` names: after `Drawn` draws past used names in all
+// (BatchSearchLimit), or, `InARow`, after `Drawn` names with a repeated part in a row.
 class TBatchSearchExhausted : public std::runtime_error {
 public:
-    TBatchSearchExhausted(std::uint64_t found, std::uint64_t drawn)
-        : std::runtime_error("the names ran out"), Found(found), Drawn(drawn) {}
+    TBatchSearchExhausted(std::uint64_t found, std::uint64_t drawn, bool inARow)
+        : std::runtime_error("the names ran out"), Found(found), Drawn(drawn), InARow(inARow) {}
     std::uint64_t Found;
     std::uint64_t Drawn;
+    bool InARow;
 };
 
 // What a batch leaves out: the names of a used-names list, a full name whose given name is
@@ -46,31 +52,39 @@ inline bool IsUsedName(const TUsedNames& used, const TNameEntry& entry) {
 }
 
 // `count` names of the options from `source` as it stands, present(entry, first, before) for
-// each as soon as it is composed, `before` the source's state before its draws. Throws
-// TBatchSearchExhausted when the filters leave too few names.
+// each as soon as it is composed, `before` the source's state before its draws. A name with a
+// repeated part is drawn past as the tool's name filters draw past one, a used name as its
+// --exclude does, each search bounded as there. Throws TBatchSearchExhausted when the
+// filters leave too few names.
 template <class Present>
 void DrawBatch(const TNameDraws& draws, TRandomSource& source, std::uint32_t count,
                const TBatchFilters& filters, Present&& present) {
-    const bool filtered = filters.Used != nullptr || filters.NoRepeatedParts;
     const std::uint64_t limit = BatchSearchLimit(count);
     TNameEntry entry;
     TFirstElement first;
     TDrawnParts parts;
     std::uint64_t drawn = 0;
+    std::uint64_t missed = 0;
     for (std::uint32_t made = 0; made < count;) {
         const std::uint32_t before = source.State();
         if (filters.NoRepeatedParts) {
             parts.Clear();
             draws.Compose(source, entry, first, parts);
+            if (parts.Repeats()) {
+                if (++missed >= kBatchMissesInARow) {
+                    throw TBatchSearchExhausted(made, missed, true);
+                }
+                continue;
+            }
+            missed = 0;
         } else {
             draws.Compose(source, entry, first);
         }
-        if (filtered) {
+        if (filters.Used != nullptr) {
             ++drawn;
-            if ((filters.NoRepeatedParts && parts.Repeats()) ||
-                (filters.Used != nullptr && IsUsedName(*filters.Used, entry))) {
+            if (IsUsedName(*filters.Used, entry)) {
                 if (drawn >= limit) {
-                    throw TBatchSearchExhausted(made, drawn);
+                    throw TBatchSearchExhausted(made, drawn, false);
                 }
                 continue;
             }

@@ -30,18 +30,16 @@ QString Thousands(std::uint64_t n) {
     return digits;
 }
 
-// Why a batch could not be filled, as quorvash-names says it for --exclude.
-QString Exhausted(const TBatchSearchExhausted& e, bool used, bool noRepeats) {
-    QString which;
-    if (used) {
-        which = QStringLiteral(" not in used.txt");
+// Why a batch could not be filled, as quorvash-names says it for --exclude and for
+// --no-repeat-parts.
+QString Exhausted(const TBatchSearchExhausted& e) {
+    if (e.InARow) {
+        return QStringLiteral("Only %1 names without a repeated part found, then %2 draws in a "
+                              "row without one")
+            .arg(Thousands(e.Found), Thousands(e.Drawn));
     }
-    if (noRepeats) {
-        which += used ? QStringLiteral(" and") : QString();
-        which += QStringLiteral(" without a repeated part");
-    }
-    return QStringLiteral("Only %1 names%2 found after %3 draws")
-        .arg(Thousands(e.Found), which, Thousands(e.Drawn));
+    return QStringLiteral("Only %1 names not in used.txt found after %2 draws")
+        .arg(Thousands(e.Found), Thousands(e.Drawn));
 }
 
 // The used-names file's path as bytes: the one Mark as Used appends to.
@@ -125,8 +123,7 @@ void TGenerateMenu::Draw(const Present& present) {
                   });
     } catch (const TBatchSearchExhausted& e) {
         throw platform::TQuorvashError(
-            Exhausted(e, used_ != nullptr, prepared_.NoRepeatedParts),
-            used_ != nullptr ? QFile::decodeName(prepared_.UsedNames.c_str()) : QString());
+            Exhausted(e), e.InARow ? QString() : QFile::decodeName(prepared_.UsedNames.c_str()));
     }
 }
 

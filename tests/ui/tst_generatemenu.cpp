@@ -114,6 +114,13 @@ QStringList Tool(const QStringList& arguments) {
     return ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES), arguments));
 }
 
+// Whether this build's quorvash-names takes the option.
+bool ToolTakes(const QString& option) {
+    return RunToEnd(QStringLiteral(QUORVASH_NAMES),
+                    {option, QStringLiteral("--seed"), QStringLiteral("1")})
+               .exitCode == 0;
+}
+
 // The list's names as "name|meaning", three lines a name (the script box clear).
 QStringList ListNames() {
     QStringList names;
@@ -221,6 +228,7 @@ private slots:
     void hostileUsedPathStaysInert();
     void noRepeatedPartsDrawsPast_data();
     void noRepeatedPartsDrawsPast();
+    void noRepeatedPartsSearchRunsOut();
     void savePhonePageCopiesThePage();
     void savePhonePageRefuses_data();
     void savePhonePageRefuses();
@@ -568,7 +576,8 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast_data() {
 
 // No Repeated Parts over a set whose meanings tell its rows: the batch is the tool's names in
 // order without those that repeat an element (a house's included), drawn past as --exclude
-// draws past. (quorvash-names has no --no-repeat-parts here to replay the command with.)
+// draws past; where quorvash-names takes --no-repeat-parts, also what it prints, and the
+// replay command reprints the batch.
 void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     QFETCH(QString, kind);
     QFETCH(bool, skipUsed);
@@ -598,12 +607,36 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     Tick("no-repeated-parts", true);
     Generate();
     QCOMPARE(ListNames(), expected);
-    QVERIFY(CopiedReplayCommand(0).contains(QLatin1String(" --no-repeat-parts")));
+    const QString command = CopiedReplayCommand(0);
+    QVERIFY(command.contains(QLatin1String(" --no-repeat-parts")));
+    if (ToolTakes(QStringLiteral("--no-repeat-parts"))) {
+        QCOMPARE(ListNames(), Tool(options + QStringList{"--count", "20", "--no-repeat-parts"}));
+        QCOMPARE(ToolNames(RunInShell(command)), expected);
+    } else {
+        qInfo("quorvash-names takes no --no-repeat-parts here: the command is not run");
+    }
 
     Tick("no-repeated-parts", false);
     Generate();
     QCOMPARE(ListNames(), drawn.mid(0, 20));
     QVERIFY(!CopiedReplayCommand(0).contains(QLatin1String("--no-repeat-parts")));
+}
+
+// Full names of a set of one prefix and one suffix, whose houses draw from the same two rows:
+// every name repeats a part, so the search gives up after ten million in a row, the list kept.
+void TestGenerateMenu::noRepeatedPartsSearchRunsOut() {
+    const QString set = home_.filePath(QStringLiteral("one.tsv"));
+    WriteFile(set, "prefix\t0\tKor\t(Rock)\nsuffix\t0\tdun\t(Hill)\n");
+    quorvash::ChooseWindowSet(set.toStdString());
+    ChooseOptions(QStringLiteral("full"), QStringLiteral("any"));
+    Generate();
+    const QStringList before = ListNames();
+    Tick("no-repeated-parts", true);
+    Generate();
+    QCOMPARE(errors_, QStringList{QStringLiteral("Only 0 names without a repeated part found, "
+                                                 "then 10,000,000 draws in a row without one")});
+    QCOMPARE(ListNames(), before);
+    errors_.clear();
 }
 
 // The page copied byte for byte, over an existing file too; a cancelled dialog writes nothing.
