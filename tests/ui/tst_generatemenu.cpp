@@ -18,10 +18,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,6 +33,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,13 +80,16 @@ QAction* Entry(QMenu* menu, const char* id) {
 
 // Opens the menu on `line`, triggers the entry, closes the menu.
 void Use(const char* id, int line = 0) {
-    QMenu* menu = OpenMenu(line);
+    // A dialog the entry opens closes the menu, which then deletes itself.
+    const QPointer<QMenu> menu = OpenMenu(line);
     QVERIFY(menu != nullptr);
     QAction* action = Entry(menu, id);
     QVERIFY2(action != nullptr, id);
     QVERIFY(action->isEnabled());
     action->trigger();
-    menu->close();
+    if (menu != nullptr) {
+        menu->close();
+    }
     QCoreApplication::processEvents();
 }
 
@@ -230,6 +237,7 @@ private slots:
     void noRepeatedPartsDrawsPast();
     void noRepeatedPartsSearchRunsOut();
     void savePhonePageCopiesThePage();
+    void savePhonePageDialog();
     void savePhonePageRefuses_data();
     void savePhonePageRefuses();
     void phonePageFile_data();
@@ -656,6 +664,43 @@ void TestGenerateMenu::savePhonePageCopiesThePage() {
     frmMain->SetPageChooser([] { return QString(); });
     Use("save-phone-page");
     QVERIFY(!QFileInfo::exists(to));
+}
+
+// The real dialog: in the working folder, "quorvash.html" filled in, a bare name given ".html".
+void TestGenerateMenu::savePhonePageDialog() {
+    const QString page = quorvash::ui::PhonePageFile();
+    if (!QFileInfo::exists(page)) {
+        QSKIP("this build has no offline page (no emscripten)");
+    }
+    const QString folder = home_.filePath(QStringLiteral("dialog"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    QString shownName = QStringLiteral("<no dialog>");
+    QString shownFolder;
+    QStringList filters;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* edit = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (edit == nullptr || dialog->objectName() != QLatin1String("PhonePageDialog")) {
+            return;
+        }
+        poll.stop();
+        shownName = edit->text();
+        shownFolder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        edit->setText(QStringLiteral("phone"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    poll.start(20);
+    Use("save-phone-page");
+    poll.stop();
+    QVERIFY(QDir::setCurrent(working));
+    QCOMPARE(shownName, QStringLiteral("quorvash.html"));
+    QCOMPARE(shownFolder, QDir(folder).absolutePath());
+    QCOMPARE(filters, QStringList{QStringLiteral("Web Pages (*.html)")});
+    QCOMPARE(ReadFile(folder + QStringLiteral("/phone.html")), ReadFile(page));
 }
 
 void TestGenerateMenu::savePhonePageRefuses_data() {
