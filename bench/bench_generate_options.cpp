@@ -6,7 +6,8 @@
 //   the toolkit's floor, a plain QTextEdit of the same size and font appending the same lines
 //   with the same formats (target <= 1.2x);
 // - Skip Used Names with 10,000 names in used.txt: a press against a plain press of five
-//   (target <= 2x); and a press right after used.txt changed, which reads it again.
+//   (target <= 2x); and a press right after a name was appended to used.txt (as Mark as Used
+//   does) and right after it was written anew, which reads it whole again.
 // Each pair runs alternately in one process; medians over the presses.
 // bench_generate_options [PRESSES]
 #include "generator/ElementSet.h"
@@ -241,24 +242,33 @@ int main(int argc, char* argv[]) {
     if (!tick(true)) {
         return 1;
     }
-    // A press right after used.txt changed reads the 10,000 names again.
+    // A press right after a name was appended to used.txt (as Mark as Used does), which adds
+    // the new line, and right after the file was written anew, which reads it whole.
     const int rereads = std::max(1, presses / 10);
+    std::vector<double> rewritten;
     for (int i = 0; i < rereads; ++i) {
-        QFile file(used);
-        if (!file.open(QIODevice::Append) || file.write("Another-name\n") <= 0) {
-            return 2;
+        for (const bool append : {true, false}) {
+            QFile file(used);
+            const QByteArray line = "Another-name-" + QByteArray::number(i) + '\n';
+            if (!file.open(append ? QIODevice::Append
+                                  : QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(append ? line : line + list) <= 0) {
+                return 2;
+            }
+            file.close();
+            SetClock(ClockOf(i));
+            const auto t0 = Clock::now();
+            frmMain->BitBtn1Click();
+            (append ? changed : rewritten).push_back(Ms(Clock::now() - t0));
         }
-        file.close();
-        SetClock(ClockOf(i));
-        const auto t0 = Clock::now();
-        frmMain->BitBtn1Click();
-        changed.push_back(Ms(Clock::now() - t0));
     }
     std::printf("%-44s %9.3f\n", "Skip Used Names, 10,000 used names", Median(skipping));
     std::printf("%-44s %9.3f\n", "plain press (five names, nothing skipped)", Median(pressing));
     std::printf("%-44s %9.2fx  (target <= 2x)\n", "ratio", Median(skipping) / Median(pressing));
-    std::printf("%-44s %9.3f  (%d presses)\n", "Skip Used Names, used.txt just changed",
+    std::printf("%-44s %9.3f  (%d presses)\n", "Skip Used Names, a name just appended",
                 Median(changed), rereads);
+    std::printf("%-44s %9.3f  (%d presses)\n", "Skip Used Names, used.txt just rewritten",
+                Median(rewritten), rereads);
     DestroyForms();
     quorvash::platform::SetErrorSink({});
     return 0;

@@ -5,9 +5,11 @@
 #include "generator/CaseFold.h"
 #include "generator/JsonText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +71,10 @@ std::string FirstField(std::string_view line) {
     return std::string(line.substr(0, line.find("  ")));
 }
 
-void ReadNameList(const std::string& path, const std::function<void(std::string_view)>& add) {
+namespace {
+
+// The bytes of a name list, as ReadNameList reads them.
+std::string ReadListBytes(const std::string& path) {
     const auto fail = [](const std::string& why) { throw TNameListError(why); };
     // A list of names a person could want left out is far below this; /dev/zero is not.
     constexpr std::size_t kMaxBytes = std::size_t{100} * 1024 * 1024;
@@ -120,12 +125,13 @@ void ReadNameList(const std::string& path, const std::function<void(std::string_
         text.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    return text;
+}
 
-    std::string_view rest = text;
-    if (rest.substr(0, 3) == "\xef\xbb\xbf") {
-        rest.remove_prefix(3);
-    }
-    for (std::size_t number = 1; !rest.empty(); ++number) {
+// The names of `rest`, its first line numbered `number` for the messages.
+void AddNames(std::string_view rest, std::size_t number,
+              const std::function<void(std::string_view)>& add) {
+    for (; !rest.empty(); ++number) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
@@ -133,12 +139,23 @@ void ReadNameList(const std::string& path, const std::function<void(std::string_
         try {
             name = FirstField(line);
         } catch (const std::invalid_argument& e) {
-            fail("line " + std::to_string(number) + ": " + e.what());
+            throw TNameListError("line " + std::to_string(number) + ": " + e.what());
         }
         if (!name.empty()) {
             add(name);
         }
     }
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.substr(0, 3) == "\xef\xbb\xbf" ? text.substr(3) : text;
+}
+
+} // namespace
+
+void ReadNameList(const std::string& path, const std::function<void(std::string_view)>& add) {
+    const std::string text = ReadListBytes(path);
+    AddNames(WithoutByteOrderMark(text), 1, add);
 }
 
 void TUsedNames::Add(std::string_view name) {
@@ -182,11 +199,34 @@ const TUsedNames* TUsedNamesFile::Load(const std::string& path) {
     ::clock_gettime(CLOCK_REALTIME, &now);
 #endif
     now.tv_sec -= 1;
-    TUsedNames names;
-    ReadNameList(path, [&](std::string_view name) { names.Add(name); });
-    names_ = std::move(names);
+    const std::string text = ReadListBytes(path);
+    const std::string_view bytes = text;
+    // Mark as Used appends: when the bytes read last are still the file's start, ending a
+    // line, only the lines after them are new.
+    const bool appended = names_ && path == path_ && read_ > 0 && bytes.size() > read_ &&
+                          bytes[read_ - 1] == '\n' &&
+                          std::hash<std::string_view>{}(bytes.substr(0, read_)) == readHash_;
+    try {
+        if (appended) {
+            AddNames(bytes.substr(read_), 1, [&](std::string_view name) { names_->Add(name); });
+        } else {
+            TUsedNames names;
+            names.Reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+            AddNames(WithoutByteOrderMark(bytes), 1,
+                     [&](std::string_view name) { names.Add(name); });
+            names_ = std::move(names);
+        }
+    } catch (const TNameListError&) {
+        names_.reset();
+        if (appended) {
+            ReadNameList(path, [](std::string_view) {}); // the message with the whole file's lines
+        }
+        throw;
+    }
     path_ = path;
     stamp_ = stamp;
+    read_ = bytes.size();
+    readHash_ = std::hash<std::string_view>{}(bytes);
     trusted_ = Before(stamp.Modified, now) && Before(stamp.Changed, now);
     return &*names_;
 }

@@ -38,6 +38,8 @@ void ReadNameList(const std::string& path, const std::function<void(std::string_
 class TUsedNames {
 public:
     void Add(std::string_view name);
+    // Room for `names` names, so reading a list does not grow the table as it goes.
+    void Reserve(std::size_t names) { folded_.reserve(names); }
     [[nodiscard]] bool Contains(std::string_view name) const;
     [[nodiscard]] std::size_t Size() const { return folded_.size(); }
 
@@ -48,7 +50,8 @@ private:
 
 // A used-names file, read again only when it changed: its device, inode, size, modification
 // or change time differ, or it was modified so shortly before it was read that a change within
-// the same clock tick could hide.
+// the same clock tick could hide. Lines appended after a line break (as Mark as Used adds
+// them) are added to the names already read.
 class TUsedNamesFile {
 public:
     // The names of the file at `path`; nullptr when there is no file there. Throws
@@ -66,7 +69,9 @@ private:
     };
     std::string path_;
     TStamp stamp_;
-    bool trusted_ = false; // the stamp tells every change since the read
+    std::size_t read_ = 0;     // the bytes read last
+    std::size_t readHash_ = 0; // and their hash
+    bool trusted_ = false;     // the stamp tells every change since the read
     std::optional<TUsedNames> names_;
 };
 

@@ -229,6 +229,7 @@ private slots:
     void skipUsedNamesAsExclude_data();
     void skipUsedNamesAsExclude();
     void skipUsedNamesFollowsTheFile();
+    void skipUsedNamesSeesAppendedLines();
     void skipUsedNamesSearchRunsOutAsTheTool();
     void skipUsedNamesKeepsThePronunciations();
     void hostileUsedPathStaysInert_data();
@@ -456,6 +457,42 @@ void TestGenerateMenu::skipUsedNamesFollowsTheFile() {
     QCOMPARE(details_, QStringList{QString::fromLocal8Bit(std::strerror(EISDIR))});
     QCOMPARE(ListNames(), names);
     errors_.clear();
+}
+
+// Lines added at the end, by Mark as Used or by hand, a name's end typed onto a last line
+// that had no line break included: each Generate leaves out what --exclude does then.
+void TestGenerateMenu::skipUsedNamesSeesAppendedLines() {
+    const QStringList options{"--at", kAt, "--count", "10"};
+    const QStringList plain = Tool(options);
+    const auto name = [&](int i) { return plain[i].section('|', 0, 0).toUtf8(); };
+    WriteFile(UsedFile(), name(0) + '\n');
+    Use("batch-10");
+    Tick("skip-used-names", true);
+    const auto expectTheTool = [&] {
+        Generate();
+        QCOMPARE(ListNames(), Tool(options + QStringList{"--exclude", UsedFile()}));
+    };
+    expectTheTool();
+    Use("mark-as-used", 0); // plain[1], the first name left
+    expectTheTool();
+    QVERIFY(!ListNames().contains(plain[1]));
+    const QByteArray start = name(2).left(3);
+    WriteFile(UsedFile(), ReadFile(UsedFile()) + start);
+    expectTheTool();
+    WriteFile(UsedFile(), ReadFile(UsedFile()) + name(2).mid(3) + "\n" + name(3) + '\n');
+    expectTheTool();
+    QVERIFY(!ListNames().contains(plain[2]));
+    QVERIFY(!ListNames().contains(plain[3]));
+    // A line that cannot be a name, appended: the box numbers it in the whole file.
+    WriteFile(UsedFile(), ReadFile(UsedFile()) + "{\"meaning\":\"x\"}\n");
+    const QStringList before = ListNames();
+    Generate();
+    QCOMPARE(errors_, QStringList{QStringLiteral("Cannot read file ") + UsedFile()});
+    QCOMPARE(details_,
+             QStringList{QStringLiteral("line 5: a JSON line whose first member is not \"name\"")});
+    QCOMPARE(ListNames(), before);
+    errors_.clear();
+    details_.clear();
 }
 
 // A set of four names, all used: the window gives up where the tool does, with its counts,
