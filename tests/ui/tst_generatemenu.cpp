@@ -595,6 +595,11 @@ void TestGenerateMenu::hostileUsedPathStaysInert() {
     if (shell.isEmpty()) {
         QCOMPARE(ToolNames(RunInShell(command, work)), names);
     } else {
+        for (const char* program : {"/usr/bin/python3", "/bin/bash"}) {
+            if (!QFileInfo::exists(QLatin1String(program))) {
+                QSKIP(qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(program))));
+            }
+        }
         const QString clipboard = home_.filePath(QStringLiteral("clipboard"));
         WriteFile(clipboard, command.toUtf8());
         QProcess paste;
