@@ -31,13 +31,13 @@ BUILD_PACKAGES := g++ cmake make pkg-config git \
 # default and bench presets build them; the release preset, which makes the package, does not.
 BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # What the tests need beyond that: X server, print spooler with a PDF printer driver and the
-# locale sources its tests compile, PDF and RTF readers (LibreOffice,
+# locale sources its tests compile, PDF and RTF readers (LibreOffice; its Calc writes CSV,
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
 # a face with Han letters (the script line must not borrow them), bash's completion helpers, and
 # espeak-ng (quorvash-names --say, --speak and --wav; a Recommends of the package).
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf ghostscript locales \
-	poppler-utils libreoffice-writer-nogui desktop-file-utils appstream lintian \
+	poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
 	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs \

@@ -38,6 +38,8 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_script_font" 31
 # a batch and 1,000 pages, until the spooler holds the job and until its PDF is written (root).
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_rtf"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_print"
+# Save Handout… of 20 names to a complete PDF (target under 100 ms) beside Save Names of them.
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_handout"
 
 # The offline page (when the build has it): sizes, a Generate tap at 4x CPU throttling beside the
 # same repaint without WebAssembly, names per second in headless Chromium beside the native tool.

@@ -13,6 +13,7 @@
 #include "generator/JsonText.h"
 #include "generator/NameComposer.h"
 #include "generator/NameOptions.h"
+#include "generator/PlainSpelling.h"
 #include "generator/SetFiles.h"
 #include "generator/SpokenNames.h"
 #include "generator/TerminalText.h"
@@ -82,6 +83,14 @@ void PutFullName(std::string& out, const quorvash::TNameEntry& entry) {
          gendered ? quorvash::GenderWord(entry.Gender) : std::string_view()});
 }
 
+// --plain's entry: the given name and the house in the plain spelling, the script form the
+// plain given name (which has no hyphen or apostrophe to turn into spaces).
+void MakePlain(quorvash::TNameEntry& entry) {
+    entry.NameText = quorvash::PlainSpelling(entry.NameText);
+    entry.ScriptText = entry.NameText;
+    entry.HouseText = quorvash::PlainSpelling(entry.HouseText);
+}
+
 // A set is taken whole or not at all: the current one stays when opening fails.
 template <class Open> const char* UseSet(Open&& open) {
     try {
@@ -114,10 +123,11 @@ quorvash::TNameOptions OptionsOfWords(const char* kind, const char* gender) {
 }
 
 const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, std::uint32_t count,
-                    const char* used, bool said) {
+                    const char* used, bool said, bool plain = false) {
     // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
     // draws them; with `used` (one name a line), drawing on past every name listed there in any
-    // case, as --exclude does: a full name whose given name is listed counts as used.
+    // case, as --exclude does: a full name whose given name is listed counts as used. `plain`:
+    // the names in the plain spelling, compared so with the used ones, as with --plain.
     std::string out;
     try {
         const quorvash::TNameOptions options = OptionsOfWords(kind, gender);
@@ -150,6 +160,9 @@ const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, st
         while (made < count) {
             const auto before = source.State(); // where a say replays the draws from
             draws.Compose(source, entry);
+            if (plain) {
+                MakePlain(entry);
+            }
             if (!excluded.empty()) {
                 ++drawn;
                 key = quorvash::FoldCase(quorvash::ShownName(entry));
@@ -247,6 +260,11 @@ const char* quorvash_said_names_of(std::uint32_t seed, const char* kind, const c
     return NamesOf(seed, kind, gender, count, used, true);
 }
 
+const char* quorvash_plain_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                                    std::uint32_t count, const char* used, int said) {
+    return NamesOf(seed, kind, gender, count, used, said != 0, true);
+}
+
 const char* quorvash_say_problem(const char* kind, const char* gender) {
     try {
         const quorvash::TNameDraws draws(quorvash::CurrentSet(), OptionsOfWords(kind, gender));
@@ -277,6 +295,10 @@ const char* quorvash_use_bundled_set(const char* name) {
 
 const char* quorvash_fold_case(const char* text) {
     return Answer(quorvash::FoldCase(text));
+}
+
+const char* quorvash_plain_spelling(const char* name) {
+    return Answer(quorvash::PlainSpelling(name));
 }
 
 void quorvash_use_built_in_set() {

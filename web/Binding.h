@@ -36,6 +36,12 @@ const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* 
 const char* quorvash_said_names_of(std::uint32_t seed, const char* kind, const char* gender,
                                    std::uint32_t count, const char* used);
 
+// As quorvash_names_of (said 0) or quorvash_said_names_of (said 1), with every name, script
+// form, given name and house in the plain spelling and the used names compared with those, as
+// `quorvash-names --plain --exclude` does.
+const char* quorvash_plain_names_of(std::uint32_t seed, const char* kind, const char* gender,
+                                    std::uint32_t count, const char* used, int said);
+
 // "" when every row the current set's names of that kind and gender may take has a say, else
 // why pronunciations cannot be shown.
 const char* quorvash_say_problem(const char* kind, const char* gender);
@@ -50,6 +56,9 @@ int quorvash_set_has_gender();
 const char* quorvash_use_bundled_set(const char* name);
 // The text case-folded as quorvash-names --exclude compares names (generator/CaseFold.h).
 const char* quorvash_fold_case(const char* text);
+
+// A name in the plain spelling, as quorvash-names --plain prints it (generator/PlainSpelling.h).
+const char* quorvash_plain_spelling(const char* name);
 
 // Back to the built-in set.
 void quorvash_use_built_in_set();

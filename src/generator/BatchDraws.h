@@ -9,6 +9,7 @@
 
 #include "generator/FullNames.h"
 #include "generator/NameLists.h"
+#include "generator/PlainSpelling.h"
 #include "generator/RandomSource.h"
 #include "generator/RepeatedParts.h"
 
@@ -39,16 +40,22 @@ public:
 };
 
 // What a batch leaves out: the names of a used-names list, a full name whose given name is
-// listed too, as --exclude does; names in which one row gives two elements.
+// listed too, as --exclude does (in the plain spelling, as --plain --exclude compares them,
+// when the batch shows it); names in which one row gives two elements.
 struct TBatchFilters {
     const TUsedNames* Used = nullptr;
     bool NoRepeatedParts = false;
+    bool Plain = false;
 };
 
 // Whether `entry` is used: its whole name is listed, or, for a full name, its given name.
-inline bool IsUsedName(const TUsedNames& used, const TNameEntry& entry) {
-    return used.Contains(ShownName(entry)) ||
-           (entry.Kind == TNameKind::Full && used.Contains(entry.NameText));
+inline bool IsUsedName(const TUsedNames& used, const TNameEntry& entry, bool plain) {
+    const bool full = entry.Kind == TNameKind::Full;
+    if (plain) {
+        return used.Contains(PlainSpelling(ShownName(entry))) ||
+               (full && used.Contains(PlainSpelling(entry.NameText)));
+    }
+    return used.Contains(ShownName(entry)) || (full && used.Contains(entry.NameText));
 }
 
 // `count` names of the options from `source` as it stands, present(entry, first, before) for
@@ -82,7 +89,7 @@ void DrawBatch(const TNameDraws& draws, TRandomSource& source, std::uint32_t cou
         }
         if (filters.Used != nullptr) {
             ++drawn;
-            if (IsUsedName(*filters.Used, entry)) {
+            if (IsUsedName(*filters.Used, entry, filters.Plain)) {
                 if (drawn >= limit) {
                     throw TBatchSearchExhausted(made, drawn, false);
                 }

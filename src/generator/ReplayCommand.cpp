@@ -86,7 +86,7 @@ std::optional<std::string> ShellWord(std::string_view bytes) {
 }
 
 std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options,
-                          const TBatchOptions& batch) {
+                          bool plain, const TBatchOptions& batch) {
     std::string command = "quorvash-names --at " + TimeOfDay(ms);
     if (batch.Count != TBatchOptions().Count) {
         command += " --count " + std::to_string(batch.Count);
@@ -98,6 +98,9 @@ std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameO
     if (options.Gender != TGender::Any) {
         command += " --gender ";
         command += GenderWord(options.Gender);
+    }
+    if (plain) {
+        command += " --plain";
     }
     if (batch.NoRepeatedParts) {
         command += " --no-repeat-parts";

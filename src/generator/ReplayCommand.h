@@ -30,11 +30,12 @@ std::string TimeOfDay(std::uint32_t ms);
 std::optional<std::string> ShellWord(std::string_view bytes);
 
 // `quorvash-names --at TIME`, then `--count N` for a batch of other than five, `--kind KIND`
-// and `--gender GENDER` where the options are not the defaults, `--no-repeat-parts`, for a set
-// other than the built-in one `--set ARGUMENT`, and `--exclude FILE` for the used names drawn
-// past. When an argument ends in a line break, the set's and the file's go to the tool through
-// `sh -c`, each with one byte more that the inner shell strips.
+// and `--gender GENDER` where the options are not the defaults, `--plain` for names shown in the
+// plain spelling, `--no-repeat-parts`, for a set other than the built-in one `--set ARGUMENT`,
+// and `--exclude FILE` for the used names drawn past. When an argument ends in a line break,
+// the set's and the file's go to the tool through `sh -c`, each with one byte more that the
+// inner shell strips.
 std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options = {},
-                          const TBatchOptions& batch = {});
+                          bool plain = false, const TBatchOptions& batch = {});
 
 } // namespace quorvash

@@ -43,7 +43,7 @@ bool IsFile(const fs::path& path) {
 }
 
 // The set files of the folders by name: the first folder holding a name wins, and in one
-// folder NAME.tsv wins over NAME.json.
+// folder NAME.tsv wins over NAME.json, which wins over NAME.csv.
 std::map<std::string, std::string> SetFiles(const std::vector<std::string>& folders) {
     std::map<std::string, std::string> files;
     for (const std::string& folder : folders) {
@@ -54,13 +54,16 @@ std::map<std::string, std::string> SetFiles(const std::vector<std::string>& fold
             const fs::path& path = it->path();
             const std::string ext = path.extension().string();
             std::error_code typeError; // a dangling link is skipped, not the end of the scan
-            if ((ext != ".tsv" && ext != ".json") || path.stem().empty() ||
+            if ((ext != ".tsv" && ext != ".json" && ext != ".csv") || path.stem().empty() ||
                 !it->is_regular_file(typeError)) {
                 continue;
             }
+            const auto rank = [](const std::string& file) {
+                return file.ends_with(".tsv") ? 0 : file.ends_with(".json") ? 1 : 2;
+            };
             const std::string name = path.stem().string();
             auto [place, inserted] = here.emplace(name, path.string());
-            if (!inserted && ext == ".tsv") {
+            if (!inserted && rank(path.string()) < rank(place->second)) {
                 place->second = path.string();
             }
         }
@@ -254,7 +257,7 @@ std::vector<std::string> SetFolders() {
 
 bool IsSetName(const std::string& fileOrName) {
     return fileOrName.find('/') == std::string::npos && !fileOrName.ends_with(".tsv") &&
-           !fileOrName.ends_with(".json");
+           !fileOrName.ends_with(".json") && !fileOrName.ends_with(".csv");
 }
 
 std::string ResolveSet(const std::string& fileOrName) {
@@ -267,7 +270,7 @@ std::string ResolveSet(const std::string& fileOrName, const std::vector<std::str
     }
     if (!fileOrName.empty()) {
         for (const std::string& folder : folders) {
-            for (const char* ext : {".tsv", ".json"}) {
+            for (const char* ext : {".tsv", ".json", ".csv"}) {
                 const fs::path candidate = fs::path(folder) / (fileOrName + ext);
                 if (IsFile(candidate)) {
                     return candidate.string();

@@ -41,11 +41,11 @@ std::vector<std::string> SetFolders();
 std::string BuildTreeSetFolder();
 
 // True when the argument of --set names a set to look up rather than a file: no slash and
-// not ending in ".tsv" or ".json".
+// not ending in ".tsv", ".json" or ".csv".
 bool IsSetName(const std::string& fileOrName);
 
 // The file an argument of --set means: a NAME is looked up in the folders as NAME.tsv, then
-// NAME.json, first folder first; anything else is a path, returned as given. Throws
+// NAME.json, then NAME.csv, first folder first; anything else is a path, returned as given. Throws
 // TSetError for a NAME that no folder holds, listing the sets there are.
 std::string ResolveSet(const std::string& fileOrName);
 std::string ResolveSet(const std::string& fileOrName, const std::vector<std::string>& folders);

@@ -120,7 +120,7 @@ std::optional<std::pair<std::uint32_t, const char*>> FirstBarredInSpelling(std::
 
 std::string NameFromPath(const std::string& path) {
     std::string name = fs::path(path).filename().string();
-    for (const std::string_view ext : {".tsv", ".json"}) {
+    for (const std::string_view ext : {".tsv", ".json", ".csv"}) {
         if (name.size() > ext.size() && name.ends_with(ext)) {
             name.resize(name.size() - ext.size());
             break;
@@ -147,7 +147,8 @@ std::string TableName(bool suffix, bool house) {
 class TParser {
 public:
     TParser(std::string_view text, const std::string& displayName)
-        : text_(text), displayName_(displayName), shownName_(EscapedForTerminal(displayName)) {}
+        : text_(text), displayName_(displayName), shownName_(EscapedForTerminal(displayName)),
+          separator_(displayName.ends_with(".csv") ? ',' : '\t') {}
 
     TElementSet Parse() {
         static constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -163,6 +164,10 @@ public:
             Fail("the lines end in CR only (old Mac line ends); a set file's lines end in LF or "
                  "CRLF");
         }
+        if (separator_ == '\t' && FirstRowIsCommaHeader()) {
+            separator_ = ',';
+        }
+        const bool commas = separator_ == ',';
         TElementSet set;
         set.Name = NameFromPath(displayName_);
         bool seenContent = false;
@@ -184,8 +189,12 @@ public:
             if (!scan.Utf8) {
                 Fail("not UTF-8 text");
             }
-            if (line.find_first_not_of(" \t") == std::string_view::npos) {
+            // A spreadsheet writes an empty row as its separators alone.
+            if (line.find_first_not_of(commas ? " \t," : " \t") == std::string_view::npos) {
                 continue;
+            }
+            if (commas && (line.front() == '#' || line.starts_with("\"#"))) {
+                line = CommentCell(line);
             }
             if (line.front() == '#') {
                 if (!seenContent) {
@@ -203,7 +212,7 @@ public:
             if (json) {
                 JsonRow(line.substr(first), row_);
             } else {
-                const std::size_t count = SplitTsv(line);
+                const std::size_t count = SplitFields(line);
                 if (!seenRow && IsHeader(count)) {
                     seenRow = true;
                     continue;
@@ -212,8 +221,8 @@ public:
             }
             seenRow = true;
             // JSON escapes may spell out characters the line scan cannot see, and a quoted
-            // field may hold a tab.
-            Store(row_, json || scan.Control || quoted_, json || scan.NonAscii);
+            // field may hold a tab, as may any field between commas.
+            Store(row_, json || scan.Control || quoted_ || commas, json || scan.NonAscii);
         }
         if (set.Title.empty()) {
             set.Title = set.Name;
@@ -246,13 +255,59 @@ private:
                     ++at;
                     continue;
                 }
-                const bool closes =
-                    at + 1 == text_.size() ||
-                    std::string_view("\t\r\n").find(text_[at + 1]) != std::string_view::npos;
+                const bool closes = at + 1 == text_.size() || text_[at + 1] == separator_ ||
+                                    text_[at + 1] == '\r' || text_[at + 1] == '\n';
                 return closes ? line : 0;
             }
         }
         return 0;
+    }
+
+    // Whether the first line that is neither empty nor a comment is the columns' names
+    // separated by commas (and holds no tab): a comma-separated file under another name.
+    bool FirstRowIsCommaHeader() {
+        for (std::size_t at = 0; at < text_.size();) {
+            const std::size_t end = std::min(text_.find('\n', at), text_.size());
+            std::string_view line = text_.substr(at, end - at);
+            at = end + 1;
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
+            const std::size_t first = line.find_first_not_of(" \t,");
+            if (first == std::string_view::npos) {
+                continue;
+            }
+            if (line[first] == '#' || line.substr(first).starts_with("\"#")) {
+                continue;
+            }
+            if (line.find('\t') != std::string_view::npos ||
+                line.find(',') == std::string_view::npos) {
+                return false;
+            }
+            separator_ = ',';
+            const std::size_t saved = line_;
+            bool header = false;
+            try {
+                header = IsHeader(SplitFields(line));
+            } catch (const TSetError&) {
+                header = false; // a malformed line is read, and reported, as a row
+            }
+            line_ = saved;
+            separator_ = '\t';
+            return header;
+        }
+        return false;
+    }
+
+    // A comment line of a comma-separated file, as a spreadsheet writes one: the comment in the
+    // first cell (quoted when it holds a comma or a quote), the empty cells after it. A comment
+    // written by hand keeps its commas; only the empty cells at its end go.
+    std::string_view CommentCell(std::string_view line) {
+        if (line.front() == '"') {
+            SplitFields(line);
+            return unquoted_[0];
+        }
+        return line.substr(0, line.find_last_not_of(", \t") + 1);
     }
 
     [[noreturn]] void FailFile(const std::string& message) const {
@@ -355,15 +410,16 @@ private:
         return row;
     }
 
-    // Splits a tab-separated line into columns_ (the first six) and returns how many there
-    // are. A field in double quotes, as spreadsheets write text cells, is unquoted: "" inside
-    // is one quote and a tab inside is text; quoted_ tells whether the line had one.
-    std::size_t SplitTsv(std::string_view line) {
+    // Splits a line at the separator (a tab, or a comma in a comma-separated file) into
+    // columns_ (the first six) and returns how many there are. A field in double quotes, as
+    // spreadsheets write text cells, is unquoted: "" inside is one quote and a separator inside
+    // is text; quoted_ tells whether the line had one.
+    std::size_t SplitFields(std::string_view line) {
         quoted_ = false;
         carriageReturn_ = false;
         std::size_t count = 0;
         for (std::size_t at = 0;;) {
-            std::size_t end = 0; // the field's tab, or the end of the line
+            std::size_t end = 0; // the field's separator, or the end of the line
             std::string_view field;
             if (at < line.size() && line[at] == '"') {
                 quoted_ = true;
@@ -392,7 +448,7 @@ private:
                     end = quote + 1;
                     break;
                 }
-                if (end < line.size() && line[end] != '\t') {
+                if (end < line.size() && line[end] != separator_) {
                     if (line[end] == '\r') {
                         FailCarriageReturn();
                     }
@@ -401,7 +457,7 @@ private:
                 }
                 field = text;
             } else {
-                end = std::min(line.find('\t', at), line.size());
+                end = std::min(line.find(separator_, at), line.size());
                 field = line.substr(at, end - at);
                 carriageReturn_ = carriageReturn_ || field.find('\r') != std::string_view::npos;
             }
@@ -448,7 +504,8 @@ private:
                 FailCarriageReturn();
             }
             Fail(std::to_string(count) + (count == 1 ? " column" : " columns") +
-                 "; a row has 4 to 6, separated by tabs: table, row, spellings, meaning, tags and "
+                 "; a row has 4 to 6, separated by " + (separator_ == ',' ? "commas" : "tabs") +
+                 ": table, row, spellings, meaning, tags and "
                  "say");
         }
         TableOf(columns[0], row);
@@ -468,7 +525,9 @@ private:
         }
         row.Meaning.assign(columns[3]);
         row.Says.clear();
-        if (count == 6) {
+        // An empty say column is none, as an empty tags column is no tags: a spreadsheet writes
+        // every row as wide as its widest.
+        if (count == 6 && !columns[5].empty()) {
             for (std::size_t at = 0;;) {
                 const std::size_t space = columns[5].find(' ', at);
                 row.Says.emplace_back(
@@ -819,6 +878,7 @@ private:
     std::array<std::string, 7> unquoted_;
     std::vector<std::string_view> codes_; // a say's codes, while it is checked
     bool quoted_ = false;
+    char separator_;              // between columns: a tab, or a comma in a comma-separated file
     bool carriageReturn_ = false; // the line has a CR outside quoted fields
     std::size_t nextLine_ = 0;    // where the line after the current one starts in text_
     // By row number: the rows, and the line each was read on (0: not read yet).

@@ -3,7 +3,8 @@
 #pragma once
 
 // A set's text, in the form `quorvash-names --elements` prints: tab-separated, or one JSON
-// object a line.
+// object a line; or comma-separated, as spreadsheets write CSV (told by a name ending in
+// ".csv" or a first row of the columns' names between commas).
 
 #include "generator/ElementSet.h"
 
@@ -15,7 +16,7 @@
 namespace quorvash {
 
 // Parses a set file's text. displayName starts every message ("my.tsv:12: ..."); the set's
-// Name is displayName's file name without .tsv or .json. Throws TSetError.
+// Name is displayName's file name without .tsv, .json or .csv. Throws TSetError.
 TElementSet ParseElementSet(std::string_view text, const std::string& displayName);
 
 // Which rows a listing keeps, by their meaning; an empty filter keeps every row.

@@ -71,4 +71,8 @@ void SaveRtfBytes(const QByteArray& rtf, const QString& path, const TSaveHooks& 
     ReplaceFile(rtf, path, OptionsFor(hooks));
 }
 
+void SaveBytes(const QByteArray& bytes, const QString& path, const TSaveHooks& hooks) {
+    ReplaceFile(bytes, path, OptionsFor(hooks));
+}
+
 } // namespace quorvash::output

@@ -41,6 +41,9 @@ void SaveRtfFile(const QTextDocument& document, const QString& path, const TSave
 // The same for RTF already built.
 void SaveRtfBytes(const QByteArray& rtf, const QString& path, const TSaveHooks& hooks = {});
 
+// The same for any file's bytes (a handout's PDF).
+void SaveBytes(const QByteArray& bytes, const QString& path, const TSaveHooks& hooks = {});
+
 // How long a write may make no progress before the save gives up.
 std::chrono::milliseconds StallLimit();
 void SetStallLimit(std::chrono::milliseconds limit);

@@ -6,6 +6,7 @@
 #include "generator/RandomSource.h"
 #include "tools/FastTables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +74,12 @@ public:
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] std::string_view view() const { return {data_, size_}; }
 
+    // A text no longer than the buffer's (the plain spelling of its own text).
+    void Assign(std::string_view text) {
+        size_ = std::min(text.size(), kCapacity);
+        std::memcpy(data_, text.data(), size_);
+    }
+
 private:
     friend void ScriptFormOf(const TElementText& name, TElementText& script);
 
@@ -111,6 +118,7 @@ public:
     [[nodiscard]] const char* data() const { return text_.data(); }
     [[nodiscard]] std::size_t size() const { return text_.size(); }
     [[nodiscard]] std::string_view view() const { return text_; }
+    void Assign(std::string_view text) { text_.assign(text); }
 
 private:
     friend void ScriptFormOf(const TStringText& name, TStringText& script);

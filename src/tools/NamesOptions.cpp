@@ -102,7 +102,7 @@ constexpr TOptionRow kOptionRows[] = {
     {"--count", "--count N, a whole number from 1 to 1000000000", false, ApplyCount,
      "  --count N            print N names, drawing on from the same seed; the\n"
      "                       first five are the batch (1 to 1000000000, default 5)\n"},
-    {"--format", "--format text|tsv|json", false,
+    {"--format", "--format text|tsv|json|csv|foundry", false,
      [](TNamesOptions& options, const TOptionUse& use) {
          if (use.Value == "text") {
              options.Format = TFormat::Text;
@@ -110,6 +110,10 @@ constexpr TOptionRow kOptionRows[] = {
              options.Format = TFormat::Tsv;
          } else if (use.Value == "json") {
              options.Format = TFormat::Json;
+         } else if (use.Value == "csv") {
+             options.Format = TFormat::Csv;
+         } else if (use.Value == "foundry") {
+             options.Format = TFormat::Foundry;
          } else {
              use.Invalid("unknown format");
          }
@@ -119,9 +123,15 @@ constexpr TOptionRow kOptionRows[] = {
      "                             separated, one name a line, no header\n"
      "                       json  one object a line: \"name\", \"meaning\", \"script\",\n"
      "                             \"pattern\"\n"
-     "                       with --kind or --gender, tsv and json go on with given,\n"
-     "                       house, house_meaning, house_gloss and gender (f, m or\n"
-     "                       empty); a house alone has pattern 0\n"},
+     "                       csv   the columns of tsv under a header row, as RFC\n"
+     "                             4180 has them (CRLF line ends); a field that\n"
+     "                             starts with = + - or @ after any apostrophes gets\n"
+     "                             one apostrophe more in front\n"
+     "                       foundry  a Foundry VTT roll table (JSON, for Import\n"
+     "                             Data): the set's title, a result a name\n"
+     "                       with --kind or --gender, tsv, csv and json go on with\n"
+     "                       given, house, house_meaning, house_gloss and gender (f,\n"
+     "                       m or empty); a house alone has pattern 0\n"},
     {"--meaning", "--meaning WORD, a word of some element's meaning (STAR* for its start)", true,
      [](TNamesOptions& options, const TOptionUse& use) {
          // Words split at spaces, so `--meaning 'star song'` is `--meaning star --meaning song`.
@@ -214,6 +224,12 @@ constexpr TOptionRow kOptionRows[] = {
      },
      "  --voice NAME         the espeak-ng voice of --speak and --wav (default en-us;\n"
      "                       'espeak-ng --voices' lists them)\n"},
+    {"--plain", "", false, [](TNamesOptions& options, const TOptionUse&) { options.Plain = true; },
+     "  --plain              each name in the plain spelling, as a handout wants it:\n"
+     "                       no hyphens or apostrophes, each word capitalised, no\n"
+     "                       letter three times in a row (\"-hel'Ia\" is \"Helia\");\n"
+     "                       the script form is the plain name; --unique and\n"
+     "                       --exclude compare plain names\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"
@@ -354,8 +370,8 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         Fail("--at and --seed both give the time of day; give one of them");
     }
     if (options.Elements) {
-        for (const std::string_view other :
-             {"--at", "--seed", "--count", "--unique", "--exclude", "--kind", "--gender"}) {
+        for (const std::string_view other : {"--at", "--seed", "--count", "--unique", "--exclude",
+                                             "--kind", "--gender", "--plain"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --elements, which lists the whole "
                                           "vocabulary; drop one of them");
@@ -373,10 +389,28 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
             }
         }
     }
+    if (options.Format == TFormat::Csv || options.Format == TFormat::Foundry) {
+        const char* format = options.Format == TFormat::Csv ? "csv" : "foundry";
+        for (const std::string_view other : {"--elements", "--list-sets"}) {
+            if (given(other)) {
+                Fail("--format " + std::string(format) + " is for names; " + std::string(other) +
+                     " takes text, tsv or json");
+            }
+        }
+        if (options.Format == TFormat::Foundry) {
+            for (const std::string_view other : {"--say", "--speak", "--wav"}) {
+                if (given(other)) {
+                    Fail(std::string(other) +
+                         " does not go with --format foundry; drop one of them");
+                }
+            }
+        }
+    }
     if (options.ListSets) {
         for (const std::string_view other :
              {"--at", "--seed", "--count", "--meaning", "--unique", "--exclude", "--set",
-              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice"}) {
+              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice",
+              "--plain"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
                                           "there are; drop one of them");
@@ -416,10 +450,10 @@ void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables,
 std::string HelpText() {
     std::string help =
         R"(Usage: quorvash-names [--at HH:MM:SS[.mmm] | --seed MS] [--count N]
-                      [--format text|tsv|json] [--meaning WORD]...
+                      [--format text|tsv|json|csv|foundry] [--meaning WORD]...
                       [--kind given|full|house] [--gender any|f|m]
                       [--unique] [--exclude FILE]... [--set FILE|NAME]
-                      [--say] [--speak] [--wav DIR] [--voice NAME]
+                      [--say] [--speak] [--wav DIR] [--voice NAME] [--plain]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
                       [--set FILE|NAME]
        quorvash-names --list-sets [--format text|tsv|json]

@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TFormat { Text, Tsv, Json };
+enum class TFormat { Text, Tsv, Json, Csv, Foundry };
 
 inline constexpr std::uint64_t kMaxCount = 1'000'000'000;
 
@@ -43,9 +43,14 @@ struct TNamesOptions {
     bool Speak = false;
     std::optional<std::string> WavDir;
     std::string Voice = "en-us";
+    // --plain: every name in its plain spelling (PlainSpelling.h), its script form too; --unique
+    // and --exclude compare the plain spellings.
+    bool Plain = false;
     [[nodiscard]] bool Spoken() const { return Say || Speak || WavDir.has_value(); }
     bool Help = false;
     bool Version = false;
+    // Not an option: the set's title, which --format foundry gives its table as a name.
+    std::string SetTitle;
 };
 
 class TFastTables;

@@ -6,8 +6,10 @@
 #include "generator/JsonObjects.h"
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
+#include "tools/CsvText.h"
 #include "tools/FastEntry.h"
 #include "tools/NameSet.h"
+#include "tools/PlainNames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +56,24 @@ template <class Sink> void AppendPadding(Sink& put, std::size_t used, std::size_
     }
 }
 
+// --format foundry: one TableResult of the roll table, the result drawn on face `index` of the
+// table's die; its text is HTML, so the name and meanings go in as text, never as markup.
+template <class Sink>
+void AppendFoundryResult(Sink& put, std::uint64_t index, std::string_view shown,
+                         std::string& scratch) {
+    scratch.clear();
+    AppendHtmlText(scratch, shown);
+    put(std::string_view(index == 1 ? "\n" : ",\n"));
+    put(std::string_view(R"({"type":"text","text":)"));
+    PutJsonString(put, scratch);
+    const std::string face = std::to_string(index);
+    put(std::string_view(R"(,"weight":1,"range":[)"));
+    put(std::string_view(face));
+    put(',');
+    put(std::string_view(face));
+    put(std::string_view("],\"drawn\":false}"));
+}
+
 template <class Sink, class Text>
 void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::size_t column) {
     const char pattern = static_cast<char>('0' + e.Pattern);
@@ -76,8 +96,33 @@ void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::siz
     case TFormat::Json:
         PutJsonName(put, e.NameText.view(), e.MeaningText.view(), e.ScriptText.view(), e.Pattern);
         break;
+    case TFormat::Csv: // AppendExportName's
+    case TFormat::Foundry:
+        break;
     }
     put('\n');
+}
+
+// --format csv and foundry, from loops of their own so the others' stay as they were; `index`
+// counts the names from 1.
+template <class Sink, class Text>
+void AppendExportName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::uint64_t index,
+                      std::string& scratch) {
+    if (format == TFormat::Csv) {
+        PutCsvField(put, e.NameText.view());
+        put(',');
+        PutCsvField(put, e.MeaningText.view());
+        put(',');
+        PutCsvField(put, e.ScriptText.view());
+        put(',');
+        put(static_cast<char>('0' + e.Pattern));
+        put(kCsvLineEnd);
+        return;
+    }
+    std::string shown(e.NameText.view());
+    shown += ' ';
+    shown += e.MeaningText.view();
+    AppendFoundryResult(put, index, shown, scratch);
 }
 
 // An upper bound on one output line of the fast path, even if every character needed a
@@ -85,6 +130,30 @@ void AppendName(Sink& put, TFormat format, const TFastEntryOf<Text>& e, std::siz
 std::size_t RecordBound(const TFastTables& tables) {
     return 6 * (2 * tables.NameColumn() + 5 * tables.LongestMeaning()) +
            3 * TElementText::kCapacity + 128;
+}
+
+// What comes before the names: csv's header row, foundry's table up to its results.
+void BeginDocument(TOutputBuffer& out, const TNamesOptions& options) {
+    TSink<true> put{out};
+    if (options.Format == TFormat::Csv) {
+        put(std::string_view("name,meaning,script,pattern"));
+        if (options.NameOptionsGiven) {
+            put(std::string_view(",given,house,house_meaning,house_gloss,gender"));
+        }
+        put(kCsvLineEnd);
+    } else if (options.Format == TFormat::Foundry) {
+        put(std::string_view("{\"name\":"));
+        PutJsonString(put, options.SetTitle);
+        put(std::string_view(",\"description\":\"\",\"replacement\":true,\"displayRoll\":true,"
+                             "\"results\":["));
+    }
+}
+
+// What comes after the `printed` names: foundry's die, one face a name, and the table's end.
+void EndDocument(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed) {
+    if (options.Format == TFormat::Foundry) {
+        out.Append("\n],\"formula\":\"1d" + std::to_string(printed) + "\",\"flags\":{}}\n");
+    }
 }
 
 std::string Thousands(std::uint64_t n) {
@@ -103,6 +172,7 @@ constexpr std::uint64_t kMeaningMisses = 10'000'000;
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {
     if (++missed >= kMeaningMisses && options.Meaning.size() > 1) {
+        EndDocument(out, options, printed);
         out.Flush();
         throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
                                " names with every --meaning word found, then " + Thousands(missed) +
@@ -129,6 +199,7 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 // A --unique or --exclude search that found no new name in SearchLimit draws.
 [[noreturn]] void SearchExhausted(TOutputBuffer& out, const TNamesOptions& options,
                                   std::uint64_t printed, std::uint64_t drawn) {
+    EndDocument(out, options, printed);
     out.Flush();
     throw TSearchExhausted(
         "quorvash-names: only " + Thousands(printed) +
@@ -137,8 +208,9 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 }
 
 // The hot loop: composition inlined whole, so the draws and buffer sizes stay in registers.
-// Filtered: --unique or --exclude, whose look-ups the plain loop does without.
-template <class Text, bool Filtered>
+// Filtered: --unique or --exclude, whose look-ups the plain loop does without; Export: csv or
+// foundry.
+template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                      const TFastTables& tables, TNameSet& names) {
     TRandomSource source = SeededSource(options);
@@ -150,11 +222,16 @@ template <class Text, bool Filtered>
     const TFastView view = tables.View();
     const std::uint64_t limit = SearchLimit(options);
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
+    std::conditional_t<Export, std::string, char> scratch{}; // the export's HTML text
     std::uint64_t printed = 0;
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
+    std::string plain;
     while (printed < options.Count) {
         ComposeFast(source, view, entry);
+        if (options.Plain) {
+            MakePlain(entry, plain);
+        }
         if (!options.Meaning.empty()) {
             if (!MeaningHasWords(options.Meaning, entry.MeaningText.view())) {
                 CountMiss(out, options, printed, missed);
@@ -174,7 +251,11 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
-        AppendName(put, options.Format, entry, column);
+        if constexpr (Export) {
+            AppendExportName(put, options.Format, entry, printed + 1, scratch);
+        } else {
+            AppendName(put, options.Format, entry, column);
+        }
         ++printed;
     }
 }
@@ -190,11 +271,13 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
     const bool withHouse = kind != TNameKind::Given;
     constexpr std::size_t kN = TElementText::kShortName;
     constexpr std::size_t kM = TElementText::kShortMeaning;
+    // Both parts have letters, unless --plain left one with none.
+    const bool spaced = withGiven && withHouse && e.NameText.size() != 0 && h.House.size() != 0;
     const auto name = [&] {
         if (withGiven) {
             put.template Text<kN>(e.NameText);
         }
-        if (withGiven && withHouse) {
+        if (spaced) {
             put(' ');
         }
         if (withHouse) {
@@ -235,7 +318,7 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         if (withGiven) {
             put.template Text<kN>(e.ScriptText);
         }
-        if (withGiven && withHouse) {
+        if (spaced) {
             put(' ');
         }
         if (withHouse) {
@@ -281,13 +364,67 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
             {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
         break;
     }
+    case TFormat::Csv: // AppendExportKindName's
+    case TFormat::Foundry:
+        break;
     }
     put('\n');
 }
 
+// AppendExportName for --kind and --gender: the columns of tsv, or the name as text shows it.
+template <class Sink, class Text>
+void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string_view gender,
+                          const TFastEntryOf<Text>& e, const THouseEntryOf<Text>& h,
+                          std::uint64_t index, std::string& scratchName,
+                          std::string& scratchMeaning, std::string& scratchScript) {
+    const bool withGiven = kind != TNameKind::House;
+    const bool withHouse = kind != TNameKind::Given;
+    const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
+    const std::string_view house = withHouse ? h.House.view() : std::string_view();
+    const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
+    const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
+        into.assign(a);
+        if (!a.empty() && !b.empty()) {
+            into += ' ';
+        }
+        into += b;
+        return std::string_view(into);
+    };
+    const std::string_view name = joined(scratchName, given, house);
+    const std::string_view meaning =
+        joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
+    if (format == TFormat::Csv) {
+        const auto field = [&](std::string_view text) {
+            PutCsvField(put, text);
+            put(',');
+        };
+        field(name);
+        field(meaning);
+        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
+        put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
+        put(',');
+        field(given);
+        field(house);
+        field(houseMeaning);
+        field(withHouse ? h.Gloss.view() : std::string_view());
+        PutCsvField(put, gender);
+        put(kCsvLineEnd);
+        return;
+    }
+    // As the text format shows it, the house's gloss included.
+    std::string shown(name);
+    shown += ' ';
+    shown += meaning;
+    if (withHouse) {
+        shown += " \xc2\xb7 House ";
+        shown += h.Gloss.view();
+    }
+    AppendFoundryResult(put, index, shown, scratchScript);
+}
+
 // WriteNamesWith for --kind and --gender: the given name over its eligible rows (`given`),
 // then the house (`house`), as TNameDraws composes them.
-template <class Text, bool Filtered>
+template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
                                          const TNameSet& excluded) {
@@ -328,6 +465,9 @@ template <class Text, bool Filtered>
         if (withHouse) {
             ComposeHouseFast(source, houseView, h);
         }
+        if (options.Plain) {
+            MakePlain(entry, h, withGiven, withHouse, scratchName);
+        }
         if (!options.Meaning.empty()) {
             if (!MeaningHasWords(options.Meaning,
                                  withGiven ? entry.MeaningText.view() : std::string_view(),
@@ -343,7 +483,7 @@ template <class Text, bool Filtered>
             if (withGiven) {
                 key += entry.NameText.view();
             }
-            if (withGiven && withHouse) {
+            if (withGiven && withHouse && entry.NameText.size() != 0 && h.House.size() != 0) {
                 key += ' ';
             }
             if (withHouse) {
@@ -362,8 +502,13 @@ template <class Text, bool Filtered>
             }
         }
         out.Reserve(bound);
-        AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
-                       scratchMeaning, scratchScript);
+        if constexpr (Export) {
+            AppendExportKindName(put, options.Format, kind, gender, entry, h, printed + 1,
+                                 scratchName, scratchMeaning, scratchScript);
+        } else {
+            AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
+                           scratchMeaning, scratchScript);
+        }
         ++printed;
     }
 }
@@ -378,7 +523,19 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
         ReadNameFile(path, names);
     }
     const bool filtered = options.Unique || !options.Exclude.empty();
-    if (options.NameOptionsGiven) {
+    BeginDocument(out, options);
+    if (options.Format == TFormat::Csv || options.Format == TFormat::Foundry) {
+        // Checked appends: a quoted field and its entities have no short bound worth the fast
+        // path.
+        if (options.NameOptionsGiven) {
+            filtered
+                ? WriteKindNamesWith<TStringText, true, true>(out, options, tables, house, names)
+                : WriteKindNamesWith<TStringText, false, true>(out, options, tables, house, names);
+        } else {
+            filtered ? WriteNamesWith<TStringText, true, true>(out, options, tables, names)
+                     : WriteNamesWith<TStringText, false, true>(out, options, tables, names);
+        }
+    } else if (options.NameOptionsGiven) {
         const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
         if (fast) {
             filtered ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names)
@@ -387,15 +544,14 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
             filtered ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names)
                      : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names);
         }
-        return;
-    }
-    if (tables.FitsReadAhead()) {
+    } else if (tables.FitsReadAhead()) {
         filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
                  : WriteNamesWith<TElementText, false>(out, options, tables, names);
     } else {
         filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names)
                  : WriteNamesWith<TStringText, false>(out, options, tables, names);
     }
+    EndDocument(out, options, options.Count);
 }
 
 namespace {
@@ -443,6 +599,8 @@ void WriteElements(TOutputBuffer& out, const TNamesOptions& options, const TElem
         out.Append(FormatSetJson(set, false, wanted, TSetListing::Everything));
         return;
     case TFormat::Text:
+    case TFormat::Csv: // refused with --elements
+    case TFormat::Foundry:
         break;
     }
     struct TLine {
@@ -577,6 +735,8 @@ void WriteSets(TOutputBuffer& out, TFormat format, const std::vector<TSetInfo>& 
             put(set.Gendered ? "\tgender" : "\tno gender");
             break;
         case TFormat::Json:
+        case TFormat::Csv: // refused with --list-sets
+        case TFormat::Foundry:
             PutJsonSet(put, set, false, true);
             break;
         }

@@ -4,8 +4,10 @@
 
 #include "generator/FullNames.h"
 #include "generator/JsonText.h"
+#include "generator/PlainSpelling.h"
 #include "generator/SpokenNames.h"
 #include "generator/TerminalText.h"
+#include "tools/CsvText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -138,6 +140,12 @@ std::string JsonString(std::string_view s) {
     return out;
 }
 
+std::string CsvField(std::string_view s) {
+    std::string out;
+    PutCsvField([&out](auto piece) { out += piece; }, s);
+    return out;
+}
+
 } // namespace
 
 void CheckVoice(const std::string& voice) {
@@ -201,20 +209,36 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
     char* buffer = nullptr;
     std::size_t capacity = 0;
     std::uint64_t n = 0;
+    const bool csv = options.Format == TFormat::Csv;
+    bool header = csv; // csv's first line names the columns
     try {
         for (ssize_t got = 0; (got = getline(&buffer, &capacity, printed)) > 0;) {
             line.assign(buffer, static_cast<std::size_t>(got));
             if (line.ends_with('\n')) {
                 line.pop_back();
             }
+            // A set's texts hold no line break, so a csv record is one line.
+            if (csv && line.ends_with('\r')) {
+                line.pop_back();
+            }
+            const std::string_view lineEnd = csv ? kCsvLineEnd : "\n";
+            if (header) {
+                header = false;
+                out.Append(line);
+                out.Append(options.Say ? ",say,phonemes" : "");
+                out.Append(lineEnd);
+                continue;
+            }
             TRandomSource replay;
             replay.SetState(source.State());
             draws.Compose(source, entry);
             const TSpoken spoken = SpokenName(draws, replay, builder);
-            const std::string name = ShownName(entry);
+            const std::string name =
+                options.Plain ? PlainSpelling(ShownName(entry)) : ShownName(entry);
             const std::string key = options.Format == TFormat::Json
                                         ? "{\"name\":" + JsonString(name) + ","
-                                        : name + (options.Format == TFormat::Tsv ? "\t" : "");
+                                    : csv ? CsvField(name) + ","
+                                          : name + (options.Format == TFormat::Tsv ? "\t" : "");
             if (!line.starts_with(key) || replay.State() != source.State()) {
                 throw std::logic_error("the pronounced names lost step with the printed ones");
             }
@@ -236,6 +260,8 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                     line += rest;
                 } else if (options.Format == TFormat::Tsv) {
                     line += "\t" + spoken.Respelling + "\t" + spoken.Phonemes;
+                } else if (csv) {
+                    line += "," + CsvField(spoken.Respelling) + "," + CsvField(spoken.Phonemes);
                 } else {
                     line.pop_back(); // the closing brace
                     line += ",\"say\":" + JsonString(spoken.Respelling) +
@@ -243,7 +269,7 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                 }
             }
             out.Append(line);
-            out.Append("\n");
+            out.Append(lineEnd);
             const std::string input = "[[" + spoken.Phonemes + "]]";
             if (options.Speak) {
                 out.Flush(); // the name shows as it is heard

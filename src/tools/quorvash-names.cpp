@@ -78,7 +78,7 @@ void WriteSpoken(TOutputBuffer& out, TNamesOptions options, const TElementSet& s
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const TNamesOptions options = ParseNamesOptions(args);
+    TNamesOptions options = ParseNamesOptions(args);
     TOutputBuffer out(STDOUT_FILENO);
     if (options.Help) {
         out.Append(HelpText());
@@ -96,6 +96,7 @@ int Run(int argc, char** argv) {
             loaded = OpenSet(*options.Set);
         }
         const TElementSet& set = loaded ? *loaded : BuiltInSet();
+        options.SetTitle = set.Title;
         if (options.Spoken()) {
             WriteSpoken(out, options, set);
             out.Flush();

@@ -111,13 +111,13 @@ TBatchOptions TGenerateMenu::Prepare() {
     return prepared_;
 }
 
-void TGenerateMenu::Draw(const Present& present) {
+void TGenerateMenu::Draw(bool plain, const Present& present) {
     TRandomSource& source = RandomSource();
     const TNameDraws draws(CurrentSet(), WindowOptions());
     source.SeedFromClock();
     const std::uint32_t seed = source.State();
     try {
-        DrawBatch(draws, source, prepared_.Count, {used_, prepared_.NoRepeatedParts},
+        DrawBatch(draws, source, prepared_.Count, {used_, prepared_.NoRepeatedParts, plain},
                   [&](const TNameEntry& entry, const TFirstElement& first, std::uint32_t before) {
                       present(entry, first, seed, before);
                   });

@@ -41,9 +41,10 @@ public:
     // "Cannot read file PATH" with the reason.
     TBatchOptions Prepare();
     // Reseeds the process-wide source from the clock and draws the prepared batch of the
-    // window's set, kind and gender. Throws TQuorvashError when the search for names that
-    // pass the filters runs out, as quorvash-names' does.
-    void Draw(const Present& present);
+    // window's set, kind and gender, comparing used names in the plain spelling when `plain`
+    // (the batch shows it). Throws TQuorvashError when the search for names that pass the
+    // filters runs out, as quorvash-names' does.
+    void Draw(bool plain, const Present& present);
 
     // Seams for tests: where Save Phone Page… asks for a file and where it finds the page;
     // an empty one restores the dialog or PhonePageFile().

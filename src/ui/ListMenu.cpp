@@ -4,12 +4,14 @@
 
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
+#include "generator/PlainSpelling.h"
 #include "generator/ReplayCommand.h"
 #include "generator/SetFiles.h"
 #include "generator/SpokenNames.h"
 #include "output/FileAppender.h"
 #include "platform/ErrorBox.h"
 #include "platform/Errors.h"
+#include "ui/HandoutEntries.h"
 #include "ui/WindowSets.h"
 
 #include <QAction>
@@ -62,6 +64,7 @@ enum TMark : int {
     kMarkPhonemes,
     kMarkRespelling,
     kMarkShowSay,
+    kMarkPlain, // the name and script lines show the plain spelling
     // The batch's options beside kind and gender (BatchOptions.h) as count, the used-names
     // file's path (bytes) and no repeated parts; absent for the batch of five.
     kMarkBatch,
@@ -171,7 +174,7 @@ QString ChooseSetFile(QWidget& window) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
-        {QStringLiteral("Name Sets (*.tsv *.json)"), QStringLiteral("All Files (*)")});
+        {QStringLiteral("Name Sets (*.tsv *.json *.csv)"), QStringLiteral("All Files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
@@ -232,6 +235,15 @@ QString NameLineText(const TNameEntry& entry, TNameLine line) {
     return {};
 }
 
+std::optional<TLineMark> LineMarkOf(const QTextBlock& line) {
+    const std::optional<QTextBlockFormat> mark = MarkOf(line);
+    if (!mark) {
+        return std::nullopt;
+    }
+    return TLineMark{mark->property(kMarkName).toULongLong(),
+                     static_cast<TNameLine>(mark->intProperty(kMarkLine))};
+}
+
 TListMenu::TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append)
     : window_(window), edit_(edit), list_(list), append_(std::move(append)) {
     SetSetChooser({});
@@ -252,6 +264,7 @@ void TListMenu::StartBatch(const TBatchOptions& batch) {
     batchDraws_.emplace(CurrentSet(), WindowOptions());
     batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
     batchShows_ = showSay_;
+    batchPlain_ = plain_;
 }
 
 void TListMenu::SetSetChooser(SetChooser chooser) {
@@ -264,6 +277,9 @@ void TListMenu::SetSetChooser(SetChooser chooser) {
 void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed,
                          std::uint32_t before) {
     MarkNew(entry, first, list_.Height(), seed);
+    if (batchPlain_) {
+        mark_.setProperty(kMarkPlain, true);
+    }
     if (batchDraws_ && batchSays_) {
         // The name's draws again, from where they began.
         TRandomSource replay;
@@ -279,6 +295,14 @@ void TListMenu::MarkSpoken(const TSpoken& spoken, bool shown) {
     if (shown) {
         mark_.setProperty(kMarkShowSay, true);
     }
+}
+
+QString TListMenu::LineText(const TNameEntry& entry, TNameLine line) const {
+    // The plain name has no hyphen or apostrophe: it is its own script form.
+    if (mark_.boolProperty(kMarkPlain) && (line == TNameLine::Name || line == TNameLine::Script)) {
+        return QString::fromStdString(PlainSpelling(ShownName(entry)));
+    }
+    return NameLineText(entry, line);
 }
 
 QString TListMenu::RespellingLine() const {
@@ -450,6 +474,7 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
             QApplication::clipboard()->setText(found->name.text());
         }
     });
+    AddHandoutEntries(menu, window_, edit_);
     QAction* replay =
         add(QStringLiteral("Copy Replay Command"), "copy-replay-command",
             [this](const QTextCursor& on) {
@@ -460,10 +485,10 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 const QTextBlockFormat& format = found->mark;
                 // Printable UTF-8 only: every other byte of the set's argument is written
                 // as printf's octal.
-                QApplication::clipboard()->setText(QString::fromStdString(
-                    ReplayCommand(format.property(kMarkSeed).toUInt(),
-                                  format.property(kMarkSet).toByteArray().toStdString(),
-                                  OptionsOf(format), BatchOf(format))));
+                QApplication::clipboard()->setText(QString::fromStdString(ReplayCommand(
+                    format.property(kMarkSeed).toUInt(),
+                    format.property(kMarkSet).toByteArray().toStdString(), OptionsOf(format),
+                    format.boolProperty(kMarkPlain), BatchOf(format))));
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));
@@ -490,6 +515,11 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     show->setCheckable(true);
     show->setChecked(showSay_);
     connect(show, &QAction::toggled, this, [this](bool on) { showSay_ = on; });
+    QAction* plain = menu.addAction(QStringLiteral("Plain Spelling"));
+    plain->setObjectName(QStringLiteral("plain-spelling"));
+    plain->setCheckable(true);
+    plain->setChecked(plain_);
+    connect(plain, &QAction::toggled, this, [this](bool on) { plain_ = on; });
 }
 
 void TListMenu::AddSetMenu(QMenu& menu) {
@@ -657,6 +687,9 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     MarkNew(entry, first, startHeight, std::nullopt);
     if (spoken) {
         MarkSpoken(*spoken, old.boolProperty(kMarkShowSay));
+    }
+    if (old.boolProperty(kMarkPlain)) {
+        mark_.setProperty(kMarkPlain, true);
     }
     list_.ReplaceLines(name->lines, startHeight, [&] { append_(entry); });
 }

@@ -35,6 +35,15 @@ enum class TNameLine { Name = 1, Script, Meaning, Gap, Say };
 // empty.
 QString NameLineText(const TNameEntry& entry, TNameLine line);
 
+// What a line of the list is as its marks tell, with the user's edits followed: the generated
+// name it belongs to (a number of its own) and which of its lines it is; none for a line no
+// Generate made (typed, or the part of a line the user split off).
+struct TLineMark {
+    quint64 name = 0;
+    TNameLine line = TNameLine::Name;
+};
+std::optional<TLineMark> LineMarkOf(const QTextBlock& line);
+
 // The list's own entries in its context menu, after the edit's standard ones: the name set, the
 // kind of name and the gender for the next Generate, and what can be done with the generated name
 // under the pointer (the caret's, from the keyboard). The window marks each generated name's lines
@@ -56,6 +65,11 @@ public:
     // source's state before the name's draws.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed,
                   std::uint32_t before);
+    // The text of a line of the name being laid out: NameLineText's, or the plain spelling of
+    // the name on its name and script lines when Plain Spelling was ticked for its batch.
+    [[nodiscard]] QString LineText(const TNameEntry& entry, TNameLine line) const;
+    // Whether the batch begun last shows the plain spelling.
+    [[nodiscard]] bool BatchPlain() const { return batchPlain_; }
     // The respelling line of the name being laid out; empty when it gets none.
     [[nodiscard]] QString RespellingLine() const;
     // The line AppendNameEntry adds next, with the text NameLineText gave it.
@@ -103,12 +117,14 @@ private:
     QTextBlockFormat mark_;
     quint64 names_ = 0;    // names marked so far: each name's mark is its own
     bool showSay_ = false; // Show Pronunciation's tick
+    bool plain_ = false;   // Plain Spelling's tick
     // The batch being generated: its draws, a source replaying them for the says, and
     // whether its names show their respelling.
     std::optional<TNameDraws> batchDraws_;
     TBatchOptions batch_;
     bool batchSays_ = false;
     bool batchShows_ = false;
+    bool batchPlain_ = false;
     QPointer<QProcess> speech_; // the name being said
 };
 

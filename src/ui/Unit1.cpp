@@ -154,12 +154,13 @@ void TfrmMain::BitBtn1Click() {
         listMenu_->StartBatch(generateMenu_->Prepare());
         nameList_->Replace([&] {
             // Of the kind, gender and batch options chosen in the list's menu.
-            generateMenu_->Draw([&](const quorvash::TNameEntry& entry,
+            generateMenu_->Draw(listMenu_->BatchPlain(),
+                                [&](const quorvash::TNameEntry& entry,
                                     const quorvash::TFirstElement& first, std::uint32_t seed,
                                     std::uint32_t before) {
-                listMenu_->MarkName(entry, first, seed, before);
-                AppendNameEntry(entry);
-            });
+                                    listMenu_->MarkName(entry, first, seed, before);
+                                    AppendNameEntry(entry);
+                                });
         });
     });
 }
@@ -226,14 +227,14 @@ void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {
 
     list.SetHeight(list.Height() + 5);
     list.SetFace(kListFace);
-    const QString name = NameLineText(entry, TNameLine::Name);
+    const QString name = marks.LineText(entry, TNameLine::Name);
     marks.MarkLine(TNameLine::Name, name);
     list.AddLine(name);
 
     list.SetHeight(list.Height() + 10);
     if (ui->chkEspruar->isChecked()) {
         list.SetFace(kScriptFace);
-        const QString script = NameLineText(entry, TNameLine::Script);
+        const QString script = marks.LineText(entry, TNameLine::Script);
         marks.MarkLine(TNameLine::Script, script);
         list.AddLine(script);
     }

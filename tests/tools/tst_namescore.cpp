@@ -115,7 +115,7 @@ void TestNamesCore::parse_data() {
     };
     bad("unknown, with every option listed", {"--frob"},
         "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
-        "--kind, --gender, --say, --speak, --wav, --voice, --unique, --exclude, --set, "
+        "--kind, --gender, --say, --speak, --wav, --voice, --plain, --unique, --exclude, --set, "
         "--list-sets, "
         "--elements, --help, --version");
     bad("voice alone", {"--voice", "en-gb", "--say"},

@@ -7,6 +7,7 @@
 // that are not UTF-8 in names, titles and paths.
 #include "generator/ElementSet.h"
 #include "generator/SetFiles.h"
+#include "tools/CsvText.h"
 #include "tools/FastTables.h"
 #include "tools/NamesOptions.h"
 #include "tools/NamesOutput.h"
@@ -14,6 +15,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -92,6 +97,7 @@ private slots:
     void hostileElements();
     void hostileListing_data();
     void hostileListing();
+    void csvFieldsReadBack();
 };
 
 void TestNamesOutput::builtInNames_data() {
@@ -374,6 +380,70 @@ void TestNamesOutput::hostileListing() {
     sets[2] = {"ev\x1bil", "Evil \xe2\x80\xae\"Title\\ \xd7\x90 z", folder + "ev\x1bil.tsv", 1, 1,
                {}};
     QCOMPARE(Written([&](TOutputBuffer& out) { WriteSets(out, TFormat(format), sets); }), want);
+}
+
+// Every kind of text a csv field may meet, written as --format csv writes fields and read back
+// by Python's csv module: line breaks and carriage returns (which no set's text holds today)
+// as well as quotes, commas and the formula characters.
+void TestNamesOutput::csvFieldsReadBack() {
+    const std::vector<std::string> fields{"plain",
+                                          "a,b",
+                                          "say \"hi\"",
+                                          "\"",
+                                          "line\nbreak",
+                                          "cr\rin",
+                                          "crlf\r\nend",
+                                          "=1+1",
+                                          "+1",
+                                          "-ren'Wyla -lis-nia",
+                                          "@SUM(A1)",
+                                          "\tlead",
+                                          "'=x",
+                                          "''-x",
+                                          "'plain",
+                                          "x=y",
+                                          "",
+                                          "\xc3\xa9=",
+                                          "=\"a,b\"\n"};
+    std::string csv;
+    const auto put = [&csv](auto piece) { csv += piece; };
+    for (int record = 0; record < 2; ++record) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) {
+                csv += ',';
+            }
+            PutCsvField(put, fields[i]);
+        }
+        csv += kCsvLineEnd;
+    }
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import csv, io, json, sys\n"
+                        "rows = list(csv.reader(io.TextIOWrapper(sys.stdin.buffer, "
+                        "encoding='utf-8', newline='')))\n"
+                        "print(json.dumps(rows))"});
+    QVERIFY(python.waitForStarted());
+    python.write(csv.data(), static_cast<qint64>(csv.size()));
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished());
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 2);
+    for (const auto& row : rows) {
+        const QJsonArray cells = row.toArray();
+        QCOMPARE(cells.size(), qsizetype(fields.size()));
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString cell = cells[i].toString();
+            // Nothing a spreadsheet evaluates; the exact text after the documented reading.
+            QVERIFY2(cell.isEmpty() || !QString("=+-@\t\r").contains(cell[0]), qPrintable(cell));
+            const QString apostrophes =
+                cell.left(cell.size() - QString(cell).remove(QRegularExpression("^'+")).size());
+            const bool escaped = !apostrophes.isEmpty() && cell.size() > apostrophes.size() &&
+                                 QString("=+-@\t\r").contains(cell[apostrophes.size()]);
+            QCOMPARE(escaped ? cell.mid(1) : cell,
+                     QString::fromStdString(fields[static_cast<std::size_t>(i)]));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNamesOutput)

@@ -298,6 +298,7 @@ void TestGenerateMenu::init() {
     Tick("skip-used-names", false);
     Tick("no-repeated-parts", false);
     Tick("show-pronunciation", false);
+    Tick("plain-spelling", false);
 }
 
 void TestGenerateMenu::cleanup() {
@@ -366,16 +367,21 @@ void TestGenerateMenu::skipUsedNamesAsExclude_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("gender");
+    QTest::addColumn<bool>("plainSpelling"); // ticked: --plain compares plain names
     QTest::addRow("5 given names") << 5 << "given"
-                                   << "any";
+                                   << "any" << false;
     QTest::addRow("20 given names") << 20 << "given"
-                                    << "any";
+                                    << "any" << false;
     QTest::addRow("10 full names") << 10 << "full"
-                                   << "any";
+                                   << "any" << false;
     QTest::addRow("10 masculine given names") << 10 << "given"
-                                              << "m";
+                                              << "m" << false;
     QTest::addRow("5 houses") << 5 << "house"
-                              << "any";
+                              << "any" << false;
+    QTest::addRow("20 given names, plain spelling") << 20 << "given"
+                                                    << "any" << true;
+    QTest::addRow("10 full names, plain spelling") << 10 << "full"
+                                                   << "any" << true;
 }
 
 // used.txt in every form --exclude reads (another case, tsv, json, the tool's text, CRLF, a
@@ -384,10 +390,15 @@ void TestGenerateMenu::skipUsedNamesAsExclude() {
     QFETCH(int, count);
     QFETCH(QString, kind);
     QFETCH(QString, gender);
+    QFETCH(bool, plainSpelling);
     ChooseOptions(kind, gender);
     Use(QStringLiteral("batch-%1").arg(count).toLatin1().constData());
-    const QStringList options{"--at",   kAt,  "--count",  QString::number(count),
-                              "--kind", kind, "--gender", gender};
+    Tick("plain-spelling", plainSpelling);
+    QStringList options{"--at",   kAt,  "--count",  QString::number(count),
+                        "--kind", kind, "--gender", gender};
+    if (plainSpelling) {
+        options << "--plain";
+    }
     const QStringList plain = Tool(options);
     const auto name = [&](int i) { return plain[i].section('|', 0, 0); };
     const auto given = [&](int i) { return name(i).section(' ', 0, -2); }; // the house is one word
@@ -409,7 +420,9 @@ void TestGenerateMenu::skipUsedNamesAsExclude() {
     const QString command = CopiedReplayCommand(0);
     QCOMPARE(command, QStringLiteral("quorvash-names --at ") + kAt +
                           (count == 5 ? QString() : QStringLiteral(" --count %1").arg(count)) +
-                          KindOptions(kind, gender) + QStringLiteral(" --exclude ") + UsedFile());
+                          KindOptions(kind, gender) +
+                          (plainSpelling ? QStringLiteral(" --plain") : QString()) +
+                          QStringLiteral(" --exclude ") + UsedFile());
     QCOMPARE(ToolNames(RunInShell(command)), names);
 
     // Without a used.txt nothing is used, and the command names none.

@@ -534,8 +534,9 @@ void TestListMenu::entriesFollowTheEditsOwn() {
         ours << actions[i]->text();
     }
     QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
-                                "New House Name", "Copy Name", "Copy Replay Command",
-                                "Mark as Used", "Say Name", "Show Pronunciation", "Batch Size",
+                                "New House Name", "Copy Name", "Save Handout…",
+                                "Copy Names as Text", "Copy Replay Command", "Mark as Used",
+                                "Say Name", "Show Pronunciation", "Plain Spelling", "Batch Size",
                                 "Skip Used Names", "No Repeated Parts", "Save Phone Page…"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
@@ -978,7 +979,7 @@ void TestListMenu::openSetFile() {
     poll.start(50);
     Use("open-set-file", 0);
     poll.stop();
-    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json)", "All Files (*)"}));
+    QCOMPARE(filters, (QStringList{"Name Sets (*.tsv *.json *.csv)", "All Files (*)"}));
     QCOMPARE(errors_, QStringList{expected});
     errors_.clear();
 }

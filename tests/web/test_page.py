@@ -459,6 +459,20 @@ def set_files_check(site, names, **_):
         check(browser.wait_for(MESSAGE).startswith("A link can name only a set that comes with the page"),
               "sharing a batch of a file's set does not say it cannot")
 
+        # A spreadsheet's CSV: offered by the file input, read by the same loader.
+        check(".csv" in browser.evaluate("document.getElementById('set-file').accept").split(","),
+              "the set file input does not offer .csv files")
+        (tmp / "comma.csv").write_bytes(b'"# name: Comma, Folk",,,\r\ntable,row,spellings,meaning\r\n'
+                                        b'prefix,0,Zed,"(Zero, none)"\r\nsuffix,0,-ax -ox,(Axe)\r\n,,,\r\n')
+        browser.send("DOM.setFileInputFiles", files=[str(tmp / "comma.csv")], nodeId=browser.node("#set-file"))
+        check(browser.wait_for(f"{MESSAGE}.startsWith('Names of Comma, Folk')") is True
+              and browser.evaluate(MESSAGE) == "Names of Comma, Folk, from comma.csv.",
+              f"the csv set: the page says {browser.evaluate(MESSAGE)!r}")
+        for entry in browser.evaluate(SHOWN):
+            check(re.fullmatch(r"[-'\w ]+", entry["name"]) is not None and "Zed" in entry["name"]
+                  and set(re.findall(r"\([\w, ]+\)", entry["meaning"])) <= {"(Zero, none)", "(Axe)"},
+                  f"the csv set: {entry} is not made of its elements")
+
 
 def single_file_check(site, single, names, **_):
     """build-web/quorvash.html from file://, with no host: the same batches, the script face."""

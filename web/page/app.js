@@ -4,8 +4,8 @@
 // The page around the generator's WebAssembly module: it draws five names a tap (given names,
 // full names or houses, for a gender), shows each with its meanings and, when asked, its script
 // form, and keeps its state in the address (?seed=N&set=NAME&script=1&kind=full&gender=f&count=10
-// &skip=1), each batch an entry of the history, so a reload shows the same batch, Back the one
-// before, and a batch can be shared. Set files opened and the names marked as used are kept in
+// &skip=1&plain=1), each batch an entry of the history, so a reload shows the same batch, Back
+// the one before, and a batch can be shared. Set files opened and the names marked as used are kept in
 // the browser's local storage; the used names go out and come in as a used.txt of one name a
 // line, as the window's Mark as Used writes it and quorvash-names --exclude reads it. Every text from a set is put in the page as text, never as markup; in
 // the status line, outside texts (a set's title, a file's name, a name, the address) are
@@ -23,6 +23,7 @@
   const $ = (id) => document.getElementById(id);
   const generateButton = $('generate');
   const scriptBox = $('script');
+  const plainBox = $('plain');
   const sayBox = $('say');
   const sayWhy = $('say-why');
   const picker = $('set');
@@ -123,9 +124,20 @@
     return sayBox.checked && !sayBox.disabled;
   }
 
+  // An entry as shown: with Plain Spelling, its name and script form in the plain spelling of
+  // quorvash-names --plain, through the generator's own function.
+  function spelled(drawn) {
+    if (!plainBox.checked) {
+      return drawn;
+    }
+    const plain = call('quorvash_plain_spelling', 'string', [drawn.name]);
+    return { ...drawn, name: plain, script: plain };
+  }
+
   function render() {
     const voice = saying() ? localVoice() : null;
-    const items = batch.map((entry) => {
+    const items = batch.map((drawn) => {
+      const entry = spelled(drawn);
       const item = document.createElement('li');
       const name = document.createElement('button');
       name.type = 'button';
@@ -216,7 +228,18 @@
       skip: skipBox.checked,
     };
     let drawn;
-    if (saying()) {
+    if (wanted.skip && plainBox.checked) {
+      // As quorvash-names --plain --exclude: the used names compared with the plain ones.
+      drawn = JSON.parse(
+        call('quorvash_plain_names_of', 'string', [
+          fromSeed, wanted.kind, wanted.gender, wanted.count, used.join('\n'), saying() ? 1 : 0,
+        ]),
+      );
+      if (!Array.isArray(drawn)) {
+        say(drawn.problem, true);
+        return false;
+      }
+    } else if (saying()) {
       // As quorvash-names --say --format json: each entry with its respelling and phonemes.
       const skipping = wanted.skip ? used.join('\n') : '';
       drawn = JSON.parse(
@@ -259,6 +282,9 @@
     }
     if (scriptBox.checked) {
       query.set('script', '1');
+    }
+    if (plainBox.checked) {
+      query.set('plain', '1');
     }
     if (sayBox.checked) {
       query.set('say', '1');
@@ -716,6 +742,7 @@
   function showAddress(fromHistory) {
     const query = new URLSearchParams(location.search);
     scriptBox.checked = query.get('script') === '1';
+    plainBox.checked = query.get('plain') === '1';
     sayBox.checked = query.get('say') === '1';
     kindPicker.value = 'given';
     genderPicker.value = 'any';
@@ -802,6 +829,16 @@
     });
     scriptBox.addEventListener('change', () => {
       render();
+      keepInAddress(false);
+    });
+    // The same batch in the other spelling; skipping used names, drawn again, as the used ones
+    // are compared in the spelling shown.
+    plainBox.addEventListener('change', () => {
+      if (!skipBox.checked) {
+        render();
+      } else if (show(seed)) {
+        say('');
+      }
       keepInAddress(false);
     });
     // The same names again, with or without their says.
