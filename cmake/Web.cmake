@@ -11,6 +11,9 @@ find_program(QUORVASH_NODE node)
 set(QUORVASH_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 set(QUORVASH_WEB_SITE ${QUORVASH_WEB_DIR}/site)
 set(QUORVASH_WEB_SINGLE_FILE ${QUORVASH_WEB_DIR}/quorvash.html)
+# Run from the build tree, the window's Save Phone Page… copies this page.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/ui/PhonePage.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/src/ui
+    PROPERTIES COMPILE_DEFINITIONS "QUORVASH_BUILD_PAGE=\"${QUORVASH_WEB_SINGLE_FILE}\"")
 if(QUORVASH_BUILD_WEB STREQUAL "AUTO")
     if(QUORVASH_EMCMAKE AND QUORVASH_NODE)
         set(QUORVASH_WEB ON)

@@ -25,6 +25,7 @@
 #include "generator/NameComposer.h"
 #include "generator/NameOptions.h"
 #include "generator/NamePatterns.h"
+#include "generator/RepeatedParts.h"
 
 #include <cstdint>
 #include <string>
@@ -67,24 +68,15 @@ public:
     // given name's first element ends (nothing for a house alone).
     template <class Source>
     void Compose(Source& source, TNameEntry& entry, TFirstElement& first) const {
-        entry.Kind = options_.Kind;
-        entry.Gender = options_.Gender;
-        if (options_.Kind == TNameKind::House) {
-            entry.NameText.clear();
-            entry.MeaningText.clear();
-            entry.ScriptText.clear();
-            entry.Pattern = 0;
-            first = {};
-        } else {
-            ComposeNameNoting(source, given_, entry, first);
-        }
-        if (options_.Kind == TNameKind::Given) {
-            entry.HouseText.clear();
-            entry.HouseMeaningText.clear();
-            entry.GlossText.clear();
-        } else {
-            ComposeHouse(source, entry);
-        }
+        ComposeOver(source, given_, house_, entry, first);
+    }
+
+    // The same, noting in `parts` every row the name and its house are drawn from
+    // (RepeatedParts.h), after what it held: the draws are the same.
+    template <class Source>
+    void Compose(Source& source, TNameEntry& entry, TFirstElement& first,
+                 TDrawnParts& parts) const {
+        ComposeOver(source, TNotingRows(given_, parts), TNotingRows(house_, parts), entry, first);
     }
 
     template <class Source> void Compose(Source& source, TNameEntry& entry) const {
@@ -95,6 +87,35 @@ public:
     // Only the house's draws, into the entry's house fields; for the kinds Full and House
     // (for Given no house rows are worked out).
     template <class Source> void ComposeHouse(Source& source, TNameEntry& entry) const {
+        ComposeHouseOver(source, house_, entry);
+    }
+
+private:
+    template <class Source, class GivenRows, class HouseRows>
+    void ComposeOver(Source& source, const GivenRows& given, const HouseRows& house,
+                     TNameEntry& entry, TFirstElement& first) const {
+        entry.Kind = options_.Kind;
+        entry.Gender = options_.Gender;
+        if (options_.Kind == TNameKind::House) {
+            entry.NameText.clear();
+            entry.MeaningText.clear();
+            entry.ScriptText.clear();
+            entry.Pattern = 0;
+            first = {};
+        } else {
+            ComposeNameNoting(source, given, entry, first);
+        }
+        if (options_.Kind == TNameKind::Given) {
+            entry.HouseText.clear();
+            entry.HouseMeaningText.clear();
+            entry.GlossText.clear();
+        } else {
+            ComposeHouseOver(source, house, entry);
+        }
+    }
+
+    template <class Source, class HouseRows>
+    void ComposeHouseOver(Source& source, const HouseRows& rows, TNameEntry& entry) const {
         std::string& house = entry.HouseText;
         std::string& meaning = entry.HouseMeaningText;
         std::string& gloss = entry.GlossText;
@@ -104,9 +125,9 @@ public:
         for (std::size_t e = 0; e < set_->HouseElements; ++e) {
             const std::size_t from = meaning.size();
             if (e == 0) {
-                DrawPrefix(source, house_, house, meaning);
+                DrawPrefix(source, rows, house, meaning);
             } else {
-                DrawSuffix(source, house_, house, meaning);
+                DrawSuffix(source, rows, house, meaning);
             }
             AppendGlossWord(gloss, std::string_view(meaning).substr(from));
         }
@@ -114,7 +135,6 @@ public:
         CapitaliseGloss(gloss);
     }
 
-private:
     const TElementSet* set_;
     TNameOptions options_;
     TEligibleRows given_;

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace quorvash {
 
@@ -84,8 +86,11 @@ std::optional<std::string> ShellWord(std::string_view bytes) {
 }
 
 std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options,
-                          bool plain) {
+                          bool plain, const TBatchOptions& batch) {
     std::string command = "quorvash-names --at " + TimeOfDay(ms);
+    if (batch.Count != TBatchOptions().Count) {
+        command += " --count " + std::to_string(batch.Count);
+    }
     if (options.Kind != TNameKind::Given) {
         command += " --kind ";
         command += NameKindWord(options.Kind);
@@ -97,14 +102,42 @@ std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameO
     if (plain) {
         command += " --plain";
     }
-    if (setArgument.empty()) {
-        return command;
+    if (batch.NoRepeatedParts) {
+        command += " --no-repeat-parts";
     }
-    if (const std::optional<std::string> word = ShellWord(setArgument)) {
-        return command + " --set " + *word;
+    // Paths, other people's bytes: each one word, or all of them through `sh -c`.
+    std::vector<std::pair<std::string_view, std::string_view>> paths;
+    if (!setArgument.empty()) {
+        paths.emplace_back("--set", setArgument);
     }
-    return "sh -c '" + command + " --set \"${1%.}\"' sh " +
-           *ShellWord(std::string(setArgument) + '.');
+    if (!batch.UsedNames.empty()) {
+        paths.emplace_back("--exclude", batch.UsedNames);
+    }
+    std::string words;
+    for (const auto& [option, path] : paths) {
+        const std::optional<std::string> word = ShellWord(path);
+        if (!word) {
+            words.clear();
+            break;
+        }
+        words += ' ';
+        words += option;
+        words += ' ';
+        words += *word;
+    }
+    if (!words.empty() || paths.empty()) {
+        return command + words;
+    }
+    std::string inner;
+    std::string outer;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        inner += ' ';
+        inner += paths[i].first;
+        inner += " \"${" + std::to_string(i + 1) + "%.}\"";
+        outer += ' ';
+        outer += *ShellWord(std::string(paths[i].second) + '.');
+    }
+    return "sh -c '" + command + inner + "' sh" + outer;
 }
 
 } // namespace quorvash

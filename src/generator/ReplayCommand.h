@@ -7,6 +7,7 @@
 // path or name): the command must hold no character that drives a terminal or a line editor
 // when pasted, yet give the tool those exact bytes when run.
 
+#include "generator/BatchOptions.h"
 #include "generator/NameOptions.h"
 
 #include <cstdint>
@@ -28,11 +29,13 @@ std::string TimeOfDay(std::uint32_t ms);
 // (nullopt).
 std::optional<std::string> ShellWord(std::string_view bytes);
 
-// `quorvash-names --at TIME`, then `--kind KIND` and `--gender GENDER` where the options are
-// not the defaults, `--plain` for names shown in the plain spelling and, for a set other than
-// the built-in one, `--set ARGUMENT`. An argument ending in a line break goes to the tool
-// through `sh -c` with one byte more that the inner shell strips.
+// `quorvash-names --at TIME`, then `--count N` for a batch of other than five, `--kind KIND`
+// and `--gender GENDER` where the options are not the defaults, `--plain` for names shown in the
+// plain spelling, `--no-repeat-parts`, for a set other than the built-in one `--set ARGUMENT`,
+// and `--exclude FILE` for the used names drawn past. When an argument ends in a line break,
+// the set's and the file's go to the tool through `sh -c`, each with one byte more that the
+// inner shell strips.
 std::string ReplayCommand(std::uint32_t ms, std::string_view setArgument, TNameOptions options = {},
-                          bool plain = false);
+                          bool plain = false, const TBatchOptions& batch = {});
 
 } // namespace quorvash

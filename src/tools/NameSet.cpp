@@ -7,13 +7,8 @@
 #include "generator/TerminalText.h"
 #include "tools/NamesOptions.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorvash::tools {
 
@@ -158,73 +153,11 @@ std::string FirstField(std::string_view line) {
 }
 
 void ReadNameFile(const std::string& path, TNameSet& names) {
-    const auto fail = [&](const std::string& why) {
+    try {
+        ReadNameList(path, [&](std::string_view name) { names.Insert(name); });
+    } catch (const TNameListError& e) {
         throw TUsageError("quorvash-names: --exclude " + QuotedForTerminal(path, '\'') + ": " +
-                          why);
-    };
-    // A list of names a person could want left out is far below this; /dev/zero is not.
-    constexpr std::size_t kMaxBytes = std::size_t{100} * 1024 * 1024;
-    const std::string tooLarge = "larger than 100 MB";
-    // Not blocking in open: a FIFO nobody writes to reads as empty instead of hanging. Reads
-    // block again afterwards, so a pipe from a running command (`<(cmd)`) is read whole.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        fail(std::strerror(errno));
-    }
-    const auto failClosing = [&](const std::string& why) {
-        ::close(fd);
-        fail(why);
-    };
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        failClosing(std::strerror(errno));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        failClosing(std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        failClosing(std::strerror(EISDIR));
-    }
-    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kMaxBytes) {
-        failClosing(tooLarge);
-    }
-    std::string text;
-    char chunk[65536];
-    while (true) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            failClosing(std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        if (text.size() + static_cast<std::size_t>(got) > kMaxBytes) {
-            failClosing(tooLarge);
-        }
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-
-    std::string_view rest = text;
-    if (rest.substr(0, 3) == "\xef\xbb\xbf") {
-        rest.remove_prefix(3);
-    }
-    for (std::size_t number = 1; !rest.empty(); ++number) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        try {
-            const std::string name = FirstField(line);
-            if (!name.empty()) {
-                names.Insert(name);
-            }
-        } catch (const std::invalid_argument& e) {
-            fail("line " + std::to_string(number) + ": " + e.what());
-        }
+                          e.what());
     }
 }
 

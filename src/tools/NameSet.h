@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
+#include "generator/NameLists.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,14 +38,12 @@ private:
     mutable std::string folded_; // the last key folded
 };
 
-// One exclude file's names into `names`: the first field of every line written by
-// quorvash-names in text, tsv or json, or a plain list (a whole line, one name); blank lines
-// skipped, CRLF and a leading byte-order mark accepted. Throws TUsageError, one line naming
-// the file and the reason.
+// One exclude file's names into `names`, as ReadNameList (generator/NameLists.h) reads them.
+// Throws TUsageError, one line naming the file and the reason.
 void ReadNameFile(const std::string& path, TNameSet& names);
 
-// The first field of one line as described above: ListedName (generator/NameLists.h), the one
-// reading the window's Mark as Used shares.
+// The first field of one line as --exclude reads it: ListedName (generator/NameLists.h), the
+// reading the window's Mark as Used and Skip Used Names share.
 std::string FirstField(std::string_view line);
 
 } // namespace quorvash::tools

@@ -65,6 +65,9 @@ enum TMark : int {
     kMarkRespelling,
     kMarkShowSay,
     kMarkPlain, // the name and script lines show the plain spelling
+    // The batch's options beside kind and gender (BatchOptions.h) as count, the used-names
+    // file's path (bytes) and no repeated parts; absent for the batch of five.
+    kMarkBatch,
 };
 
 enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouseMeaning, kGloss };
@@ -75,6 +78,16 @@ constexpr const char* kNoGenderTags = "This set has no feminine or masculine nam
 TNameOptions OptionsOf(const QTextBlockFormat& mark) {
     const int options = mark.intProperty(kMarkOptions);
     return {static_cast<TNameKind>(options % 4), static_cast<TGender>(options / 4)};
+}
+
+TBatchOptions BatchOf(const QTextBlockFormat& mark) {
+    TBatchOptions batch;
+    if (const QVariantList kept = mark.property(kMarkBatch).toList(); kept.size() == 3) {
+        batch.Count = kept[0].toUInt();
+        batch.UsedNames = kept[1].toByteArray().toStdString();
+        batch.NoRepeatedParts = kept[2].toBool();
+    }
+    return batch;
 }
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
@@ -277,9 +290,9 @@ QString TListMenu::NoSpeechProgram() {
     return QStringLiteral("Needs the espeak-ng program (Debian package espeak-ng)");
 }
 
-void TListMenu::StartBatch() {
+void TListMenu::StartBatch(const TBatchOptions& batch) {
     used_->Refresh();
-    replay_.reset();
+    batch_ = batch;
     batchDraws_.emplace(CurrentSet(), WindowOptions());
     batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
     batchShows_ = showSay_;
@@ -293,19 +306,18 @@ void TListMenu::SetSetChooser(SetChooser chooser) {
     chooser_ = std::move(chooser);
 }
 
-void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed) {
+void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed,
+                         std::uint32_t before) {
     MarkNew(entry, first, list_.Height(), seed);
     if (batchPlain_) {
         mark_.setProperty(kMarkPlain, true);
     }
     if (batchDraws_ && batchSays_) {
-        // The batch's draws again from its seed, in step with the names composed.
-        if (!replay_) {
-            replay_.emplace();
-            replay_->SetState(seed);
-        }
+        // The name's draws again, from where they began.
+        TRandomSource replay;
+        replay.SetState(before);
         TSpeechBuilder builder;
-        MarkSpoken(SpokenName(*batchDraws_, *replay_, builder), batchShows_);
+        MarkSpoken(SpokenName(*batchDraws_, replay, builder), batchShows_);
     }
 }
 
@@ -382,6 +394,11 @@ void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int
     mark_.setProperty(kMarkName, ++names_);
     if (seed) {
         mark_.setProperty(kMarkSeed, *seed);
+        if (!batch_.IsDefault()) {
+            mark_.setProperty(kMarkBatch, QVariantList{batch_.Count,
+                                                       QByteArray::fromStdString(batch_.UsedNames),
+                                                       batch_.NoRepeatedParts});
+        }
     }
     // Bytes, as a path need not be UTF-8.
     mark_.setProperty(kMarkSet, QByteArray::fromStdString(WindowSet().Argument));
@@ -500,10 +517,10 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
                 const QTextBlockFormat& format = found->mark;
                 // Printable UTF-8 only: every other byte of the set's argument is written
                 // as printf's octal.
-                QApplication::clipboard()->setText(QString::fromStdString(
-                    ReplayCommand(format.property(kMarkSeed).toUInt(),
-                                  format.property(kMarkSet).toByteArray().toStdString(),
-                                  OptionsOf(format), format.boolProperty(kMarkPlain))));
+                QApplication::clipboard()->setText(QString::fromStdString(ReplayCommand(
+                    format.property(kMarkSeed).toUInt(),
+                    format.property(kMarkSet).toByteArray().toStdString(), OptionsOf(format),
+                    format.boolProperty(kMarkPlain), BatchOf(format))));
             });
     // A name New Name Here or New Ending made belongs to no batch a command prints.
     replay->setEnabled(name.has_value() && mark.hasProperty(kMarkSeed));

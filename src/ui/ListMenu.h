@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/NameList.h"
+#include "generator/BatchOptions.h"
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/Pronunciation.h"
@@ -62,13 +63,18 @@ public:
     ~TListMenu() override;
 
     // A Generate begins: its names are said with the set's says (when every row it draws from
-    // has one) and get their respelling line when Show Pronunciation is ticked now.
-    void StartBatch();
-    // The name a Generate composes next: `seed` is the batch's clock value.
-    void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
+    // has one) and get their respelling line when Show Pronunciation is ticked now; `batch` is
+    // what its replay command carries beside the kind and gender.
+    void StartBatch(const TBatchOptions& batch = {});
+    // The name a Generate composes next: `seed` is the batch's clock value, `before` the
+    // source's state before the name's draws.
+    void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed,
+                  std::uint32_t before);
     // The text of a line of the name being laid out: NameLineText's, or the plain spelling of
     // the name on its name and script lines when Plain Spelling was ticked for its batch.
     [[nodiscard]] QString LineText(const TNameEntry& entry, TNameLine line) const;
+    // Whether the batch begun last shows the plain spelling.
+    [[nodiscard]] bool BatchPlain() const { return batchPlain_; }
     // The respelling line of the name being laid out; empty when it gets none.
     [[nodiscard]] QString RespellingLine() const;
     // The line AppendNameEntry adds next, with the text NameLineText gave it.
@@ -122,7 +128,7 @@ private:
     // The batch being generated: its draws, a source replaying them for the says, and
     // whether its names show their respelling.
     std::optional<TNameDraws> batchDraws_;
-    std::optional<TRandomSource> replay_;
+    TBatchOptions batch_;
     bool batchSays_ = false;
     bool batchShows_ = false;
     bool batchPlain_ = false;

@@ -72,10 +72,11 @@ private:
 
 } // namespace
 
-SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog) {
+SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog,
+                              const QString& firstName) {
     auto lastName = std::make_shared<QString>();
     auto placed = std::make_shared<bool>(false);
-    return [&owner, dialog = std::move(dialog), lastName, placed]() -> QString {
+    return [&owner, dialog = std::move(dialog), lastName, placed, firstName]() -> QString {
         QFileDialog& d = *dialog();
         if (!*placed) {
             new TPlacement(d, owner);
@@ -88,7 +89,7 @@ SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()
             const QString working = QDir::currentPath();
             d.setDirectory(!working.isEmpty() && QFileInfo(working).isDir() ? working
                                                                             : QDir::homePath());
-            d.selectFile(QString());
+            d.selectFile(firstName);
         } else {
             d.selectFile(*lastName);
         }

@@ -29,7 +29,8 @@ QPoint SaveDialogPosition(const QWidget& owner, const QSize& size);
 // The chooser over the dialog `dialog` returns (made on its first call, since building Qt's
 // file dialog takes tens of milliseconds that start-up need not spend): places it, fills in the
 // name accepted last in this run (the first time it opens in the working folder, or in the home
-// folder when that is gone), and runs it modally.
-SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog);
+// folder when that is gone, with `firstName` filled in), and runs it modally.
+SaveChooser DialogSaveChooser(const QWidget& owner, std::function<QFileDialog*()> dialog,
+                              const QString& firstName = {});
 
 } // namespace quorvash::ui

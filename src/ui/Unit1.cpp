@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -104,6 +105,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::T
     listMenu_ = std::make_unique<quorvash::ui::TListMenu>(
         *this, *ui->RichEdit1, *nameList_,
         [this](const quorvash::TNameEntry& entry) { AppendNameEntry(entry); });
+    // Generate's options and the phone page follow the list menu's own entries.
+    generateMenu_ = new quorvash::ui::TGenerateMenu(*this);
+    nameList_->SetMenuEntries(
+        [this, own = nameList_->Entries()](QMenu& menu, const QTextCursor& at) {
+            own(menu, at);
+            generateMenu_->AddEntries(menu);
+        });
     ui->RichEdit1->installEventFilter(this);
 
     connect(ui->BitBtn1, &QPushButton::clicked, this, &TfrmMain::BitBtn1Click);
@@ -143,16 +151,16 @@ void TfrmMain::FormCreate() {
 void TfrmMain::BitBtn1Click() {
     // The new list replaces the old as one step that Undo takes back.
     quorvash::platform::RunCommand([&] {
-        listMenu_->StartBatch();
+        listMenu_->StartBatch(generateMenu_->Prepare());
         nameList_->Replace([&] {
-            // Of the kind and gender chosen in the list's menu.
-            quorvash::GenerateBatchNoting(quorvash::WindowOptions(),
-                                          [&](const quorvash::TNameEntry& entry,
-                                              const quorvash::TFirstElement& first,
-                                              std::uint32_t seed) {
-                                              listMenu_->MarkName(entry, first, seed);
-                                              AppendNameEntry(entry);
-                                          });
+            // Of the kind, gender and batch options chosen in the list's menu.
+            generateMenu_->Draw(listMenu_->BatchPlain(),
+                                [&](const quorvash::TNameEntry& entry,
+                                    const quorvash::TFirstElement& first, std::uint32_t seed,
+                                    std::uint32_t before) {
+                                    listMenu_->MarkName(entry, first, seed, before);
+                                    AppendNameEntry(entry);
+                                });
         });
     });
 }
@@ -198,6 +206,14 @@ void TfrmMain::SetPrinterSource(quorvash::output::PrinterSource source) {
 
 void TfrmMain::SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser) {
     listMenu_->SetSetChooser(std::move(chooser));
+}
+
+void TfrmMain::SetPageChooser(quorvash::ui::SaveChooser chooser) {
+    generateMenu_->SetPageChooser(std::move(chooser));
+}
+
+void TfrmMain::SetPageSource(quorvash::ui::TGenerateMenu::PageSource source) {
+    generateMenu_->SetPageSource(std::move(source));
 }
 
 void TfrmMain::AppendNameEntry(const quorvash::TNameEntry& entry) {

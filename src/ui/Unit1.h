@@ -5,6 +5,7 @@
 #include "document/NameList.h"
 #include "generator/NameComposer.h"
 #include "output/Printing.h"
+#include "ui/GenerateMenu.h"
 #include "ui/ListKeys.h"
 #include "ui/ListMenu.h"
 #include "ui/SaveChooser.h"
@@ -45,6 +46,9 @@ public:
     void SetPrinterSource(quorvash::output::PrinterSource source);
     // Where the list menu's Open Set File… asks for a file; an empty chooser is its dialog.
     void SetSetChooser(quorvash::ui::TListMenu::SetChooser chooser);
+    // Where its Save Phone Page… asks for a file and finds the page; empty ones restore them.
+    void SetPageChooser(quorvash::ui::SaveChooser chooser);
+    void SetPageSource(quorvash::ui::TGenerateMenu::PageSource source);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<quorvash::document::TNameList> nameList_;
     std::unique_ptr<quorvash::ui::TListKeys> listKeys_; // before the list goes
     std::unique_ptr<quorvash::ui::TListMenu> listMenu_;
+    quorvash::ui::TGenerateMenu* generateMenu_ = nullptr; // a child of the window
     bool centred_ = false;
     QFileDialog* SaveDialog1 = nullptr; // made at the first Save
     quorvash::ui::SaveChooser saveChooser_;

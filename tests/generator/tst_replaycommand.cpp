@@ -128,6 +128,8 @@ private slots:
     void commandHoldsPrintableTextOnly();
     void roundTripThroughShells_data();
     void roundTripThroughShells();
+    void batchOptionsRoundTrip_data();
+    void batchOptionsRoundTrip();
 
 private:
     fs::path root_;
@@ -277,6 +279,59 @@ void TestReplayCommand::roundTripThroughShells() {
         }
     }
     QVERIFY2(!fs::exists(root_ / "work/X"), "a set path's code ran");
+}
+
+void TestReplayCommand::batchOptionsRoundTrip_data() {
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QByteArray>("used"); // the used-names file's folder under used/
+    QTest::addColumn<uint>("count");
+    for (const std::string& folder : HostileFolders()) {
+        QTest::addRow("used names in %s", folder.c_str())
+            << QByteArray() << QByteArray::fromStdString(folder) << 20U;
+    }
+    QTest::addRow("a set ending in a line break, a plain used path")
+        << QByteArray("nl\n") << QByteArray("plain") << 10U;
+    QTest::addRow("both ending in line breaks") << QByteArray("nl\n\n") << QByteArray("\n") << 5U;
+    QTest::addRow("a set file and used names, both hostile")
+        << QByteArray::fromStdString((root_ / "sets" / "it's" / "set.tsv").string())
+        << QByteArray("ctrl \x15 \x03 \x7f \x1b[201~ end") << 10U;
+}
+
+// --count and --exclude with the set: the command, in dash and bash, prints what the tool
+// prints given the same bytes.
+void TestReplayCommand::batchOptionsRoundTrip() {
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, used);
+    QFETCH(uint, count);
+    const std::string work = (root_ / "work").string();
+    const fs::path folder = root_ / "used" / used.toStdString();
+    fs::create_directories(folder);
+    const std::string file = (folder / (used.endsWith('\n') ? "used\n" : "used.txt")).string();
+    const std::vector<std::string> tool = {(root_ / "bin/quorvash-names").string(), "--at",
+                                           "12:34:56.789", "--count", std::to_string(count)};
+    std::vector<std::string> withSet = tool;
+    if (!set.isEmpty()) {
+        withSet.insert(withSet.end(), {"--set", set.toStdString()});
+    }
+    const TRun plain = Run(withSet, env_, work);
+    QCOMPARE(plain.status, 0);
+    // Two names of the batch used: the replay must skip them too.
+    Write(file, plain.out.substr(0, plain.out.find('\n', plain.out.find('\n') + 1) + 1));
+    withSet.insert(withSet.end(), {"--exclude", file});
+    const TRun expected = Run(withSet, env_, work);
+    QCOMPARE(expected.status, 0);
+    QVERIFY(expected.out != plain.out);
+    quorvash::TBatchOptions batch;
+    batch.Count = count;
+    batch.UsedNames = file;
+    const std::string command = quorvash::ReplayCommand(45'296'789, set.toStdString(), {}, false, batch);
+    QVERIFY2(quorvash::IsUtf8(command) && !quorvash::FirstControl(command), command.c_str());
+    for (const char* shell : {"/bin/dash", "/bin/bash"}) {
+        const TRun got = Run({shell, "-c", command}, env_, work);
+        QVERIFY2(got.status == 0 && got.out == expected.out,
+                 (std::string(shell) + " -c " + command + "\n" + got.out).c_str());
+    }
+    QVERIFY2(!fs::exists(root_ / "work/X"), "a path's code ran");
 }
 
 QTEST_GUILESS_MAIN(TestReplayCommand)

@@ -17,12 +17,12 @@ from gi.repository import GLib
 OWN = ["Name Set", "Name Kind", "Gender", "New Name Here", "New Ending", "New House Name",
        "Copy Name", "Save Handout…", "Copy Names as Text", "Copy Replay Command", "Mark as Used",
        "Say Name", "Show Pronunciation",
-       "Plain Spelling"]
+       "Plain Spelling", "Batch Size", "Skip Used Names", "No Repeated Parts", "Save Phone Page…"]
 SETS = ["Deep Elvish", "Dwarvish", "Elvish", "Orcish", "Sea Elvish", "Wood Elvish"]
 # Each submenu by the Up keys from the entry before it (the first from the menu's first entry,
 # wrapping to the last; the greyed New House Name of a given name is passed over, and Say Name
 # where espeak-ng is not on PATH), its entries and the one checked.
-SUBMENUS = [("Gender", 11 if shutil.which("espeak-ng") else 10, ["Any Gender", "Feminine", "Masculine"], "Any Gender"),
+SUBMENUS = [("Gender", 15 if shutil.which("espeak-ng") else 14, ["Any Gender", "Feminine", "Masculine"], "Any Gender"),
             ("Name Kind", 1, ["Given Name", "Full Name", "House Name"], "Given Name"),
             ("Name Set", 1, SETS + ["Open Set File…"], "Elvish")]
 

@@ -598,7 +598,8 @@ void TestListMenu::entriesFollowTheEditsOwn() {
     QCOMPARE(ours, (QStringList{"Name Set", "Name Kind", "Gender", "New Name Here", "New Ending",
                                 "New House Name", "Copy Name", "Save Handout…",
                                 "Copy Names as Text", "Copy Replay Command", "Mark as Used",
-                                "Say Name", "Show Pronunciation", "Plain Spelling"}));
+                                "Say Name", "Show Pronunciation", "Plain Spelling", "Batch Size",
+                                "Skip Used Names", "No Repeated Parts", "Save Phone Page…"}));
     // The submenu: the sets as --list-sets lists them, by title, then the file entry.
     QStringList titles;
     for (const quorvash::TSetInfo& info : quorvash::ListSets()) {
