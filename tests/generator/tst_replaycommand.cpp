@@ -324,7 +324,8 @@ void TestReplayCommand::batchOptionsRoundTrip() {
     quorvash::TBatchOptions batch;
     batch.Count = count;
     batch.UsedNames = file;
-    const std::string command = quorvash::ReplayCommand(45'296'789, set.toStdString(), {}, false, batch);
+    const std::string command =
+        quorvash::ReplayCommand(45'296'789, set.toStdString(), {}, false, batch);
     QVERIFY2(quorvash::IsUtf8(command) && !quorvash::FirstControl(command), command.c_str());
     for (const char* shell : {"/bin/dash", "/bin/bash"}) {
         const TRun got = Run({shell, "-c", command}, env_, work);
