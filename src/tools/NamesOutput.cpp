@@ -7,6 +7,7 @@
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
 #include "tools/FastEntry.h"
+#include "tools/NameFilters.h"
 #include "tools/NameSet.h"
 
 #include <algorithm>
@@ -96,17 +97,19 @@ std::string Thousands(std::uint64_t n) {
 }
 
 // Several --meaning words may never meet in one name (two that only house prefixes have, a
-// house having one): a long run of draws without a match ends the search. One word always
-// meets, as before, so the bound is not felt.
+// house having one), nor filters that each some name meets: a long run of draws without a
+// match ends the search. One word always meets, as before, so the bound is not felt.
 constexpr std::uint64_t kMeaningMisses = 10'000'000;
 
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {
-    if (++missed >= kMeaningMisses && options.Meaning.size() > 1) {
+    if (++missed >= kMeaningMisses && (options.Meaning.size() > 1 || options.NameFilters())) {
         out.Flush();
         throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
-                               " names with every --meaning word found, then " + Thousands(missed) +
-                               " draws in a row without one");
+                               (options.NameFilters()
+                                    ? " names that pass " + FilterNames(options)
+                                    : std::string(" names with every --meaning word")) +
+                               " found, then " + Thousands(missed) + " draws in a row without one");
     }
 }
 
@@ -140,8 +143,13 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 // Filtered: --unique or --exclude, whose look-ups the plain loop does without.
 template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
-                                     const TFastTables& tables, TNameSet& names) {
+                                     const TFastTables& tables, TNameSet& names,
+                                     std::vector<std::uint32_t>* states) {
     TRandomSource source = SeededSource(options);
+    TNameFilter filter(options);
+    const bool filters = options.NameFilters();
+    TDrawnParts parts;
+    const TOriginNotingView noting = TOriginNotingView::Of(tables, parts);
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
@@ -154,9 +162,18 @@ template <class Text, bool Filtered>
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
     while (printed < options.Count) {
-        ComposeFast(source, view, entry);
-        if (!options.Meaning.empty()) {
-            if (!MeaningHasWords(options.Meaning, entry.MeaningText.view())) {
+        const std::uint32_t before = source.State();
+        if (options.NoRepeatParts) {
+            parts.Clear();
+            ComposeNameFrom(source, noting, entry);
+        } else {
+            ComposeFast(source, view, entry);
+        }
+        if (!options.Meaning.empty() || filters) {
+            if (!(options.Meaning.empty() ||
+                  MeaningHasWords(options.Meaning, entry.MeaningText.view())) ||
+                !(!filters || filter.Passes(entry.NameText.view(), PartsOfPattern(entry.Pattern),
+                                            parts.Repeats()))) {
                 CountMiss(out, options, printed, missed);
                 continue;
             }
@@ -176,6 +193,9 @@ template <class Text, bool Filtered>
         out.Reserve(bound);
         AppendName(put, options.Format, entry, column);
         ++printed;
+        if (states != nullptr) {
+            states->push_back(before);
+        }
     }
 }
 
@@ -290,8 +310,15 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
 template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
-                                         const TNameSet& excluded) {
+                                         const TNameSet& excluded,
+                                         std::vector<std::uint32_t>* states) {
     TRandomSource source = SeededSource(options);
+    TNameFilter filter(options);
+    const bool filters = options.NameFilters();
+    TDrawnParts parts; // the given name's and the house's, one name
+    TDrawnParts* const noted = options.NoRepeatParts ? &parts : nullptr;
+    const TOriginNotingView noting = TOriginNotingView::Of(given, parts);
+    std::string shown;
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
@@ -322,16 +349,40 @@ template <class Text, bool Filtered>
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
     while (printed < options.Count) {
+        const std::uint32_t before = source.State();
+        parts.Clear();
         if (withGiven) {
-            ComposeFast(source, view, entry);
+            if (noted != nullptr) {
+                ComposeNameFrom(source, noting, entry);
+            } else {
+                ComposeFast(source, view, entry);
+            }
         }
         if (withHouse) {
-            ComposeHouseFast(source, houseView, h);
+            ComposeHouseFast(source, houseView, h, noted);
         }
-        if (!options.Meaning.empty()) {
-            if (!MeaningHasWords(options.Meaning,
-                                 withGiven ? entry.MeaningText.view() : std::string_view(),
-                                 withHouse ? h.Meaning.view() : std::string_view())) {
+        if (!options.Meaning.empty() || filters) {
+            bool kept = options.Meaning.empty() ||
+                        MeaningHasWords(options.Meaning,
+                                        withGiven ? entry.MeaningText.view() : std::string_view(),
+                                        withHouse ? h.Meaning.view() : std::string_view());
+            if (kept && filters) {
+                shown.clear();
+                if (withGiven) {
+                    shown += entry.NameText.view();
+                }
+                if (withGiven && withHouse) {
+                    shown += ' ';
+                }
+                if (withHouse) {
+                    shown += h.House.view();
+                }
+                const std::uint32_t count =
+                    (withGiven ? PartsOfPattern(entry.Pattern) : 0) +
+                    (withHouse ? static_cast<std::uint32_t>(house->HouseElements()) : 0);
+                kept = filter.Passes(shown, count, parts.Repeats());
+            }
+            if (!kept) {
                 CountMiss(out, options, printed, missed);
                 continue;
             }
@@ -365,13 +416,16 @@ template <class Text, bool Filtered>
         AppendKindName(put, options.Format, kind, gender, entry, h, column, scratchName,
                        scratchMeaning, scratchScript);
         ++printed;
+        if (states != nullptr) {
+            states->push_back(before);
+        }
     }
 }
 
 } // namespace
 
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
-                const TFastTables* house) {
+                const TFastTables* house, std::vector<std::uint32_t>* states) {
     // The used names match in any case; --unique alone stays exact.
     TNameSet names(!options.Exclude.empty());
     for (const std::string& path : options.Exclude) {
@@ -381,20 +435,24 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
     if (options.NameOptionsGiven) {
         const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
         if (fast) {
-            filtered ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names)
-                     : WriteKindNamesWith<TElementText, false>(out, options, tables, house, names);
+            filtered
+                ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names, states)
+                : WriteKindNamesWith<TElementText, false>(out, options, tables, house, names,
+                                                          states);
         } else {
-            filtered ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names)
-                     : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names);
+            filtered
+                ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names, states)
+                : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names,
+                                                         states);
         }
         return;
     }
     if (tables.FitsReadAhead()) {
-        filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
-                 : WriteNamesWith<TElementText, false>(out, options, tables, names);
+        filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names, states)
+                 : WriteNamesWith<TElementText, false>(out, options, tables, names, states);
     } else {
-        filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names)
-                 : WriteNamesWith<TStringText, false>(out, options, tables, names);
+        filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names, states)
+                 : WriteNamesWith<TStringText, false>(out, options, tables, names, states);
     }
 }
 

@@ -175,7 +175,7 @@ void CheckVoice(const std::string& voice) {
 }
 
 void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::FILE* printed) {
+                      std::FILE* printed, const std::vector<std::uint32_t>& states) {
     const TNameDraws draws(set, options.Name);
     if (const auto row = FirstRowWithoutSay(draws)) {
         throw TSetError(EscapedForTerminal(set.Name) + " has no say for its " + *row +
@@ -190,10 +190,7 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                               ": " + (errno == ENOTDIR ? "not a folder" : std::strerror(errno)));
         }
     }
-    const std::uint32_t seed = *options.Seed;
     TRandomSource source;
-    source.SetClock([seed] { return seed; });
-    source.SeedFromClock();
     TSpeechBuilder builder;
     TNameEntry entry;
     std::string errors;
@@ -207,8 +204,12 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
             if (line.ends_with('\n')) {
                 line.pop_back();
             }
+            if (n >= states.size()) {
+                throw std::logic_error("the pronounced names lost step with the printed ones");
+            }
+            source.SetState(states[n]);
             TRandomSource replay;
-            replay.SetState(source.State());
+            replay.SetState(states[n]);
             draws.Compose(source, entry);
             const TSpoken spoken = SpokenName(draws, replay, builder);
             const std::string name = ShownName(entry);
