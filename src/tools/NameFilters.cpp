@@ -10,25 +10,31 @@
 
 namespace quorvash::tools {
 
+namespace {
+
+// Whether the byte at name[i] adds nothing to the letters: it continues a sequence, or starts
+// a character --length does not count.
+bool Uncounted(std::string_view name, std::size_t i) {
+    const auto byte = [&](std::size_t at) {
+        return at < name.size() ? static_cast<unsigned char>(name[at]) : 0U;
+    };
+    const unsigned b = byte(i);
+    if (b < 0x80) {
+        return b == ' ' || b == '-' || b == '\'';
+    }
+    const unsigned next = byte(i + 1);
+    const unsigned third = byte(i + 2);
+    return b < 0xc0 ||                                // a byte that continues a sequence
+           b == 0xcc || (b == 0xcd && next < 0xb0) || // U+0300 to U+036F
+           (b == 0xe2 && next == 0x80 && (third == 0x99 || third == 0x8c || third == 0x8d));
+}
+
+} // namespace
+
 std::size_t LetterCount(std::string_view name) {
     std::size_t letters = 0;
-    const auto byte = [&](std::size_t i) {
-        return i < name.size() ? static_cast<unsigned char>(name[i]) : 0U;
-    };
     for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned b = byte(i);
-        if (b < 0x80) {
-            letters += b == ' ' || b == '-' || b == '\'' ? 0 : 1;
-        } else if (b < 0xc0) {
-            // a byte that continues a sequence
-        } else if (b == 0xcc || (b == 0xcd && byte(i + 1) < 0xb0)) {
-            // U+0300 to U+036F, the combining diacritical marks
-        } else if (b == 0xe2 && byte(i + 1) == 0x80 &&
-                   (byte(i + 2) == 0x99 || byte(i + 2) == 0x8c || byte(i + 2) == 0x8d)) {
-            // U+2019, U+200C and U+200D
-        } else {
-            ++letters;
-        }
+        letters += Uncounted(name, i) ? 0 : 1;
     }
     return letters;
 }
@@ -94,7 +100,7 @@ struct TPlace {
     bool Element = false; // an element, not a separator
 };
 
-TPlace PlaceOf(std::vector<std::string_view> spellings, std::size_t rows, bool element) {
+TPlace PlaceOf(const std::vector<std::string_view>& spellings, std::size_t rows, bool element) {
     TPlace place;
     place.Rows = rows;
     place.Element = element;
