@@ -271,10 +271,11 @@ constexpr TOptionRow kOptionRows[] = {
      },
      "  --ends-with TEXT     keep only names that end with TEXT, ignoring case\n"},
     {"--length", "--length N or MIN-MAX, whole numbers from 1 to 1000", false, ApplyLength,
-     "  --length MIN-MAX     keep only names of MIN to MAX letters (--length N: exactly\n"
-     "                       N); every character of the printed name is a letter but\n"
-     "                       spaces, hyphens, apostrophes (' and \xe2\x80\x99), combining\n"
-     "                       marks (U+0300 to U+036F) and the joiners U+200C, U+200D\n"},
+     "  --length MIN-MAX     keep only names of MIN to MAX letters (--length N:\n"
+     "                       exactly N); every character of the printed name is a\n"
+     "                       letter but spaces, hyphens, apostrophes (' and \xe2\x80\x99),\n"
+     "                       combining marks (U+0300 to U+036F) and the joiners\n"
+     "                       U+200C, U+200D\n"},
     {"--parts", "--parts N, a whole number from 1 to 99", false,
      [](TNamesOptions& options, const TOptionUse& use) {
          const auto n = ParseNumber(use.Value, 1, kMaxParts);
@@ -292,6 +293,7 @@ constexpr TOptionRow kOptionRows[] = {
      "                       given name and its house counting as one name\n"
      "                       (\"Lua-sorn-sorn\" is left out); a row is one part\n"
      "                       whichever of its spellings was drawn\n"
+     "\n"
      "                       These five filters, --meaning, --unique and --exclude\n"
      "                       draw on from the same seed, leaving out the names that\n"
      "                       fail, so the same options give the same names. A filter\n"
