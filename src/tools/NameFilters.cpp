@@ -52,13 +52,46 @@ bool TNameFilter::Passes(std::string_view name, std::uint32_t parts, bool repeat
             return false;
         }
     }
-    if (!options_.StartsWith.empty() || !options_.EndsWith.empty()) {
-        folded_.clear();
-        AppendFolded(folded_, name);
-        return std::string_view(folded_).starts_with(options_.StartsWith) &&
-               std::string_view(folded_).ends_with(options_.EndsWith);
+    return (options_.StartsWith.empty() || Begins(name, options_.StartsWith, false)) &&
+           (options_.EndsWith.empty() || Begins(name, options_.EndsWith, true));
+}
+
+// Folding is one code point at a time and each gives at least one byte, so a text of n
+// folded bytes is matched by the name's first (or last) n code points folded; when those are
+// ASCII bytes, folding is making A to Z lower case.
+bool TNameFilter::Begins(std::string_view name, std::string_view folded, bool atEnd) {
+    const std::size_t n = folded.size();
+    if (name.size() >= n) {
+        const std::string_view part = atEnd ? name.substr(name.size() - n) : name.substr(0, n);
+        if (std::all_of(part.begin(), part.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            return std::equal(part.begin(), part.end(), folded.begin(), [](char c, char f) {
+                return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == f;
+            });
+        }
     }
-    return true;
+    // The first (or last) n code points, or the whole name when it has fewer.
+    std::size_t cut = atEnd ? name.size() : 0;
+    for (std::size_t points = 0; points < n && (atEnd ? cut > 0 : cut < name.size());) {
+        if (atEnd) {
+            --cut;
+        } else {
+            ++cut;
+        }
+        const std::size_t lead = atEnd ? cut : cut - 1;
+        if ((static_cast<unsigned char>(name[lead]) & 0xc0) != 0x80) {
+            ++points;
+        }
+    }
+    if (!atEnd) { // past the last code point's continuation bytes
+        while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) {
+            ++cut;
+        }
+    }
+    folded_.clear();
+    AppendFolded(folded_, atEnd ? name.substr(cut) : name.substr(0, cut));
+    return atEnd ? std::string_view(folded_).ends_with(folded)
+                 : std::string_view(folded_).starts_with(folded);
 }
 
 std::string FilterNames(const TNamesOptions& options, bool withMeaning) {

@@ -34,6 +34,9 @@ public:
     [[nodiscard]] bool Passes(std::string_view name, std::uint32_t parts, bool repeats);
 
 private:
+    // Whether `name` folded starts (atEnd: ends) with `folded`.
+    bool Begins(std::string_view name, std::string_view folded, bool atEnd);
+
     const TNamesOptions& options_;
     std::string folded_;
 };
