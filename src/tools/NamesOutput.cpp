@@ -11,7 +11,10 @@
 #include "tools/NameSet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -113,6 +116,15 @@ void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t p
     }
 }
 
+// A printed name's source state before its draws, for --say to compose it again: four bytes
+// a name in a temporary file, so the memory does not grow with --count.
+void NoteState(std::FILE* states, std::uint32_t state) {
+    if (std::fwrite(&state, sizeof state, 1, states) != 1) {
+        throw TWriteError(std::string("quorvash-names: cannot write a temporary file: ") +
+                          std::strerror(errno));
+    }
+}
+
 // The source the names are drawn from, seeded the way the Generate command seeds, through the
 // clock seam; a private one, as the process-wide one would be re-read from memory after every
 // byte the loop writes.
@@ -144,7 +156,7 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                      const TFastTables& tables, TNameSet& names,
-                                     std::vector<std::uint32_t>* states) {
+                                     std::FILE* states) {
     TRandomSource source = SeededSource(options);
     TNameFilter filter(options);
     const bool filters = options.NameFilters();
@@ -194,7 +206,7 @@ template <class Text, bool Filtered>
         AppendName(put, options.Format, entry, column);
         ++printed;
         if (states != nullptr) {
-            states->push_back(before);
+            NoteState(states, before);
         }
     }
 }
@@ -310,8 +322,7 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
 template <class Text, bool Filtered>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
-                                         const TNameSet& excluded,
-                                         std::vector<std::uint32_t>* states) {
+                                         const TNameSet& excluded, std::FILE* states) {
     TRandomSource source = SeededSource(options);
     TNameFilter filter(options);
     const bool filters = options.NameFilters();
@@ -417,7 +428,7 @@ template <class Text, bool Filtered>
                        scratchMeaning, scratchScript);
         ++printed;
         if (states != nullptr) {
-            states->push_back(before);
+            NoteState(states, before);
         }
     }
 }
@@ -425,7 +436,7 @@ template <class Text, bool Filtered>
 } // namespace
 
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
-                const TFastTables* house, std::vector<std::uint32_t>* states) {
+                const TFastTables* house, std::FILE* states) {
     // The used names match in any case; --unique alone stays exact.
     TNameSet names(!options.Exclude.empty());
     for (const std::string& path : options.Exclude) {

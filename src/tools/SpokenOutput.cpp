@@ -175,7 +175,7 @@ void CheckVoice(const std::string& voice) {
 }
 
 void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::FILE* printed, const std::vector<std::uint32_t>& states) {
+                      std::FILE* printed, std::FILE* states) {
     const TNameDraws draws(set, options.Name);
     if (const auto row = FirstRowWithoutSay(draws)) {
         throw TSetError(EscapedForTerminal(set.Name) + " has no say for its " + *row +
@@ -204,12 +204,13 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
             if (line.ends_with('\n')) {
                 line.pop_back();
             }
-            if (n >= states.size()) {
+            std::uint32_t state = 0;
+            if (std::fread(&state, sizeof state, 1, states) != 1) {
                 throw std::logic_error("the pronounced names lost step with the printed ones");
             }
-            source.SetState(states[n]);
+            source.SetState(state);
             TRandomSource replay;
-            replay.SetState(states[n]);
+            replay.SetState(state);
             draws.Compose(source, entry);
             const TSpoken spoken = SpokenName(draws, replay, builder);
             const std::string name = ShownName(entry);

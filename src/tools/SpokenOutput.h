@@ -29,10 +29,10 @@ public:
 void CheckVoice(const std::string& voice);
 
 // `printed` holds WriteNames' output for the options (the same seed): one line a name, and
-// `states` the source's state before each one's draws. Writes each line with its
-// pronunciation added and speaks or records it as the options ask. Throws TSetError when the
+// `states` the source's state before each one's draws (WriteNames' `states`). Writes each line with
+// its pronunciation added and speaks or records it as the options ask. Throws TSetError when the
 // set lacks a say the names need.
 void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::FILE* printed, const std::vector<std::uint32_t>& states);
+                      std::FILE* printed, std::FILE* states);
 
 } // namespace quorvash::tools

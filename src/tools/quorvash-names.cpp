@@ -32,7 +32,7 @@ namespace {
 
 // --kind and --gender: the rows each part draws from, laid out once.
 void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::vector<std::uint32_t>* states = nullptr) {
+                      std::FILE* states = nullptr) {
     if (options.Name.Gender != TGender::Any && !HasGenderTags(set)) {
         throw TSetError(EscapedForTerminal(set.Name) +
                         " has no gender tags; --gender needs a set with f or m rows");
@@ -63,21 +63,30 @@ void WriteSpoken(TOutputBuffer& out, TNamesOptions options, const TElementSet& s
         throw TWriteError(std::string("quorvash-names: cannot make a temporary file: ") +
                           std::strerror(errno));
     }
-    std::vector<std::uint32_t> states;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> states(std::tmpfile(), &std::fclose);
+    if (!states) {
+        throw TWriteError(std::string("quorvash-names: cannot make a temporary file: ") +
+                          std::strerror(errno));
+    }
     {
         TOutputBuffer names(fileno(printed.get()));
         if (options.NameOptionsGiven) {
-            WriteNamesOfKind(names, options, set, &states);
+            WriteNamesOfKind(names, options, set, states.get());
         } else {
             const TFastTables tables =
                 &set == &BuiltInSet() ? TFastTables::BuiltIn() : TFastTables::FromSet(set);
             CheckAgainstTables(options, tables);
-            WriteNames(names, options, tables, nullptr, &states);
+            WriteNames(names, options, tables, nullptr, states.get());
         }
         names.Flush();
     }
     std::rewind(printed.get());
-    WriteSpokenNames(out, options, set, printed.get(), states);
+    if (std::fflush(states.get()) != 0) {
+        throw TWriteError(std::string("quorvash-names: cannot write a temporary file: ") +
+                          std::strerror(errno));
+    }
+    std::rewind(states.get());
+    WriteSpokenNames(out, options, set, printed.get(), states.get());
 }
 
 int Run(int argc, char** argv) {
