@@ -21,18 +21,18 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Each line: a count, then the options.
 cat > "$tmp/cases" <<'EOF'
-10000000
-2000000 --starts-with el
-2000000 --ends-with ra
-2000000 --length 6-8
-2000000 --parts 3
-2000000 --no-repeat-parts
+20000000
+1000000 --starts-with el
+5000000 --ends-with ra
+10000000 --length 6-8
+10000000 --parts 3
+20000000 --no-repeat-parts
 200000 --starts-with a --ends-with n --length 5-12 --parts 3 --no-repeat-parts
-5000000 --kind full
-1000000 --kind full --no-repeat-parts
-1000000 --kind full --starts-with el --length 10-16
+10000000 --kind full
+10000000 --kind full --no-repeat-parts
+200000 --kind full --starts-with el --length 10-16
 EOF
-[ -n "$other" ] && echo "10000000 OTHER" >> "$tmp/cases"
+[ -n "$other" ] && echo "20000000 OTHER" >> "$tmp/cases"
 
 for round in 1 2 3 4 5; do
     n=0
