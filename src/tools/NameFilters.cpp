@@ -34,7 +34,12 @@ bool Uncounted(std::string_view name, std::size_t i) {
 std::size_t LetterCount(std::string_view name) {
     std::size_t letters = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        letters += Uncounted(name, i) ? 0 : 1;
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x80) {
+            letters += b == ' ' || b == '-' || b == '\'' ? 0 : 1;
+        } else if (b >= 0xc0 && !Uncounted(name, i)) {
+            ++letters;
+        }
     }
     return letters;
 }
