@@ -182,10 +182,12 @@ template <class Text, bool Filtered>
             ComposeFast(source, view, entry);
         }
         if (!options.Meaning.empty() || filters) {
-            if (!(options.Meaning.empty() ||
-                  MeaningHasWords(options.Meaning, entry.MeaningText.view())) ||
-                !(!filters || filter.Passes(entry.NameText.view(), PartsOfPattern(entry.Pattern),
-                                            parts.Repeats()))) {
+            const bool kept =
+                (options.Meaning.empty() ||
+                 MeaningHasWords(options.Meaning, entry.MeaningText.view())) &&
+                (!filters || filter.Passes(entry.NameText.view(), PartsOfPattern(entry.Pattern),
+                                           parts.Repeats()));
+            if (!kept) {
                 CountMiss(out, options, printed, missed);
                 continue;
             }
