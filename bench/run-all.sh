@@ -8,6 +8,8 @@ here=$(dirname "$0")
 
 "$build/bench/bench_names" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 "$here/names-throughput.sh" "$build"
+# The name filters' printed names per second beside the unfiltered tool.
+"$here/names-filters.sh" "$build"
 # --wav through espeak-ng (target 50 names/s), beside espeak-ng alone; --say.
 "$here/spoken-names.sh" "$build"
 # Name sets: the largest set file read and checked (target under 10 ms), composing over a set.

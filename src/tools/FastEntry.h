@@ -4,6 +4,7 @@
 
 #include "generator/NamePatterns.h"
 #include "generator/RandomSource.h"
+#include "generator/RepeatedParts.h"
 #include "tools/FastTables.h"
 
 #include <algorithm>
@@ -144,25 +145,54 @@ inline void ComposeFast(TRandomSource& source, const TFastView& t, TFastEntryOf<
     ComposeNameFrom(source, t, entry);
 }
 
+// The tables' rows for the draw rule, noting in `Parts` the origin of every row drawn
+// (TFastTables::PrefixOrigins): TNotingRows' work, but a part is the set's row, so a given
+// name and its house, laid out into two tables, tell the same row drawn in both. The draws
+// are those over View.
+struct TOriginNotingView {
+    TFastView View;
+    const void* const* PrefixOrigins;
+    const void* const* SuffixOrigins;
+    TDrawnParts* Parts;
+
+    static TOriginNotingView Of(const TFastTables& t, TDrawnParts& parts) {
+        return {t.View(), t.PrefixOrigins(), t.SuffixOrigins(), &parts};
+    }
+    [[nodiscard]] std::uint32_t PrefixCount() const { return View.PrefixRows; }
+    [[nodiscard]] std::uint32_t SuffixCount() const { return View.SuffixRows; }
+    [[nodiscard]] const TFastPrefix& Prefix(std::uint32_t r) const {
+        Parts->Note(PrefixOrigins[r]);
+        return View.Prefixes[r];
+    }
+    [[nodiscard]] const TFastSuffix& Suffix(std::uint32_t r) const {
+        Parts->Note(SuffixOrigins[r]);
+        return View.Suffixes[r];
+    }
+    static TFastText Spelling(const TFastPrefix& row) { return row.Spelling; }
+    static std::uint32_t OutcomeCount(const TFastSuffix& row) { return row.Count; }
+    static TFastText Outcome(const TFastSuffix& row, std::uint32_t k) { return row.Outcomes[k]; }
+    static TFastText Meaning(const TFastPrefix& row) { return row.Meaning; }
+    static TFastText Meaning(const TFastSuffix& row) { return row.Meaning; }
+};
+
 // What a house's draws read: a house's tables (TFastTables::HouseFrom) as plain pointers.
 struct THouseView {
     const TFastPrefix* Prefixes;
     const TFastSuffix* Suffixes;
     const TFastText* PrefixGlosses;
     const TFastText* SuffixGlosses;
+    const void* const* PrefixOrigins;
+    const void* const* SuffixOrigins;
     std::uint32_t PrefixRows;
     std::uint32_t SuffixRows;
     std::uint32_t Elements;
 
     static THouseView Of(const TFastTables& t) {
         const TFastView v = t.View();
-        return {v.Prefixes,
-                v.Suffixes,
-                t.PrefixGlosses(),
-                t.SuffixGlosses(),
-                v.PrefixRows,
-                v.SuffixRows,
-                static_cast<std::uint32_t>(t.HouseElements())};
+        return {
+            v.Prefixes,        v.Suffixes,        t.PrefixGlosses(),
+            t.SuffixGlosses(), t.PrefixOrigins(), t.SuffixOrigins(),
+            v.PrefixRows,      v.SuffixRows,      static_cast<std::uint32_t>(t.HouseElements())};
     }
 };
 
@@ -173,18 +203,26 @@ template <class Text> struct THouseEntryOf {
 };
 
 // One house, with the generator's draws (TNameDraws::ComposeHouse): a prefix, then Elements -
-// 1 suffixes, each Draw(rows) and, for a suffix of k >= 2 spellings, Draw(k).
+// 1 suffixes, each Draw(rows) and, for a suffix of k >= 2 spellings, Draw(k). With `parts`,
+// notes each row's origin there (TOriginNotingView); the draws are the same.
 template <class Text>
-inline void ComposeHouseFast(TRandomSource& source, const THouseView& h, THouseEntryOf<Text>& e) {
+inline void ComposeHouseFast(TRandomSource& source, const THouseView& h, THouseEntryOf<Text>& e,
+                             TDrawnParts* parts = nullptr) {
     e.House.clear();
     e.Meaning.clear();
     e.Gloss.clear();
     const std::uint32_t p = source.Draw(h.PrefixRows);
+    if (parts != nullptr) {
+        parts->Note(h.PrefixOrigins[p]);
+    }
     e.House += h.Prefixes[p].Spelling;
     e.Meaning += h.Prefixes[p].Meaning;
     e.Gloss += h.PrefixGlosses[p];
     for (std::uint32_t k = 1; k < h.Elements; ++k) {
         const std::uint32_t r = source.Draw(h.SuffixRows);
+        if (parts != nullptr) {
+            parts->Note(h.SuffixOrigins[r]);
+        }
         const TFastSuffix& row = h.Suffixes[r];
         const std::uint32_t outcome = row.Count >= 2 ? source.Draw(row.Count) : 0;
         e.House += row.Outcomes[outcome];

@@ -101,10 +101,10 @@ bool MeaningHasWords(std::span<const std::string> lowerWords, std::string_view t
 TFastTables TFastTables::BuiltIn() {
     TBuilder builder;
     for (const TPrefixRow& row : kPrefixTable) {
-        builder.AddPrefix(row.Spelling, row.Meaning);
+        builder.AddPrefix(row.Spelling, row.Meaning, {}, &row);
     }
     for (const TSuffixRow& row : kSuffixTable) {
-        builder.AddSuffix(std::span(row.Spellings.data(), row.Count), row.Meaning);
+        builder.AddSuffix(std::span(row.Spellings.data(), row.Count), row.Meaning, {}, &row);
     }
     return builder.Finish();
 }
@@ -112,12 +112,12 @@ TFastTables TFastTables::BuiltIn() {
 TFastTables TFastTables::FromSet(const TElementSet& set) {
     TBuilder builder;
     for (const TSetPrefix& row : set.Prefixes) {
-        builder.AddPrefix(row.Spelling, row.Meaning);
+        builder.AddPrefix(row.Spelling, row.Meaning, {}, &row);
     }
     std::vector<std::string_view> spellings;
     for (const TSetSuffix& row : set.Suffixes) {
         spellings.assign(row.Spellings.begin(), row.Spellings.end());
-        builder.AddSuffix(spellings, row.Meaning);
+        builder.AddSuffix(spellings, row.Meaning, {}, &row);
     }
     return builder.Finish();
 }
@@ -126,12 +126,12 @@ TFastTables TFastTables::GivenFrom(const TNameDraws& draws) {
     const TEligibleRows& rows = draws.GivenRows();
     TBuilder builder;
     for (std::uint32_t r = 0; r < rows.PrefixCount(); ++r) {
-        builder.AddPrefix(rows.Prefix(r).Spelling, rows.Prefix(r).Meaning);
+        builder.AddPrefix(rows.Prefix(r).Spelling, rows.Prefix(r).Meaning, {}, &rows.Prefix(r));
     }
     std::vector<std::string_view> spellings;
     for (std::uint32_t r = 0; r < rows.SuffixCount(); ++r) {
         spellings.assign(rows.Suffix(r).Spellings.begin(), rows.Suffix(r).Spellings.end());
-        builder.AddSuffix(spellings, rows.Suffix(r).Meaning);
+        builder.AddSuffix(spellings, rows.Suffix(r).Meaning, {}, &rows.Suffix(r));
     }
     return builder.Finish();
 }
@@ -154,7 +154,7 @@ TFastTables TFastTables::HouseFrom(const TNameDraws& draws) {
     builder.SetHouseElements(draws.Set().HouseElements);
     for (std::uint32_t r = 0; r < rows.PrefixCount(); ++r) {
         const TSetPrefix& row = rows.Prefix(r);
-        builder.AddPrefix(fragment(row.Spelling), row.Meaning, gloss(row.Meaning));
+        builder.AddPrefix(fragment(row.Spelling), row.Meaning, gloss(row.Meaning), &row);
     }
     std::vector<std::string> fragments;
     std::vector<std::string_view> spellings;
@@ -165,7 +165,7 @@ TFastTables TFastTables::HouseFrom(const TNameDraws& draws) {
             fragments.push_back(fragment(s));
         }
         spellings.assign(fragments.begin(), fragments.end());
-        builder.AddSuffix(spellings, row.Meaning, gloss(row.Meaning));
+        builder.AddSuffix(spellings, row.Meaning, gloss(row.Meaning), &row);
     }
     return builder.Finish();
 }
@@ -177,14 +177,17 @@ TFastTables::TBuilder::TPlace TFastTables::TBuilder::Place(std::string_view text
 }
 
 void TFastTables::TBuilder::AddPrefix(std::string_view spelling, std::string_view meaning,
-                                      std::string_view gloss) {
+                                      std::string_view gloss, const void* origin) {
+    prefixOrigins_.push_back(origin);
     prefixTexts_.push_back(Place(spelling));
     prefixTexts_.push_back(Place(meaning));
     prefixGlosses_.push_back(Place(gloss));
 }
 
 void TFastTables::TBuilder::AddSuffix(std::span<const std::string_view> spellings,
-                                      std::string_view meaning, std::string_view gloss) {
+                                      std::string_view meaning, std::string_view gloss,
+                                      const void* origin) {
+    suffixOrigins_.push_back(origin);
     for (const std::string_view s : spellings) {
         outcomes_.push_back(Place(s));
     }
@@ -246,6 +249,14 @@ TFastTables TFastTables::TBuilder::Finish() {
     }
     for (const TPlace& g : suffixGlosses_) {
         t.suffixGlosses_.push_back(text(g));
+    }
+    for (std::size_t i = 0; i < prefixOrigins_.size(); ++i) {
+        t.prefixOrigins_.push_back(prefixOrigins_[i] != nullptr ? prefixOrigins_[i]
+                                                                : &t.prefixes_[i]);
+    }
+    for (std::size_t i = 0; i < suffixOrigins_.size(); ++i) {
+        t.suffixOrigins_.push_back(suffixOrigins_[i] != nullptr ? suffixOrigins_[i]
+                                                                : &t.suffixes_[i]);
     }
     t.houseElements_ = houseElements_;
     if (houseElements_ > 0) {

@@ -83,11 +83,12 @@ public:
 
     class TBuilder {
     public:
+        // `origin`: the row it is laid out from (Origin); none: the laid-out row itself.
         void AddPrefix(std::string_view spelling, std::string_view meaning,
-                       std::string_view gloss = {});
+                       std::string_view gloss = {}, const void* origin = nullptr);
         // 1 or more outcomes, in draw order.
         void AddSuffix(std::span<const std::string_view> spellings, std::string_view meaning,
-                       std::string_view gloss = {});
+                       std::string_view gloss = {}, const void* origin = nullptr);
         void SetHouseElements(std::size_t elements) { houseElements_ = elements; }
         TFastTables Finish();
 
@@ -104,6 +105,8 @@ public:
         std::vector<TPlace> outcomes_;
         std::vector<TPlace> prefixGlosses_;
         std::vector<TPlace> suffixGlosses_;
+        std::vector<const void*> prefixOrigins_;
+        std::vector<const void*> suffixOrigins_;
         std::size_t houseElements_ = 0;
     };
 
@@ -117,6 +120,11 @@ public:
     [[nodiscard]] const TFastText* PrefixGlosses() const { return prefixGlosses_.data(); }
     [[nodiscard]] const TFastText* SuffixGlosses() const { return suffixGlosses_.data(); }
     [[nodiscard]] std::size_t HouseElements() const { return houseElements_; }
+    // Each row's origin, in row order: the set's row it was laid out from, so that a given
+    // name's and a house's tables laid out from one set row name the same part
+    // (--no-repeat-parts).
+    [[nodiscard]] const void* const* PrefixOrigins() const { return prefixOrigins_.data(); }
+    [[nodiscard]] const void* const* SuffixOrigins() const { return suffixOrigins_.data(); }
     // The widest house, in characters, and the longest gloss in bytes.
     [[nodiscard]] std::size_t HouseColumn() const { return houseColumn_; }
 
@@ -153,6 +161,8 @@ private:
     std::vector<TFastText> outcomes_;
     std::vector<TFastText> prefixGlosses_;
     std::vector<TFastText> suffixGlosses_;
+    std::vector<const void*> prefixOrigins_;
+    std::vector<const void*> suffixOrigins_;
     std::size_t houseElements_ = 0;
     std::size_t houseColumn_ = 0;
     std::uint64_t houseBound_ = 0;

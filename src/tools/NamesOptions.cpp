@@ -2,10 +2,12 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "tools/NamesOptions.h"
 
+#include "generator/CaseFold.h"
 #include "generator/NameOptions.h"
 #include "generator/RandomSource.h"
 #include "generator/TerminalText.h"
 #include "tools/FastTables.h"
+#include "tools/NameFilters.h"
 
 #include <algorithm>
 #include <charconv>
@@ -76,6 +78,31 @@ void ApplyCount(TNamesOptions& options, const TOptionUse& use) {
         use.Invalid(IsDigits(use.Value) ? "out of range" : "not a whole number");
     }
     options.Count = *n;
+}
+
+// --starts-with and --ends-with: any text but an empty one, compared case-folded.
+void ApplyNameText(std::string& folded, std::string& asGiven, const TOptionUse& use) {
+    if (use.Value.empty()) {
+        use.Invalid("no text");
+    }
+    folded = FoldCase(use.Value);
+    asGiven = std::string(use.Value);
+}
+
+void ApplyLength(TNamesOptions& options, const TOptionUse& use) {
+    const std::size_t dash = use.Value.find('-');
+    const std::string_view low = use.Value.substr(0, dash);
+    const std::string_view high = dash == std::string_view::npos ? low : use.Value.substr(dash + 1);
+    const auto min = ParseNumber(low, 1, kMaxLetters);
+    const auto max = ParseNumber(high, 1, kMaxLetters);
+    if (!min || !max) {
+        use.Invalid(IsDigits(low) && IsDigits(high) ? "out of range" : "not a length");
+    }
+    if (*min > *max) {
+        use.Invalid("MIN is more than MAX");
+    }
+    options.Length =
+        TLetterRange{static_cast<std::uint32_t>(*min), static_cast<std::uint32_t>(*max)};
 }
 
 constexpr TOptionRow kOptionRows[] = {
@@ -247,6 +274,48 @@ constexpr TOptionRow kOptionRows[] = {
      "  --exclude FILE       never print a name listed in FILE: the first field of\n"
      "                       each line of this tool's text, tsv or json output, or\n"
      "                       one name a line; may be given more than once\n"},
+    {"--starts-with", "--starts-with TEXT, the start of a name", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         ApplyNameText(options.StartsWith, options.StartsWithAsGiven, use);
+     },
+     "  --starts-with TEXT   keep only names that start with TEXT, ignoring case (by\n"
+     "                       full case folding: \"ss\" matches \"\xc3\x9f\"); with --kind full\n"
+     "                       the whole \"Given House\" counts\n"},
+    {"--ends-with", "--ends-with TEXT, the end of a name", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         ApplyNameText(options.EndsWith, options.EndsWithAsGiven, use);
+     },
+     "  --ends-with TEXT     keep only names that end with TEXT, ignoring case\n"},
+    {"--length", "--length N or MIN-MAX, whole numbers from 1 to 1000", false, ApplyLength,
+     "  --length MIN-MAX     keep only names of MIN to MAX letters (--length N:\n"
+     "                       exactly N); every character of the printed name is a\n"
+     "                       letter but spaces, hyphens, apostrophes (' and \xe2\x80\x99),\n"
+     "                       combining marks (U+0300 to U+036F) and the joiners\n"
+     "                       U+200C, U+200D\n"},
+    {"--parts", "--parts N, a whole number from 1 to 99", false,
+     [](TNamesOptions& options, const TOptionUse& use) {
+         const auto n = ParseNumber(use.Value, 1, kMaxParts);
+         if (!n) {
+             use.Invalid(IsDigits(use.Value) ? "out of range" : "not a whole number");
+         }
+         options.Parts = static_cast<std::uint32_t>(*n);
+     },
+     "  --parts N            keep only names of N elements: a given name has 2 to 5\n"
+     "                       (patterns 1 to 4 have 2, 3, 5 and 4), a house the set's\n"
+     "                       house elements, a full name the sum\n"},
+    {"--no-repeat-parts", "", false,
+     [](TNamesOptions& options, const TOptionUse&) { options.NoRepeatParts = true; },
+     "  --no-repeat-parts    keep only names drawn from no element row twice, the\n"
+     "                       given name and its house counting as one name\n"
+     "                       (\"Lua-sorn-sorn\" is left out); a row is one part\n"
+     "                       whichever of its spellings was drawn\n"
+     "\n"
+     "                       These five filters, --meaning, --unique and --exclude\n"
+     "                       draw on from the same seed, leaving out the names that\n"
+     "                       fail, so the same options give the same names. A filter\n"
+     "                       the tables cannot meet is refused at once (exit status\n"
+     "                       2); filters that no name meets together end after\n"
+     "                       10000000 draws in a row without a match (exit status 1)\n"},
     {"--set", "--set FILE|NAME, a set file or the name of an installed set", false,
      [](TNamesOptions& options, const TOptionUse& use) {
          if (use.Value.empty()) {
@@ -370,8 +439,9 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         Fail("--at and --seed both give the time of day; give one of them");
     }
     if (options.Elements) {
-        for (const std::string_view other : {"--at", "--seed", "--count", "--unique", "--exclude",
-                                             "--kind", "--gender", "--plain"}) {
+        for (const std::string_view other :
+             {"--at", "--seed", "--count", "--unique", "--exclude", "--kind", "--gender", "--plain",
+              "--starts-with", "--ends-with", "--length", "--parts", "--no-repeat-parts"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --elements, which lists the whole "
                                           "vocabulary; drop one of them");
@@ -383,7 +453,7 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
         if (given("--voice") && !options.Speak && !options.WavDir) {
             Fail("--voice goes with --speak or --wav; give one of them");
         }
-        for (const std::string_view other : {"--meaning", "--unique", "--exclude", "--elements"}) {
+        for (const std::string_view other : {"--elements"}) {
             if (given(other) && options.Spoken()) {
                 Fail(std::string(other) + " does not go with " + spoken + "; drop one of them");
             }
@@ -408,9 +478,10 @@ TNamesOptions ParseNamesOptions(const std::vector<std::string_view>& args) {
     }
     if (options.ListSets) {
         for (const std::string_view other :
-             {"--at", "--seed", "--count", "--meaning", "--unique", "--exclude", "--set",
-              "--elements", "--kind", "--gender", "--say", "--speak", "--wav", "--voice",
-              "--plain"}) {
+             {"--at",          "--seed",      "--count",    "--meaning", "--unique",
+              "--exclude",     "--set",       "--elements", "--kind",    "--gender",
+              "--say",         "--speak",     "--wav",      "--voice",   "--plain",
+              "--starts-with", "--ends-with", "--length",   "--parts",   "--no-repeat-parts"}) {
             if (given(other)) {
                 Fail(std::string(other) + " does not go with --list-sets, which lists the sets "
                                           "there are; drop one of them");
@@ -445,6 +516,7 @@ void CheckAgainstTables(const TNamesOptions& options, const TFastTables& tables,
                  std::to_string(bound) + " distinct names");
         }
     }
+    CheckFiltersAgainstTables(options, tables, house);
 }
 
 std::string HelpText() {
@@ -453,6 +525,8 @@ std::string HelpText() {
                       [--format text|tsv|json|csv|foundry] [--meaning WORD]...
                       [--kind given|full|house] [--gender any|f|m]
                       [--unique] [--exclude FILE]... [--set FILE|NAME]
+                      [--starts-with TEXT] [--ends-with TEXT]
+                      [--length MIN-MAX] [--parts N] [--no-repeat-parts]
                       [--say] [--speak] [--wav DIR] [--voice NAME] [--plain]
        quorvash-names --elements [--format text|tsv|json] [--meaning WORD]
                       [--set FILE|NAME]
@@ -473,8 +547,8 @@ The script form is the name with every hyphen and apostrophe turned into a
 space, as it is written in the Espruar script.
 
 Exit status: 0 on success (also when the reader of a pipe stops early), 1 when
-the output cannot be written or --unique or --meaning runs out of names, 2 on
-bad input (one line on standard error).
+the output cannot be written or --unique, --meaning or a filter runs out of
+names, 2 on bad input or a filter no name can meet (one line on standard error).
 
 Examples:
   quorvash-names --at 03:25:45.678
@@ -483,6 +557,7 @@ Examples:
   quorvash-names --elements --format json --meaning light
   quorvash-names --count 5 --unique --exclude used.txt | tee -a used.txt
   quorvash-names --set dwarvish --count 10
+  quorvash-names --count 10 --starts-with el --length 5-8 --no-repeat-parts
   quorvash-names --say --speak --count 3
   quorvash-names --elements --format tsv > my-people.tsv   (edit, then --set my-people.tsv)
 )";

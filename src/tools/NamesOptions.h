@@ -22,6 +22,14 @@ public:
 enum class TFormat { Text, Tsv, Json, Csv, Foundry };
 
 inline constexpr std::uint64_t kMaxCount = 1'000'000'000;
+inline constexpr std::uint32_t kMaxLetters = 1000; // --length's bound
+inline constexpr std::uint32_t kMaxParts = 99;     // --parts' bound
+
+// --length MIN-MAX: letters (LetterCount) of the printed name.
+struct TLetterRange {
+    std::uint32_t Min = 0;
+    std::uint32_t Max = 0;
+};
 
 struct TNamesOptions {
     std::optional<std::uint32_t> Seed; // milliseconds since UTC midnight; none: now
@@ -37,6 +45,19 @@ struct TNamesOptions {
     bool Unique = false;
     std::vector<std::string> Exclude; // files of names never to print
     std::optional<std::string> Set;   // --set FILE|NAME; none: the built-in set
+    // --starts-with and --ends-with: the texts case-folded (FoldCase) and as written; empty:
+    // no filter.
+    std::string StartsWith;
+    std::string StartsWithAsGiven;
+    std::string EndsWith;
+    std::string EndsWithAsGiven;
+    std::optional<TLetterRange> Length;
+    std::uint32_t Parts = 0; // --parts N; 0: any
+    bool NoRepeatParts = false;
+    // Any of the five filters above (NameFilters.h).
+    [[nodiscard]] bool NameFilters() const {
+        return !StartsWith.empty() || !EndsWith.empty() || Length || Parts != 0 || NoRepeatParts;
+    }
     bool ListSets = false;
     // --say, --speak, --wav DIR and --voice NAME: each name's pronunciation.
     bool Say = false;

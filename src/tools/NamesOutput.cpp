@@ -8,11 +8,15 @@
 #include "generator/TerminalText.h"
 #include "tools/CsvText.h"
 #include "tools/FastEntry.h"
+#include "tools/NameFilters.h"
 #include "tools/NameSet.h"
 #include "tools/PlainNames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -165,18 +169,29 @@ std::string Thousands(std::uint64_t n) {
 }
 
 // Several --meaning words may never meet in one name (two that only house prefixes have, a
-// house having one): a long run of draws without a match ends the search. One word always
-// meets, as before, so the bound is not felt.
+// house having one), nor filters that each some name meets: a long run of draws without a
+// match ends the search. One word always meets, as before, so the bound is not felt.
 constexpr std::uint64_t kMeaningMisses = 10'000'000;
 
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {
-    if (++missed >= kMeaningMisses && options.Meaning.size() > 1) {
+    if (++missed >= kMeaningMisses && (options.Meaning.size() > 1 || options.NameFilters())) {
         EndDocument(out, options, printed);
         out.Flush();
         throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
-                               " names with every --meaning word found, then " + Thousands(missed) +
-                               " draws in a row without one");
+                               (options.NameFilters()
+                                    ? " names that pass " + FilterNames(options)
+                                    : std::string(" names with every --meaning word")) +
+                               " found, then " + Thousands(missed) + " draws in a row without one");
+    }
+}
+
+// A printed name's source state before its draws, for --say to compose it again: four bytes
+// a name in a temporary file, so the memory does not grow with --count.
+void NoteState(std::FILE* states, std::uint32_t state) {
+    if (std::fwrite(&state, sizeof state, 1, states) != 1) {
+        throw TWriteError(std::string("quorvash-names: cannot write a temporary file: ") +
+                          std::strerror(errno));
     }
 }
 
@@ -212,8 +227,13 @@ std::uint64_t SearchLimit(const TNamesOptions& options) {
 // foundry.
 template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteNamesWith(TOutputBuffer& out, const TNamesOptions& options,
-                                     const TFastTables& tables, TNameSet& names) {
+                                     const TFastTables& tables, TNameSet& names,
+                                     std::FILE* states) {
     TRandomSource source = SeededSource(options);
+    TNameFilter filter(options);
+    const bool filters = options.NameFilters();
+    TDrawnParts parts;
+    const TOriginNotingView noting = TOriginNotingView::Of(tables, parts);
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
@@ -228,12 +248,24 @@ template <class Text, bool Filtered, bool Export = false>
     std::uint64_t missed = 0;
     std::string plain;
     while (printed < options.Count) {
-        ComposeFast(source, view, entry);
+        const std::uint32_t before = source.State();
+        if (options.NoRepeatParts) {
+            parts.Clear();
+            ComposeNameFrom(source, noting, entry);
+        } else {
+            ComposeFast(source, view, entry);
+        }
+        // The filters and --unique see the name as printed.
         if (options.Plain) {
             MakePlain(entry, plain);
         }
-        if (!options.Meaning.empty()) {
-            if (!MeaningHasWords(options.Meaning, entry.MeaningText.view())) {
+        if (!options.Meaning.empty() || filters) {
+            const bool kept =
+                (options.Meaning.empty() ||
+                 MeaningHasWords(options.Meaning, entry.MeaningText.view())) &&
+                (!filters || filter.Passes(entry.NameText.view(), PartsOfPattern(entry.Pattern),
+                                           parts.Repeats()));
+            if (!kept) {
                 CountMiss(out, options, printed, missed);
                 continue;
             }
@@ -257,6 +289,9 @@ template <class Text, bool Filtered, bool Export = false>
             AppendName(put, options.Format, entry, column);
         }
         ++printed;
+        if (states != nullptr) {
+            NoteState(states, before);
+        }
     }
 }
 
@@ -427,8 +462,14 @@ void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string
 template <class Text, bool Filtered, bool Export = false>
 [[gnu::flatten]] void WriteKindNamesWith(TOutputBuffer& out, const TNamesOptions& options,
                                          const TFastTables& given, const TFastTables* house,
-                                         const TNameSet& excluded) {
+                                         const TNameSet& excluded, std::FILE* states) {
     TRandomSource source = SeededSource(options);
+    TNameFilter filter(options);
+    const bool filters = options.NameFilters();
+    TDrawnParts parts; // the given name's and the house's, one name
+    TDrawnParts* const noted = options.NoRepeatParts ? &parts : nullptr;
+    const TOriginNotingView noting = TOriginNotingView::Of(given, parts);
+    std::string shown;
 
     constexpr bool kFast = std::is_same_v<Text, TElementText>;
     TSink<!kFast> put{out};
@@ -459,19 +500,43 @@ template <class Text, bool Filtered, bool Export = false>
     std::uint64_t drawn = 0;
     std::uint64_t missed = 0;
     while (printed < options.Count) {
+        const std::uint32_t before = source.State();
+        parts.Clear();
         if (withGiven) {
-            ComposeFast(source, view, entry);
+            if (noted != nullptr) {
+                ComposeNameFrom(source, noting, entry);
+            } else {
+                ComposeFast(source, view, entry);
+            }
         }
         if (withHouse) {
-            ComposeHouseFast(source, houseView, h);
+            ComposeHouseFast(source, houseView, h, noted);
         }
         if (options.Plain) {
             MakePlain(entry, h, withGiven, withHouse, scratchName);
         }
-        if (!options.Meaning.empty()) {
-            if (!MeaningHasWords(options.Meaning,
-                                 withGiven ? entry.MeaningText.view() : std::string_view(),
-                                 withHouse ? h.Meaning.view() : std::string_view())) {
+        if (!options.Meaning.empty() || filters) {
+            bool kept = options.Meaning.empty() ||
+                        MeaningHasWords(options.Meaning,
+                                        withGiven ? entry.MeaningText.view() : std::string_view(),
+                                        withHouse ? h.Meaning.view() : std::string_view());
+            if (kept && filters) {
+                shown.clear();
+                if (withGiven) {
+                    shown += entry.NameText.view();
+                }
+                if (withGiven && withHouse) {
+                    shown += ' ';
+                }
+                if (withHouse) {
+                    shown += h.House.view();
+                }
+                const std::uint32_t count =
+                    (withGiven ? PartsOfPattern(entry.Pattern) : 0) +
+                    (withHouse ? static_cast<std::uint32_t>(house->HouseElements()) : 0);
+                kept = filter.Passes(shown, count, parts.Repeats());
+            }
+            if (!kept) {
                 CountMiss(out, options, printed, missed);
                 continue;
             }
@@ -510,13 +575,16 @@ template <class Text, bool Filtered, bool Export = false>
                            scratchMeaning, scratchScript);
         }
         ++printed;
+        if (states != nullptr) {
+            NoteState(states, before);
+        }
     }
 }
 
 } // namespace
 
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
-                const TFastTables* house) {
+                const TFastTables* house, std::FILE* states) {
     // The used names match in any case; --unique alone stays exact.
     TNameSet names(!options.Exclude.empty());
     for (const std::string& path : options.Exclude) {
@@ -528,28 +596,34 @@ void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTab
         // Checked appends: a quoted field and its entities have no short bound worth the fast
         // path.
         if (options.NameOptionsGiven) {
-            filtered
-                ? WriteKindNamesWith<TStringText, true, true>(out, options, tables, house, names)
-                : WriteKindNamesWith<TStringText, false, true>(out, options, tables, house, names);
+            filtered ? WriteKindNamesWith<TStringText, true, true>(out, options, tables, house,
+                                                                   names, states)
+                     : WriteKindNamesWith<TStringText, false, true>(out, options, tables, house,
+                                                                    names, states);
         } else {
-            filtered ? WriteNamesWith<TStringText, true, true>(out, options, tables, names)
-                     : WriteNamesWith<TStringText, false, true>(out, options, tables, names);
+            filtered
+                ? WriteNamesWith<TStringText, true, true>(out, options, tables, names, states)
+                : WriteNamesWith<TStringText, false, true>(out, options, tables, names, states);
         }
     } else if (options.NameOptionsGiven) {
         const bool fast = tables.FitsReadAhead() && (house == nullptr || house->FitsReadAhead());
         if (fast) {
-            filtered ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names)
-                     : WriteKindNamesWith<TElementText, false>(out, options, tables, house, names);
+            filtered
+                ? WriteKindNamesWith<TElementText, true>(out, options, tables, house, names, states)
+                : WriteKindNamesWith<TElementText, false>(out, options, tables, house, names,
+                                                          states);
         } else {
-            filtered ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names)
-                     : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names);
+            filtered
+                ? WriteKindNamesWith<TStringText, true>(out, options, tables, house, names, states)
+                : WriteKindNamesWith<TStringText, false>(out, options, tables, house, names,
+                                                         states);
         }
     } else if (tables.FitsReadAhead()) {
-        filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names)
-                 : WriteNamesWith<TElementText, false>(out, options, tables, names);
+        filtered ? WriteNamesWith<TElementText, true>(out, options, tables, names, states)
+                 : WriteNamesWith<TElementText, false>(out, options, tables, names, states);
     } else {
-        filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names)
-                 : WriteNamesWith<TStringText, false>(out, options, tables, names);
+        filtered ? WriteNamesWith<TStringText, true>(out, options, tables, names, states)
+                 : WriteNamesWith<TStringText, false>(out, options, tables, names, states);
     }
     EndDocument(out, options, options.Count);
 }

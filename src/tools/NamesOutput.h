@@ -11,6 +11,8 @@
 #include "tools/NamesOptions.h"
 #include "tools/OutputBuffer.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -26,9 +28,12 @@ public:
 // options.Count names from options.Seed (the clock when unset) over the laid-out tables, with
 // --meaning, --unique and --exclude applied. With --kind or --gender, `tables` are the rows a
 // given name draws from (TFastTables::GivenFrom) and `house` a house's
-// (TFastTables::HouseFrom; kinds full and house).
+// (TFastTables::HouseFrom; kinds full and house). With the filters of NameFilters.h too, each
+// leaving out the names that fail it. `states`, when given, gets the source's state before
+// the draws of each printed name (a std::uint32_t in native byte order), for --say to
+// compose them again.
 void WriteNames(TOutputBuffer& out, const TNamesOptions& options, const TFastTables& tables,
-                const TFastTables* house = nullptr);
+                const TFastTables* house = nullptr, std::FILE* states = nullptr);
 
 // --elements: the set's tables (laid out as `tables`), those rows whose meaning holds
 // options.Meaning.

@@ -183,7 +183,7 @@ void CheckVoice(const std::string& voice) {
 }
 
 void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::FILE* printed) {
+                      std::FILE* printed, std::FILE* states) {
     const TNameDraws draws(set, options.Name);
     if (const auto row = FirstRowWithoutSay(draws)) {
         throw TSetError(EscapedForTerminal(set.Name) + " has no say for its " + *row +
@@ -198,10 +198,7 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                               ": " + (errno == ENOTDIR ? "not a folder" : std::strerror(errno)));
         }
     }
-    const std::uint32_t seed = *options.Seed;
     TRandomSource source;
-    source.SetClock([seed] { return seed; });
-    source.SeedFromClock();
     TSpeechBuilder builder;
     TNameEntry entry;
     std::string errors;
@@ -229,8 +226,13 @@ void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TE
                 out.Append(lineEnd);
                 continue;
             }
+            std::uint32_t state = 0;
+            if (std::fread(&state, sizeof state, 1, states) != 1) {
+                throw std::logic_error("the pronounced names lost step with the printed ones");
+            }
+            source.SetState(state);
             TRandomSource replay;
-            replay.SetState(source.State());
+            replay.SetState(state);
             draws.Compose(source, entry);
             const TSpoken spoken = SpokenName(draws, replay, builder);
             const std::string name =

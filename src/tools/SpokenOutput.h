@@ -10,6 +10,7 @@
 #include "tools/NamesOptions.h"
 #include "tools/OutputBuffer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -27,10 +28,11 @@ public:
 // language, name or file).
 void CheckVoice(const std::string& voice);
 
-// `printed` holds WriteNames' output for the options (the same seed): one line a name. Writes
-// each line with its pronunciation added and speaks or records it as the options ask. Throws
-// TSetError when the set lacks a say the names need.
+// `printed` holds WriteNames' output for the options (the same seed): one line a name, and
+// `states` the source's state before each one's draws (WriteNames' `states`). Writes each line with
+// its pronunciation added and speaks or records it as the options ask. Throws TSetError when the
+// set lacks a say the names need.
 void WriteSpokenNames(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
-                      std::FILE* printed);
+                      std::FILE* printed, std::FILE* states);
 
 } // namespace quorvash::tools

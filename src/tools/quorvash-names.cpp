@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -30,7 +31,8 @@ using namespace quorvash::tools;
 namespace {
 
 // --kind and --gender: the rows each part draws from, laid out once.
-void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set) {
+void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TElementSet& set,
+                      std::FILE* states = nullptr) {
     if (options.Name.Gender != TGender::Any && !HasGenderTags(set)) {
         throw TSetError(EscapedForTerminal(set.Name) +
                         " has no gender tags; --gender needs a set with f or m rows");
@@ -43,11 +45,12 @@ void WriteNamesOfKind(TOutputBuffer& out, const TNamesOptions& options, const TE
         house = TFastTables::HouseFrom(draws);
     }
     CheckAgainstTables(options, given, house ? &*house : nullptr);
-    WriteNames(out, options, given, house ? &*house : nullptr);
+    WriteNames(out, options, given, house ? &*house : nullptr, states);
 }
 
 // --say, --speak and --wav: the names as they print without them, from one fixed seed, then
-// each again with its pronunciation.
+// each again with its pronunciation, composed again from the source's state before its draws
+// (the filters leave names out between them).
 void WriteSpoken(TOutputBuffer& out, TNamesOptions options, const TElementSet& set) {
     if (options.Speak || options.WavDir) {
         CheckVoice(options.Voice);
@@ -60,20 +63,30 @@ void WriteSpoken(TOutputBuffer& out, TNamesOptions options, const TElementSet& s
         throw TWriteError(std::string("quorvash-names: cannot make a temporary file: ") +
                           std::strerror(errno));
     }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> states(std::tmpfile(), &std::fclose);
+    if (!states) {
+        throw TWriteError(std::string("quorvash-names: cannot make a temporary file: ") +
+                          std::strerror(errno));
+    }
     {
         TOutputBuffer names(fileno(printed.get()));
         if (options.NameOptionsGiven) {
-            WriteNamesOfKind(names, options, set);
+            WriteNamesOfKind(names, options, set, states.get());
         } else {
             const TFastTables tables =
                 &set == &BuiltInSet() ? TFastTables::BuiltIn() : TFastTables::FromSet(set);
             CheckAgainstTables(options, tables);
-            WriteNames(names, options, tables);
+            WriteNames(names, options, tables, nullptr, states.get());
         }
         names.Flush();
     }
     std::rewind(printed.get());
-    WriteSpokenNames(out, options, set, printed.get());
+    if (std::fflush(states.get()) != 0) {
+        throw TWriteError(std::string("quorvash-names: cannot write a temporary file: ") +
+                          std::strerror(errno));
+    }
+    std::rewind(states.get());
+    WriteSpokenNames(out, options, set, printed.get(), states.get());
 }
 
 int Run(int argc, char** argv) {

@@ -5,7 +5,8 @@
 # in a bash with bash-completion and the files in COMPLETIONS_DIR sourced, as readline would
 # ask (COMP_WORDS, COMP_CWORD, COMP_LINE, COMP_POINT), with the programs found on PATH and the
 # sets through XDG_DATA_HOME and XDG_DATA_DIRS as the caller set them. The user's folder
-# holds the set "zeta"; the working folder the files mine.tsv, theirs.json and notes.txt.
+# holds the set "zeta"; the working folder the files mine.tsv, theirs.json and notes.txt and
+# the folder sub.
 {
 set -uo pipefail
 dir=$(cd "$1" && pwd) || exit 1
@@ -16,6 +17,7 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home/quorvash/sets" "$tmp/work"
 printf 'prefix\t0\tZa\t(Z)\nsuffix\t0\t-z\t(Y)\n' >"$tmp/home/quorvash/sets/zeta.tsv"
 touch "$tmp/work/mine.tsv" "$tmp/work/theirs.json" "$tmp/work/notes.txt"
+mkdir "$tmp/work/sub"
 export XDG_DATA_HOME=$tmp/home
 
 # Prints the sorted, distinct completions of LINE (completed at its end) one a line.
@@ -49,13 +51,23 @@ expect() {
 
 expect 'quorvash-names --se' --seed --set
 expect 'quorvash-names --list-' --list-sets
-expect 'quorvash-names --e' --elements --exclude
+expect 'quorvash-names --e' --elements --exclude --ends-with
 expect 'quorvash-names --kind ' given full house
 expect 'quorvash-names --gender=' any f m
 expect 'quorvash-names --k' --kind
-expect 'quorvash-names --format ' text tsv json
+expect 'quorvash-names --format ' text tsv json foundry csv
 expect 'quorvash-names --format t' text tsv
-expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json
+expect 'quorvash-names --s' --seed --set --say --speak --starts-with
+expect 'quorvash-names --no' --no-repeat-parts
+expect 'quorvash-names --p' --parts --plain
+expect 'quorvash-names --l' --length --list-sets
+expect 'quorvash-names --w' --wav
+expect 'quorvash-names --v' --version --voice
+expect 'quorvash-names --ends-with ' ''
+expect 'quorvash-names --length ' ''
+expect 'quorvash-names --voice en-u' en-us en-us-nyc
+expect 'quorvash-names --wav ' sub
+expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sub/
 expect 'quorvash-names --set d' deep-elvish dwarvish
 expect 'quorvash-names --set=o' orcish
 expect 'quorvash-names --count 5 --set z' zeta
@@ -65,7 +77,7 @@ expect 'quorvash --' --help --set --version --kind --gender
 expect 'quorvash --kind ' given full house
 expect 'quorvash --gender f' f
 expect 'quorvash --kind=h' house
-expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json
+expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sub/
 expect 'quorvash --set e' elvish
 expect 'quorvash -platform o' offscreen
 [ "$failures" -eq 0 ] || exit 1

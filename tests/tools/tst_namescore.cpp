@@ -115,14 +115,28 @@ void TestNamesCore::parse_data() {
     };
     bad("unknown, with every option listed", {"--frob"},
         "unknown option '--frob'; options are --at, --seed, --count, --format, --meaning, "
-        "--kind, --gender, --say, --speak, --wav, --voice, --plain, --unique, --exclude, --set, "
+        "--kind, --gender, --say, --speak, --wav, --voice, --plain, --unique, --exclude, "
+        "--starts-with, --ends-with, --length, --parts, --no-repeat-parts, --set, "
         "--list-sets, "
         "--elements, --help, --version");
     bad("voice alone", {"--voice", "en-gb", "--say"},
         "--voice goes with --speak or --wav; give one of them");
-    bad("say and unique", {"--say", "--unique"}, "--unique does not go with --say");
-    bad("wav and meaning", {"--wav", "/tmp", "--meaning", "star"},
-        "--meaning does not go with --wav");
+    bad("length backwards", {"--length", "5-3"}, "--length '5-3': MIN is more than MAX");
+    bad("length 0", {"--length", "0"}, "--length '0': out of range; write --length N or MIN-MAX");
+    bad("length open", {"--length", "4-"}, "--length '4-': not a length");
+    bad("length three", {"--length", "1-2-3"}, "--length '1-2-3': not a length");
+    bad("length too long", {"--length", "1-1001"}, "--length '1-1001': out of range");
+    bad("parts 0", {"--parts", "0"}, "--parts '0': out of range; write --parts N");
+    bad("parts text", {"--parts", "two"}, "--parts 'two': not a whole number");
+    bad("empty starts-with", {"--starts-with="}, "--starts-with '': no text");
+    bad("empty ends-with", {"--ends-with", ""}, "--ends-with '': no text");
+    bad("ends-with twice", {"--ends-with", "a", "--ends-with", "b"}, "--ends-with is given twice");
+    bad("no-repeat-parts with a value", {"--no-repeat-parts=1"},
+        "--no-repeat-parts takes no value");
+    bad("filter with elements", {"--elements", "--length", "3"},
+        "--length does not go with --elements");
+    bad("filter with list-sets", {"--list-sets", "--no-repeat-parts"},
+        "--no-repeat-parts does not go with --list-sets");
     bad("say and elements", {"--elements", "--say"}, "--elements does not go with --say");
     bad("wav without a folder", {"--wav="}, "--wav '': no folder name");
     bad("say and list sets", {"--list-sets", "--say"}, "--say does not go with --list-sets");
