@@ -991,6 +991,14 @@ def used_list_check(site, names):
         check(browser.evaluate(USED_COUNT) == f"{len(want)} names marked as used.",
               f"after the refused file: {browser.evaluate(USED_COUNT)!r}")
         check(exported_used(browser, tmp / "kept") == exported, "the refused file changed the list")
+
+        # A list an earlier page kept, each name whole on its line, "{" names too: still there.
+        browser.evaluate("localStorage.setItem('quorvash.used', 'Zyxwv\\n{Brace\\nZYXWV\\n')")
+        reload(browser)
+        check(browser.evaluate(USED_COUNT) == "2 names marked as used.",
+              f"the earlier page's list: {browser.evaluate(USED_COUNT)!r}, {browser.evaluate(MESSAGE)!r}")
+        check(exported_used(browser, tmp / "earlier") == b'Zyxwv\n{"name":"{Brace"}\n',
+              "the earlier page's list is not exported as the tool reads it")
         check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
 
 
