@@ -909,7 +909,7 @@ def exported_used(browser, folder):
 
 def used_list_check(site, names):
     """A used.txt of the tool's own text, tsv and json lines, with a byte-order mark, CRLF, a
-    name in another case, a name starting with "{" and one a JSON line alone can hold, means on
+    name in another case, a name starting with "{" and ones a JSON line alone can hold, means on
     the phone what it means to `--exclude`; Export writes lines the tool reads back as the same
     names; a line the tool refuses imports nothing and keeps the list."""
     seed = 4_321_000
@@ -923,14 +923,14 @@ def used_list_check(site, names):
     check(text[0].startswith(batch[0] + "  ") and tsv[0].startswith(batch[1] + "\t")
           and jsonl[0].startswith('{"name":' + json.dumps(batch[2])) and full_tsv[0].startswith(full[0] + "\t"),
           f"the tool's lines are not what this test builds on: {text + tsv + jsonl + full_tsv}")
-    lines = ["\ufeff" + text[0], "\n", tsv[0].replace("\n", "\r\n"), jsonl[0], f"  {batch[3]}  \r\n",
-             batch[4].upper() + "\n", batch[1].upper() + "\t(in another case)\n", full_tsv[0],
+    lines = ["\ufeff" + text[0], "\n", tsv[0].replace("\n", "\r\n"), jsonl[0], '{"name":"Nul\\u0000Byte"}\n',
+             f"  {batch[3]}  \r\n", batch[4].upper() + "\n", batch[1].upper() + "\t(in another case)\n", full_tsv[0],
              '{"name":"{Brace"}\n', '{"name":"Line\\nBreak","why":"a name no plain line holds"}\n',
              f"{batch[0]}\n"]
     # In the order listed, each key once: the other case of a listed name is that name.
-    want = [batch[0], batch[1], batch[2], batch[3], batch[4].upper(), full[0], "{Brace", "Line\nBreak"]
+    want = [batch[0], batch[1], batch[2], "Nul\0Byte", batch[3], batch[4].upper(), full[0], "{Brace", "Line\nBreak"]
     want_text = "".join(json.dumps({"name": n}, ensure_ascii=False, separators=(",", ":")) + "\n"
-                        if n.startswith("{") or "\n" in n else n + "\n" for n in want)
+                        if n.startswith("{") or "\n" in n or "\0" in n else n + "\n" for n in want)
     with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
         tmp = Path(tmp)
         used_txt = tmp / "used.txt"
