@@ -12,6 +12,7 @@
 #include "generator/JsonObjects.h"
 #include "generator/JsonText.h"
 #include "generator/NameComposer.h"
+#include "generator/NameLists.h"
 #include "generator/NameOptions.h"
 #include "generator/PlainSpelling.h"
 #include "generator/SetFiles.h"
@@ -22,7 +23,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -125,20 +129,16 @@ quorvash::TNameOptions OptionsOfWords(const char* kind, const char* gender) {
 const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, std::uint32_t count,
                     const char* used, bool said, bool plain = false) {
     // `count` names of the kind from the seed, as quorvash-names --seed --count --kind --gender
-    // draws them; with `used` (one name a line), drawing on past every name listed there in any
-    // case, as --exclude does: a full name whose given name is listed counts as used. `plain`:
-    // the names in the plain spelling, compared so with the used ones, as with --plain.
+    // draws them; with `used` (a used list, read as --exclude reads it), drawing on past every name
+    // listed there in any case, as --exclude does: a full name whose given name is listed counts as
+    // used. `plain`: the names in the plain spelling, compared so with the used ones, as with
+    // --plain.
     std::string out;
     try {
         const quorvash::TNameOptions options = OptionsOfWords(kind, gender);
         std::unordered_set<std::string> excluded;
-        for (std::string_view rest = used; !rest.empty();) {
-            const std::size_t end = rest.find('\n');
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            if (!line.empty()) {
-                excluded.insert(quorvash::FoldCase(line));
-            }
+        for (std::string& key : quorvash::ListedKeys(used)) {
+            excluded.insert(std::move(key));
         }
         const quorvash::TNameDraws draws(quorvash::CurrentSet(), options);
         if (said) {
@@ -201,6 +201,27 @@ const char* NamesOf(std::uint32_t seed, const char* kind, const char* gender, st
         out += '}';
     }
     return Answer(std::move(out));
+}
+
+// The line the page keeps `name` as: ListLine's, but a JSON line for a name holding a line
+// break or a NUL (which only a JSON line gives), as the page's list goes through C strings.
+std::string PageLine(std::string_view name) {
+    if (name.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos) {
+        return quorvash::ListLine(name);
+    }
+    std::string line = "{\"name\":";
+    quorvash::PutJsonString(Onto(line), name);
+    return line + '}';
+}
+
+void PutUsedName(std::string& out, std::string_view name) {
+    out += "{\"name\":";
+    quorvash::PutJsonString(Onto(out), name);
+    out += ",\"key\":";
+    quorvash::PutJsonString(Onto(out), std::string_view(quorvash::ListedKey(name)));
+    out += ",\"line\":";
+    quorvash::PutJsonString(Onto(out), std::string_view(PageLine(name)));
+    out += '}';
 }
 
 } // namespace
@@ -295,6 +316,46 @@ const char* quorvash_use_bundled_set(const char* name) {
 
 const char* quorvash_fold_case(const char* text) {
     return Answer(quorvash::FoldCase(text));
+}
+
+const char* quorvash_listed_names(const char* path) {
+    // Line by line as quorvash-names --exclude reads the file: a line it refuses refuses all.
+    std::ifstream file(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+        return Answer(R"({"problem":"cannot be read"})");
+    }
+    std::string_view rest = text;
+    if (rest.starts_with("\xef\xbb\xbf")) {
+        rest.remove_prefix(3);
+    }
+    std::string out = "[";
+    for (std::size_t number = 1; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        try {
+            const std::string name = quorvash::ListedName(line);
+            if (!name.empty()) {
+                if (out.size() > 1) {
+                    out += ',';
+                }
+                PutUsedName(out, name);
+            }
+        } catch (const std::invalid_argument& e) {
+            out = "{\"problem\":";
+            quorvash::PutJsonString(
+                Onto(out), std::string_view("line " + std::to_string(number) + ": " + e.what()));
+            return Answer(out + '}');
+        }
+    }
+    return Answer(out + ']');
+}
+
+const char* quorvash_used_name(const char* name) {
+    std::string out;
+    PutUsedName(out, name);
+    return Answer(std::move(out));
 }
 
 const char* quorvash_plain_spelling(const char* name) {

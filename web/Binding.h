@@ -25,8 +25,9 @@ const char* quorvash_batch_of(std::uint32_t seed, const char* kind, const char* 
 
 // `count` entries as quorvash_batch_of writes them, the first five its batch: what
 // `quorvash-names --seed S --count N --kind K --gender G --format json` prints. With `used`
-// not empty (names one a line), drawing on from the seed past every name listed there, in any
-// case, as --exclude does; when the search ends first, {"problem": its message}.
+// not empty (a used list, read as --exclude reads it: ListedKeys), drawing on from the seed past
+// every name listed there, in any case, as --exclude does; when the search ends first, {"problem":
+// its message}.
 const char* quorvash_names_of(std::uint32_t seed, const char* kind, const char* gender,
                               std::uint32_t count, const char* used);
 
@@ -56,6 +57,16 @@ int quorvash_set_has_gender();
 const char* quorvash_use_bundled_set(const char* name);
 // The text case-folded as quorvash-names --exclude compares names (generator/CaseFold.h).
 const char* quorvash_fold_case(const char* text);
+
+// The names of the used list in the file at `path` (a leading byte-order mark accepted), read
+// line by line as quorvash-names --exclude reads it (generator/NameLists.h), in order, as a
+// JSON array of {"name", "key" (ListedKey), "line" (the line the page keeps and exports it
+// as; ListLine's)}; blank lines give none. For a line --exclude refuses (a JSON line without a
+// "name"), {"problem": "line N: why"} and no names.
+const char* quorvash_listed_names(const char* path);
+
+// One name (a name drawn) as quorvash_listed_names gives it: {"name", "key", "line"}.
+const char* quorvash_used_name(const char* name);
 
 // A name in the plain spelling, as quorvash-names --plain prints it (generator/PlainSpelling.h).
 const char* quorvash_plain_spelling(const char* name);

@@ -888,6 +888,120 @@ def phone_check(site, single, names, **_):
         check(browser.evaluate(NAMES_ONLY) == cli_names(names, 12_345_678, exclude=used_txt),
               "file://: Skip Used Names is not --exclude")
 
+    used_list_check(site, names)
+
+
+def cli_lines(names, *args):
+    """The lines `quorvash-names ARGS` prints, line breaks kept."""
+    return subprocess_run([names, *args]).stdout.splitlines(keepends=True)
+
+
+def exported_used(browser, folder):
+    """Export used names into `folder`: the used.txt's bytes, or None."""
+    browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=str(folder))
+    browser.tap("#export-used")
+    exported = folder / "used.txt"
+    deadline = time.monotonic() + 20
+    while not exported.exists() and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return exported.read_bytes() if exported.exists() else None
+
+
+def used_list_check(site, names):
+    """A used.txt of the tool's own text, tsv and json lines, with a byte-order mark, CRLF, a
+    name in another case, a name starting with "{" and ones a JSON line alone can hold, means on
+    the phone what it means to `--exclude`; Export writes lines the tool reads back as the same
+    names; a line the tool refuses imports nothing and keeps the list."""
+    seed = 4_321_000
+    batch = cli_names(names, seed, 6)
+    full = cli_names(names, seed, 2, "full", "any")
+    text = cli_lines(names, "--seed", str(seed), "--count", "1", "--format", "text")
+    tsv = cli_lines(names, "--seed", str(seed), "--count", "2", "--format", "tsv")[1:]
+    jsonl = cli_lines(names, "--seed", str(seed), "--count", "3", "--format", "json")[2:]
+    full_tsv = cli_lines(names, "--seed", str(seed), "--count", "1", "--kind", "full", "--gender", "any",
+                         "--format", "tsv")
+    check(text[0].startswith(batch[0] + "  ") and tsv[0].startswith(batch[1] + "\t")
+          and jsonl[0].startswith('{"name":' + json.dumps(batch[2])) and full_tsv[0].startswith(full[0] + "\t"),
+          f"the tool's lines are not what this test builds on: {text + tsv + jsonl + full_tsv}")
+    lines = ["\ufeff" + text[0], "\n", tsv[0].replace("\n", "\r\n"), jsonl[0], '{"name":"Nul\\u0000Byte"}\n',
+             f"  {batch[3]}  \r\n", batch[4].upper() + "\n", batch[1].upper() + "\t(in another case)\n", full_tsv[0],
+             '{"name":"{Brace"}\n', '{"name":"Line\\nBreak","why":"a name no plain line holds"}\n',
+             f"{batch[0]}\n"]
+    # In the order listed, each key once: the other case of a listed name is that name.
+    want = [batch[0], batch[1], batch[2], "Nul\0Byte", batch[3], batch[4].upper(), full[0], "{Brace", "Line\nBreak"]
+    want_text = "".join(json.dumps({"name": n}, ensure_ascii=False, separators=(",", ":")) + "\n"
+                        if n.startswith("{") or "\n" in n or "\0" in n else n + "\n" for n in want)
+    with tempfile.TemporaryDirectory() as tmp, StaticServer(site) as server, Browser() as browser:
+        tmp = Path(tmp)
+        used_txt = tmp / "used.txt"
+        used_txt.write_bytes("".join(lines).encode())
+        open_page(browser, address(server, seed))
+        set_files(browser, "#used-file", used_txt)
+        browser.wait_for(f"{MESSAGE}.includes('used.txt')")
+        check(browser.evaluate(MESSAGE) == f"Imported {len(want)} new used names from used.txt.",
+              f"the mixed used.txt: {browser.evaluate(MESSAGE)!r}")
+        check(browser.evaluate(USED_COUNT) == f"{len(want)} names marked as used.",
+              f"the mixed used.txt: {browser.evaluate(USED_COUNT)!r}")
+        marks = browser.evaluate("[...document.querySelectorAll('#names .mark')].map(b => b.textContent)")
+        check(marks == ["Marked as used"] * 5, f"the listed names of seed {seed} are marked {marks}")
+
+        def skipping_matches(exclude, what):
+            for count, kind in ((5, None), (20, None), (10, "full")):
+                url = address(server, seed) + "&skip=1" + (f"&count={count}" if count != 5 else "") + \
+                    (f"&kind={kind}" if kind else "")
+                open_page(browser, url)
+                got = browser.evaluate(NAMES_ONLY)
+                cli = cli_names(names, seed, count, kind, "any" if kind else None, exclude=exclude)
+                check(got == cli, f"{what}, count {count}, {kind}: Skip Used Names gives {got}, --exclude {cli}")
+                check(not set(got) & set(want) and (kind != "full" or full[0] not in got),
+                      f"{what}, count {count}, {kind}: a used name is shown: {got}")
+
+        skipping_matches(used_txt, "the mixed used.txt")
+        # Kept for the next visit as read.
+        reload(browser)
+        check(browser.evaluate(USED_COUNT) == f"{len(want)} names marked as used.",
+              f"after a reload: {browser.evaluate(USED_COUNT)!r}, {browser.evaluate(MESSAGE)!r}")
+
+        # Export: each name once, on a line the tool reads back as that name.
+        exported = exported_used(browser, tmp / "out")
+        check(exported == want_text.encode(), f"the export is {exported!r}, not {want_text.encode()!r}")
+        if exported is not None:
+            skipping_matches(tmp / "out" / "used.txt", "the exported used.txt")
+            # Back in on a phone that lists nothing: the same list again.
+            browser.evaluate("localStorage.clear()")
+            reload(browser)
+            check(browser.evaluate(USED_COUNT) == "No names marked as used.", "the list was not cleared")
+            set_files(browser, "#used-file", tmp / "out" / "used.txt")
+            browser.wait_for(f"{MESSAGE}.includes('used.txt')")
+            check(browser.evaluate(MESSAGE) == f"Imported {len(want)} new used names from used.txt.",
+                  f"importing the export: {browser.evaluate(MESSAGE)!r}")
+            again = exported_used(browser, tmp / "again")
+            check(again == exported, f"export, import, export gives {again!r}, not {exported!r}")
+
+        # A line the tool refuses: nothing imported, the list kept, the tool's reason shown.
+        bad = tmp / "bad.txt"
+        bad.write_bytes(f"Zyxwv\n{jsonl[0]}".encode() + b'{"meaning":"(Bow)","name":"Ona"}\nQwert\n')
+        refusal = subprocess_run([names, "--seed", str(seed), "--exclude", str(bad)]).stderr.strip()
+        why = refusal.split(f"{bad}': ", 1)[-1]
+        check(why.startswith("line 3: "), f"the tool refuses bad.txt with {refusal!r}")
+        set_files(browser, "#used-file", bad)
+        browser.wait_for(f"{MESSAGE}.includes('bad.txt')")
+        check(browser.evaluate(MESSAGE) == f"bad.txt: cannot import: {why}",
+              f"the refused file says {browser.evaluate(MESSAGE)!r}, the tool {refusal!r}")
+        check(browser.evaluate(USED_COUNT) == f"{len(want)} names marked as used.",
+              f"after the refused file: {browser.evaluate(USED_COUNT)!r}")
+        check(exported_used(browser, tmp / "kept") == exported, "the refused file changed the list")
+
+        # A list an earlier page kept, each name whole on its line, "{" names too: still there.
+        browser.evaluate("localStorage.setItem('quorvash.used', 'Zyxwv\\n{Brace\\nZYXWV\\n')")
+        reload(browser)
+        check(browser.evaluate(USED_COUNT) == "2 names marked as used.",
+              f"the earlier page's list: {browser.evaluate(USED_COUNT)!r}, {browser.evaluate(MESSAGE)!r}")
+        check(exported_used(browser, tmp / "earlier") == b'Zyxwv\n{"name":"{Brace"}\n',
+              "the earlier page's list is not exported as the tool reads it")
+        check(problems_logged(browser) == [], f"errors in the page: {problems_logged(browser)}")
+
+
 SAID = """[...document.querySelectorAll('#names li')].map(li => ({
     name: li.querySelector('.name')?.textContent,
     say: li.querySelector('.say')?.textContent ?? null,

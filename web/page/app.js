@@ -49,8 +49,8 @@
   let chosenSet = null; // the bundled set picked by name; null for the built-in one
   let fileSet = false; // the current set came from a file of the user's
   let drawnFor = { kind: 'given', gender: 'any', count: 5, skip: false }; // of the batch shown
-  let used = []; // the names marked as used, in the order marked
-  let usedFolded = new Set(); // the same, case-folded as Skip Used Names compares them
+  let used = []; // the names marked as used, in the order marked: {name, key, line} of the binding
+  let usedFolded = new Set(); // their keys, case-folded as Skip Used Names compares them
   let storageProblem = ''; // why the browser keeps nothing, if it does not
   const openedFiles = new Map(); // picker value -> the file's name and bytes, to pick it again
 
@@ -232,7 +232,7 @@
       // As quorvash-names --plain --exclude: the used names compared with the plain ones.
       drawn = JSON.parse(
         call('quorvash_plain_names_of', 'string', [
-          fromSeed, wanted.kind, wanted.gender, wanted.count, used.join('\n'), saying() ? 1 : 0,
+          fromSeed, wanted.kind, wanted.gender, wanted.count, usedText(), saying() ? 1 : 0,
         ]),
       );
       if (!Array.isArray(drawn)) {
@@ -241,7 +241,7 @@
       }
     } else if (saying()) {
       // As quorvash-names --say --format json: each entry with its respelling and phonemes.
-      const skipping = wanted.skip ? used.join('\n') : '';
+      const skipping = wanted.skip ? usedText() : '';
       drawn = JSON.parse(
         call('quorvash_said_names_of', 'string', [fromSeed, wanted.kind, wanted.gender, wanted.count, skipping]),
       );
@@ -253,7 +253,7 @@
       drawn = JSON.parse(call('quorvash_batch', 'string', [fromSeed])); // the batch there always was
     } else {
       // As quorvash-names --seed --count --kind --gender, with --exclude for the used names.
-      const skipping = wanted.skip ? used.join('\n') : '';
+      const skipping = wanted.skip ? usedText() : '';
       drawn = JSON.parse(
         call('quorvash_names_of', 'string', [fromSeed, wanted.kind, wanted.gender, wanted.count, skipping]),
       );
@@ -393,15 +393,22 @@
           : `${used.length} names marked as used.`;
   }
 
+  // The used list as used.txt holds it: each name's line as quorvash-names --exclude and the
+  // window read it back, each line ended.
+  function usedText() {
+    return used.map((u) => `${u.line}\n`).join('');
+  }
+
   function keepUsed() {
-    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
+    usedFolded = new Set(used.map((u) => u.key));
     showUsedCount();
-    return store(kUsedKey, used.map((name) => `${name}\n`).join(''));
+    return store(kUsedKey, usedText());
   }
 
   function markUsed(name) {
-    if (!used.includes(name)) {
-      used.push(name);
+    const entry = JSON.parse(call('quorvash_used_name', 'string', [name]));
+    if (!usedFolded.has(entry.key)) {
+      used.push(entry);
     }
     const kept = keepUsed();
     render();
@@ -410,56 +417,48 @@
     }
   }
 
-  // The names of a used list: the first field of each line, as quorvash-names --exclude takes
-  // it (a plain list, or its text, tsv or json lines); blank lines skipped, CRLF and a leading
-  // byte-order mark accepted. Throws with the line's number for a json line without a name.
-  function usedNames(text) {
-    const names = [];
-    text.replace(/^\ufeff/, '').split('\n').forEach((raw, i) => {
-      const whole = raw.replace(/\r$/, '').replace(/^[ \t]+|[ \t]+$/g, '');
-      if (whole === '') {
-        return;
+  // Adds the names whose key is not yet listed, as the window's Mark as Used writes a name once
+  // in any case; returns how many.
+  function addUsed(entries) {
+    let added = 0;
+    for (const entry of entries) {
+      if (!usedFolded.has(entry.key)) {
+        used.push(entry);
+        usedFolded.add(entry.key);
+        added += 1;
       }
-      let name;
-      if (whole.startsWith('{')) {
-        let object = null;
-        try {
-          object = JSON.parse(whole);
-        } catch {
-          // said below
-        }
-        if (object === null || typeof object.name !== 'string' || Object.keys(object)[0] !== 'name') {
-          throw new Error(`line ${i + 1}: a JSON line whose first member is not a "name" string`);
-        }
-        name = object.name;
-      } else if (whole.includes('\t')) {
-        name = whole.split('\t')[0].replace(/[ \t]+$/, '');
-      } else {
-        name = whole.split('  ')[0];
-      }
-      if (name !== '') {
-        names.push(name);
-      }
-    });
-    return names;
+    }
+    return added;
+  }
+
+  // The names of a used list's bytes, read by the binding as quorvash-names --exclude reads
+  // them (generator/NameLists.h). Throws with the line's number for a line it refuses.
+  function usedNames(bytes) {
+    const path = '/used-list';
+    let read;
+    try {
+      module.FS.writeFile(path, bytes);
+      read = JSON.parse(call('quorvash_listed_names', 'string', [path]));
+    } finally {
+      module.FS.unlink(path);
+    }
+    if (!Array.isArray(read)) {
+      throw new Error(read.problem);
+    }
+    return read;
   }
 
   async function importUsed(file) {
     let names;
     try {
-      const text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
-      names = usedNames(text);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      new TextDecoder('utf-8', { fatal: true }).decode(bytes); // refuses what is not UTF-8
+      names = usedNames(bytes);
     } catch (e) {
       say(line`${file.name}: cannot import: ${e.message}`, true);
       return;
     }
-    let added = 0;
-    for (const name of names) {
-      if (!used.includes(name)) {
-        used.push(name);
-        added += 1;
-      }
-    }
+    const added = addUsed(names);
     const kept = keepUsed();
     render();
     if (kept) {
@@ -467,9 +466,9 @@
     }
   }
 
-  // used.txt as the window writes it: one name a line, UTF-8, each line ended.
+  // used.txt as the window writes it: one name a line (ListLine's), UTF-8, each line ended.
   function exportUsed() {
-    const blob = new Blob([used.map((name) => `${name}\n`).join('')], { type: 'text/plain;charset=utf-8' });
+    const blob = new Blob([usedText()], { type: 'text/plain;charset=utf-8' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'used.txt';
@@ -797,8 +796,18 @@
     }
     const problems = fillPicker();
     problems.push(...restoreSetFiles());
-    used = usedNames(stored(kUsedKey) ?? '');
-    usedFolded = new Set(used.map((name) => call('quorvash_fold_case', 'string', [name])));
+    const keptUsed = stored(kUsedKey) ?? '';
+    let keptNames;
+    try {
+      keptNames = usedNames(encoder.encode(keptUsed));
+    } catch {
+      // Kept by an earlier page, which stored each name whole on its line.
+      keptNames = keptUsed
+        .split('\n')
+        .filter((name) => name !== '')
+        .map((name) => JSON.parse(call('quorvash_used_name', 'string', [name])));
+    }
+    addUsed(keptNames);
     showUsedCount();
     if (problems.length > 0) {
       say(problems.join(' '), true);
