@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 namespace quorvash {
 
@@ -14,28 +15,64 @@ namespace {
 
 #include "generator/PhonemeCodes.inc"
 
+// Every code, English or not, by its first byte: the longest first, an English code before
+// another of the same length, so that the first that starts a text is the longest there.
+struct TCodeIndex {
+    struct TEntry {
+        std::string_view Code;
+        bool English;
+        bool Vowel;
+    };
+    std::array<std::vector<TEntry>, 256> ByFirst;
+
+    TCodeIndex() {
+        const auto add = [&](std::string_view code, bool english, bool vowel) {
+            if (!code.empty()) {
+                ByFirst[static_cast<unsigned char>(code.front())].push_back({code, english, vowel});
+            }
+        };
+        for (const TPhonemeCode& code : kEnglishCodes) {
+            add(code.Code, true, code.Vowel);
+        }
+        for (const std::string_view code : kOtherEspeakCodes) {
+            add(code, false, false);
+        }
+        for (auto& entries : ByFirst) {
+            std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+                return a.Code.size() > b.Code.size();
+            });
+        }
+    }
+};
+
+const TCodeIndex& Codes() {
+    static const TCodeIndex index;
+    return index;
+}
+
 // The longest code, English or not, at the start of `text`; empty when none is.
 std::string_view LongestCodeAt(std::string_view text, bool& english) {
-    std::string_view best;
     english = false;
-    for (const TPhonemeCode& code : kEnglishCodes) {
-        if (code.Code.size() > best.size() && text.starts_with(code.Code)) {
-            best = code.Code;
-            english = true;
+    if (text.empty()) {
+        return {};
+    }
+    for (const TCodeIndex::TEntry& entry : Codes().ByFirst[static_cast<unsigned char>(text[0])]) {
+        if (text.starts_with(entry.Code)) {
+            english = entry.English;
+            return entry.Code;
         }
     }
-    for (const std::string_view code : kOtherEspeakCodes) {
-        if (code.size() > best.size() && text.starts_with(code)) {
-            best = code;
-            english = false;
-        }
-    }
-    return best;
+    return {};
 }
 
 bool IsVowel(std::string_view code) {
-    return std::any_of(kEnglishCodes.begin(), kEnglishCodes.end(),
-                       [&](const TPhonemeCode& c) { return c.Vowel && c.Code == code; });
+    if (code.empty()) {
+        return false;
+    }
+    const auto& entries = Codes().ByFirst[static_cast<unsigned char>(code[0])];
+    return std::any_of(entries.begin(), entries.end(), [&](const TCodeIndex::TEntry& entry) {
+        return entry.English && entry.Vowel && entry.Code == code;
+    });
 }
 
 // One respelling: the codes it stands for, its letters, and its letters after a consonant in
@@ -77,17 +114,30 @@ constexpr std::array<TRespelling, 81> kRespellings{{
     {{"t", ""}, "t", ""},         {{"tS", ""}, "ch", ""},       {{"ts", ""}, "ts", ""},
     {{"v", ""}, "v", ""},         {{"w", ""}, "w", ""},         {{"z", ""}, "z", ""},
 }};
+// The respellings whose first code starts as `code` does, in the table's order.
+const std::vector<const TRespelling*>& RespellingsStarting(std::string_view code) {
+    static const auto index = [] {
+        std::array<std::vector<const TRespelling*>, 256> byFirst;
+        for (const TRespelling& r : kRespellings) {
+            byFirst[static_cast<unsigned char>(r.Codes[0].front())].push_back(&r);
+        }
+        return byFirst;
+    }();
+    static const std::vector<const TRespelling*> none;
+    return code.empty() ? none : index[static_cast<unsigned char>(code.front())];
+}
+
 // Appends the respelling of one syllable's codes.
 void RespellSyllable(const std::vector<std::string_view>& codes, bool stressed, std::string& out) {
     const std::size_t from = out.size();
     bool consonantBefore = false;
     for (std::size_t i = 0; i < codes.size();) {
         const TRespelling* found = nullptr;
-        for (const TRespelling& r : kRespellings) {
-            const bool pair = !r.Codes[1].empty();
-            if (codes[i] == r.Codes[0] &&
-                (!pair || (i + 1 < codes.size() && codes[i + 1] == r.Codes[1]))) {
-                found = &r;
+        for (const TRespelling* r : RespellingsStarting(codes[i])) {
+            const bool pair = !r->Codes[1].empty();
+            if (codes[i] == r->Codes[0] &&
+                (!pair || (i + 1 < codes.size() && codes[i + 1] == r->Codes[1]))) {
+                found = r;
                 break;
             }
         }

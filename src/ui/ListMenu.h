@@ -7,6 +7,7 @@
 #include "generator/NameComposer.h"
 #include "generator/Pronunciation.h"
 #include "generator/RandomSource.h"
+#include "ui/SpokenMarks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTextBlockFormat>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,7 +50,8 @@ public:
     TListMenu(QWidget& window, QTextEdit& edit, document::TNameList& list, Append append);
 
     // A Generate begins: its names are said with the set's says (when every row it draws from
-    // has one) and get their respelling line when Show Pronunciation is ticked now.
+    // has one) and get their respelling line when Show Pronunciation is ticked now. A name's
+    // says are drawn again only when wanted: for that line, or when Say Name is chosen.
     void StartBatch();
     // The name a Generate composes next: `seed` is the batch's clock value.
     void MarkName(const TNameEntry& entry, const TFirstElement& first, std::uint32_t seed);
@@ -86,8 +89,14 @@ private:
     void Reroll(const QTextCursor& at, TReroll what);
     void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                  std::optional<std::uint32_t> seed);
-    // Notes the pronunciation of the name just marked, and whether its line shows.
-    void MarkSpoken(const TSpoken& spoken, bool shown);
+    // Notes where the pronunciation of the name just marked comes from (the index'th of
+    // `spoken`), and works it out now when its line shows.
+    void MarkSpoken(const std::shared_ptr<const TSpokenNames>& spoken, std::size_t index,
+                    bool shown);
+    // The says of `options` over `set`, for names shown with their respelling: the last ones
+    // again while set and options stay.
+    std::shared_ptr<const TSayDraws> SayDrawsFor(const std::shared_ptr<const TElementSet>& set,
+                                                 TNameOptions options);
     void Say(const QTextCursor& at);
 
     QWidget& window_;
@@ -99,12 +108,16 @@ private:
     QTextBlockFormat mark_;
     quint64 names_ = 0;    // names marked so far: each name's mark is its own
     bool showSay_ = false; // Show Pronunciation's tick
-    // The batch being generated: its draws, a source replaying them for the says, and
-    // whether its names show their respelling.
-    std::optional<TNameDraws> batchDraws_;
-    std::optional<TRandomSource> replay_;
-    bool batchSays_ = false;
+    // The batch being generated: its set and options, where its names' says come from, how
+    // many names it has marked, and whether they show their respelling.
+    std::shared_ptr<const TElementSet> batchSet_;
+    TNameOptions batchOptions_;
+    std::shared_ptr<const TSpokenNames> batchSpoken_;
+    std::size_t batchNames_ = 0;
     bool batchShows_ = false;
+    std::shared_ptr<const TSayDraws> sayDraws_; // SayDrawsFor's last
+    QString respelling_;                        // of the name being laid out, when shown
+    TSpeechBuilder builder_;
     QPointer<QProcess> speech_; // the name being said
 };
 
