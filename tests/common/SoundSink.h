@@ -20,13 +20,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -233,8 +233,8 @@ private:
 
     // Starts `program` in the folder's environment, its output to `out` (or /dev/null), its
     // errors to `log`; its pid, or -1.
-    pid_t Spawn(const QString& program, const QStringList& arguments, int out,
-                const QString& log) const {
+    [[nodiscard]] pid_t Spawn(const QString& program, const QStringList& arguments, int out,
+                              const QString& log) const {
         std::vector<std::string> args{program.toStdString()};
         for (const QString& a : arguments) {
             args.push_back(a.toStdString());
@@ -245,11 +245,13 @@ private:
         }
         env.push_back("PATH=" + qEnvironmentVariable("PATH").toStdString());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
         std::vector<char*> envp;
+        envp.reserve(env.size() + 1);
         for (std::string& v : env) {
             envp.push_back(v.data());
         }
