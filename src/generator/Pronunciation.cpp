@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace quorvash {
@@ -50,19 +51,37 @@ const TCodeIndex& Codes() {
     return index;
 }
 
-// The longest code, English or not, at the start of `text`; empty when none is.
-std::string_view LongestCodeAt(std::string_view text, bool& english) {
-    english = false;
-    if (text.empty()) {
-        return {};
+// Whether `text` starts with `code`: codes are a few bytes, too short for memcmp to pay.
+bool StartsWith(std::string_view text, std::string_view code) {
+    if (code.size() > text.size()) {
+        return false;
     }
-    for (const TCodeIndex::TEntry& entry : Codes().ByFirst[static_cast<unsigned char>(text[0])]) {
-        if (text.starts_with(entry.Code)) {
-            english = entry.English;
-            return entry.Code;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (text[i] != code[i]) {
+            return false;
         }
     }
-    return {};
+    return true;
+}
+
+// The longest code, English or not, at the start of `text`; null when none is.
+const TCodeIndex::TEntry* LongestEntryAt(std::string_view text) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    for (const TCodeIndex::TEntry& entry : Codes().ByFirst[static_cast<unsigned char>(text[0])]) {
+        if (StartsWith(text, entry.Code)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The longest code, English or not, at the start of `text`; empty when none is.
+std::string_view LongestCodeAt(std::string_view text, bool& english) {
+    const TCodeIndex::TEntry* entry = LongestEntryAt(text);
+    english = entry != nullptr && entry->English;
+    return entry != nullptr ? entry->Code : std::string_view();
 }
 
 bool IsVowel(std::string_view code) {
@@ -71,7 +90,8 @@ bool IsVowel(std::string_view code) {
     }
     const auto& entries = Codes().ByFirst[static_cast<unsigned char>(code[0])];
     return std::any_of(entries.begin(), entries.end(), [&](const TCodeIndex::TEntry& entry) {
-        return entry.English && entry.Vowel && entry.Code == code;
+        return entry.English && entry.Vowel && entry.Code.size() == code.size() &&
+               StartsWith(code, entry.Code);
     });
 }
 
@@ -128,7 +148,7 @@ const std::vector<const TRespelling*>& RespellingsStarting(std::string_view code
 }
 
 // Appends the respelling of one syllable's codes.
-void RespellSyllable(const std::vector<std::string_view>& codes, bool stressed, std::string& out) {
+void RespellSyllable(std::span<const std::string_view> codes, bool stressed, std::string& out) {
     const std::size_t from = out.size();
     bool consonantBefore = false;
     for (std::size_t i = 0; i < codes.size();) {
@@ -171,8 +191,15 @@ bool Onset(std::string_view c, std::string_view next, std::string_view after) {
 }
 
 void RespellWord(std::string_view word, std::string& out) {
-    std::vector<std::string_view> codes;
-    std::vector<char> stress; // per code: '\'', ',' or 0
+    // Kept from word to word: a name's respelling then asks for no memory of its own.
+    thread_local std::vector<std::string_view> codes;
+    thread_local std::vector<char> stress; // per code: '\'', ',' or 0
+    thread_local std::vector<std::size_t> vowels;
+    thread_local std::vector<std::size_t> starts;
+    codes.clear();
+    stress.clear();
+    vowels.clear();
+    starts.assign(1, 0);
     char pending = '\0';
     for (std::size_t at = 0; at < word.size();) {
         if (word[at] == '\'' || word[at] == ',') {
@@ -185,26 +212,20 @@ void RespellWord(std::string_view word, std::string& out) {
             ++at;
             continue;
         }
-        bool english = false;
-        const std::string_view code = LongestCodeAt(word.substr(at, hyphen - at), english);
-        if (code.empty() || !english) {
-            at += code.empty() ? 1 : code.size(); // a separator, or nothing a person says
+        const TCodeIndex::TEntry* entry = LongestEntryAt(word.substr(at, hyphen - at));
+        if (entry == nullptr || !entry->English) {
+            at += entry == nullptr ? 1 : entry->Code.size(); // a separator, or nothing said
             continue;
         }
-        codes.push_back(code);
-        const bool vowel = IsVowel(code);
-        stress.push_back(vowel ? pending : '\0');
-        pending = vowel ? '\0' : pending;
-        at += code.size();
-    }
-    std::vector<std::size_t> vowels;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (IsVowel(codes[i])) {
-            vowels.push_back(i);
+        if (entry->Vowel) {
+            vowels.push_back(codes.size());
         }
+        codes.push_back(entry->Code);
+        stress.push_back(entry->Vowel ? pending : '\0');
+        pending = entry->Vowel ? '\0' : pending;
+        at += entry->Code.size();
     }
     // Where each syllable starts.
-    std::vector<std::size_t> starts{0};
     for (std::size_t v = 0; v + 1 < vowels.size(); ++v) {
         // The next syllable begins with the longest run of the consonants between that can
         // begin an English word ("r", "tr", "sk", "str"); the rest close the syllable before.
@@ -221,8 +242,8 @@ void RespellWord(std::string_view word, std::string& out) {
     }
     for (std::size_t s = 0; s < starts.size(); ++s) {
         const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : codes.size();
-        const std::vector<std::string_view> syllable(codes.begin() + static_cast<long>(starts[s]),
-                                                     codes.begin() + static_cast<long>(end));
+        const std::span<const std::string_view> syllable(codes.data() + starts[s],
+                                                         codes.data() + end);
         const bool stressed = s < vowels.size() && stress[vowels[s]] == '\'';
         if (s > 0) {
             out += '-';

@@ -81,7 +81,9 @@ std::shared_ptr<const TSpokenNames> SpokenOf(const QTextBlockFormat& mark) {
 // The says of a marked name, drawn again if need be; none where it is not said.
 std::optional<TNameSays> SaysOf(const QTextBlockFormat& mark) {
     const auto spoken = SpokenOf(mark);
-    return spoken ? spoken->Says(mark.property(kMarkSpokenIndex).toULongLong()) : std::nullopt;
+    const TNameSays* says =
+        spoken ? spoken->Says(mark.property(kMarkSpokenIndex).toULongLong()) : nullptr;
+    return says != nullptr ? std::optional(*says) : std::nullopt;
 }
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
@@ -290,7 +292,7 @@ void TListMenu::MarkSpoken(const std::shared_ptr<const TSpokenNames>& spoken, st
         mark_.setProperty(kMarkSpokenIndex, static_cast<qulonglong>(index));
     }
     if (shown) {
-        if (const std::optional<TNameSays> says = spoken->Says(index)) {
+        if (const TNameSays* says = spoken->Says(index)) {
             mark_.setProperty(kMarkShowSay, true);
             respelling_ = QString::fromStdString(SpokenFrom(*says, builder_).Respelling);
         }

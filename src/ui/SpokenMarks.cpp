@@ -42,12 +42,12 @@ bool TSpokenNames::CanSay() const {
     return replays_ ? Draws().Says() : !said_.empty();
 }
 
-std::optional<TNameSays> TSpokenNames::Says(std::size_t index) const {
+const TNameSays* TSpokenNames::Says(std::size_t index) const {
     if (!replays_) {
-        return index < said_.size() ? std::optional(said_[index]) : std::nullopt;
+        return index < said_.size() ? &said_[index] : nullptr;
     }
     if (!CanSay()) {
-        return std::nullopt;
+        return nullptr;
     }
     // The names before it are drawn again in turn: each name's draws start where the last's
     // ended.
@@ -57,7 +57,7 @@ std::optional<TNameSays> TSpokenNames::Says(std::size_t index) const {
         said_.push_back(SaysOf(Draws().Draws(), replay));
     }
     next_ = replay.State();
-    return said_[index];
+    return &said_[index];
 }
 
 } // namespace quorvash::ui

@@ -49,8 +49,9 @@ public:
 
     // Whether its names are said at all: every row their draws may take has a say.
     [[nodiscard]] bool CanSay() const;
-    // The says of the index'th name (0 for one name found already); none where CanSay is false.
-    [[nodiscard]] std::optional<TNameSays> Says(std::size_t index) const;
+    // The says of the index'th name (0 for one name found already), valid until the next
+    // call; null where CanSay is false.
+    [[nodiscard]] const TNameSays* Says(std::size_t index) const;
 
 private:
     const TSayDraws& Draws() const;
