@@ -35,13 +35,14 @@ BENCH_PACKAGES := libbenchmark-dev libx11-dev
 # AbiWord), packaging validators, the fuzzer's compiler, clang-tidy, the ACL, attribute and
 # file-flag tools the save tests set files up with, bindfs (a FUSE mount), a window manager,
 # a face with Han letters (the script line must not borrow them), bash's completion helpers, and
-# espeak-ng (quorvash-names --say, --speak and --wav; a Recommends of the package).
+# espeak-ng (quorvash-names --say, --speak and --wav; a Recommends of the package), with a
+# PulseAudio server and its recorder to hear Say Name at a private null sink.
 TEST_PACKAGES := xvfb xauth x11-utils xclip cups cups-client cups-bsd printer-driver-cups-pdf ghostscript locales \
 	poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui desktop-file-utils appstream lintian \
 	clang libclang-rt-14-dev fakeroot imagemagick at-spi2-core \
 	clang-format clang-tidy xdotool qt6ct python3-pyatspi time man-db fontconfig dbus-daemon \
 	fonts-dejavu-core fonts-urw-base35 fonts-wqy-microhei openbox acl attr e2fsprogs abiword bindfs \
-	bash-completion chromium python3-websocket espeak-ng
+	bash-completion chromium python3-websocket espeak-ng pulseaudio pulseaudio-utils
 # What the offline page needs beyond the build packages (make web, and the page the package
 # ships): the WebAssembly compiler and the brotli module for the WOFF2 font. The tests drive
 # Debian's Chromium over the DevTools protocol (above).

@@ -5,7 +5,9 @@
 // toolkit's floor: a plain QTextEdit of the same size and font appending the same lines with
 // the same formats. Both run alternately in one process; medians and maxima over 1,000 presses.
 // Given names, full names (for any gender and feminine) and houses alike, each through the
-// list menu's Name Kind and Gender as a user chooses them; the floor shows the same lines.
+// list menu's Name Kind and Gender as a user chooses them; the floor shows the same lines. Each
+// with the script box clear, ticked, and with Show Pronunciation ticked (the respelling line
+// under the meanings; the floor is given the respellings, made beforehand).
 // The same for the list menu's New Name Here against the plain edit giving one name's lines
 // their new texts.
 // Each press keeps the list it replaced for Undo; the floor keeps nothing. Then a soak of
@@ -16,6 +18,7 @@
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
 #include "generator/SetFiles.h"
+#include "generator/SpokenNames.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/ListMenu.h"
@@ -35,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,9 +60,10 @@ QTextCharFormat Format(const QString& face, int points) {
     return f;
 }
 
-// A name's three texts as the list shows them, made before the timing.
+// A name's texts as the list shows them, made before the timing; the respelling empty unless
+// shown.
 struct TShown {
-    std::string NameText, ScriptText, MeaningText;
+    std::string NameText, ScriptText, MeaningText, Respelling;
 };
 
 std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
@@ -69,7 +74,8 @@ std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
     for (const quorvash::TNameEntry& e : batch) {
         shown.push_back({NameLineText(e, TNameLine::Name).toStdString(),
                          NameLineText(e, TNameLine::Script).toStdString(),
-                         NameLineText(e, TNameLine::Meaning).toStdString()});
+                         NameLineText(e, TNameLine::Meaning).toStdString(),
+                         {}});
     }
     return shown;
 }
@@ -98,6 +104,11 @@ void PlainBatch(QTextEdit& edit, const std::vector<Entry>& batch, bool script) {
             line(QString::fromStdString(e.ScriptText), scriptFmt);
         }
         line(QString::fromStdString(e.MeaningText), meaning);
+        if constexpr (requires { e.Respelling; }) {
+            if (!e.Respelling.empty()) {
+                line(QString::fromStdString(e.Respelling), meaning);
+            }
+        }
         line(QString(), meaning);
     }
     edit.setTextCursor(c);
@@ -250,8 +261,17 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "cannot choose %s in the list's menu\n", kind.label);
             return 1;
         }
-        for (const bool script : {false, true}) {
+        for (const char* mode : {"clear", "ticked", "said"}) {
+            const bool script = std::string_view(mode) == "ticked";
+            const bool said = std::string_view(mode) == "said";
             box->setChecked(script);
+            if (said && !ChooseInMenu(OpenListMenu(0), "show-pronunciation")) {
+                std::fprintf(stderr, "cannot tick Show Pronunciation\n");
+                return 1;
+            }
+            const quorvash::TNameDraws draws(quorvash::CurrentSet(), kind.options);
+            const bool says = !quorvash::FirstRowWithoutSay(draws);
+            quorvash::TSpeechBuilder builder;
             std::vector<double> ours, floor;
             for (int i = 0; i < presses; ++i) {
                 const auto ms =
@@ -259,8 +279,15 @@ int main(int argc, char* argv[]) {
                 quorvash::RandomSource().SetClock([ms] { return ms; });
                 const quorvash::TNameBatch drawn =
                     quorvash::GenerateBatch(quorvash::CurrentSet(), ms, kind.options);
-                const std::vector<TShown> batch =
+                std::vector<TShown> batch =
                     Shown(std::vector<quorvash::TNameEntry>(drawn.begin(), drawn.end()));
+                if (said && says) {
+                    quorvash::TRandomSource replay;
+                    replay.SetState(ms);
+                    for (TShown& shown : batch) {
+                        shown.Respelling = quorvash::SpokenName(draws, replay, builder).Respelling;
+                    }
+                }
                 // Alternate which goes first so neither always finds the caches warm.
                 for (int k = 0; k < 2; ++k) {
                     if ((i + k) % 2 == 0) {
@@ -279,8 +306,12 @@ int main(int argc, char* argv[]) {
                 }
                 QCoreApplication::processEvents(); // paint outside the timing, as between clicks
             }
+            if (said && !ChooseInMenu(OpenListMenu(0), "show-pronunciation")) {
+                std::fprintf(stderr, "cannot untick Show Pronunciation\n");
+                return 1;
+            }
             const TStats o = Stats(ours), f = Stats(floor);
-            const std::string label = std::string(kind.label) + (script ? ", ticked" : ", clear");
+            const std::string label = std::string(kind.label) + ", " + mode;
             std::printf("%-14s %-22s %9.3f %9.3f %9.3f\n", label.c_str(), "Generate (BitBtn1Click)",
                         o.median, o.p99, o.max);
             std::printf("%-14s %-22s %9.3f %9.3f %9.3f\n", label.c_str(), "plain QTextEdit floor",

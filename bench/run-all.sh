@@ -27,6 +27,9 @@ QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate" 1000 dwarvish
 # The list menu's Batch Size 20 beside the plain QTextEdit floor, and Skip Used Names with 10,000
 # used names beside a plain press.
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_generate_options" 1000
+# Say Name to the first sound at a private PulseAudio null sink (target 100 ms), beside
+# espeak-ng alone.
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_say" 20
 env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/bench/bench_startup" 20 "$build/src/quorvash" -- \
     "$build/bench/bench_bare_window" "$build/bench/bench_bare_window_plain"

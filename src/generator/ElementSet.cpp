@@ -18,9 +18,10 @@ struct TChosenSet {
     TSetOrigin Origin;
 };
 
-// Empty while the built-in set is in use.
-std::unique_ptr<TChosenSet>& CurrentSetSlot() {
-    static std::unique_ptr<TChosenSet> current;
+// Empty while the built-in set is in use. Shared, so that a set chosen away stays for those
+// still holding it (SharedCurrentSet).
+std::shared_ptr<TChosenSet>& CurrentSetSlot() {
+    static std::shared_ptr<TChosenSet> current;
     return current;
 }
 
@@ -73,7 +74,7 @@ const TElementSet& BuiltInSet() {
 }
 
 void SetCurrentSet(TElementSet set, TSetOrigin origin) {
-    CurrentSetSlot() = std::make_unique<TChosenSet>(TChosenSet{std::move(set), std::move(origin)});
+    CurrentSetSlot() = std::make_shared<TChosenSet>(TChosenSet{std::move(set), std::move(origin)});
 }
 
 void UseBuiltInSet() {
@@ -83,6 +84,13 @@ void UseBuiltInSet() {
 const TElementSet& CurrentSet() {
     const auto& current = CurrentSetSlot();
     return current ? current->Set : BuiltInSet();
+}
+
+std::shared_ptr<const TElementSet> SharedCurrentSet() {
+    const auto& current = CurrentSetSlot();
+    // The built-in set lives as long as the process: a pointer that owns nothing.
+    return current ? std::shared_ptr<const TElementSet>(current, &current->Set)
+                   : std::shared_ptr<const TElementSet>(std::shared_ptr<void>(), &BuiltInSet());
 }
 
 const TSetOrigin& CurrentSetOrigin() {

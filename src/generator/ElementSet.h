@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ struct TSetOrigin {
 void SetCurrentSet(TElementSet set, TSetOrigin origin = {});
 void UseBuiltInSet();
 const TElementSet& CurrentSet();
+// The current set, kept alive by the holder after another is chosen (what is drawn from it
+// later, as a name said long after its Generate).
+std::shared_ptr<const TElementSet> SharedCurrentSet();
 const TSetOrigin& CurrentSetOrigin();
 // True while the current set is the built-in one itself (not a copy or a file of its rows).
 bool CurrentSetIsBuiltIn();

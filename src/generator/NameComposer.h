@@ -86,14 +86,14 @@ void ComposeName(Source& source, const TElementSet& set, TNameEntry& entry, TFir
 
 // A new ending: a name of `pattern` whose first element is spelt `firstName` and means
 // `firstMeaning`, every other element drawn anew from the set in ComposeName's order (there is
-// no pattern draw: the pattern is kept, as it decides what the first element is).
-template <class Source, class Rows>
-void ComposeNewEndingFrom(Source& source, const Rows& rows, int pattern,
-                          const std::string& firstName, const std::string& firstMeaning,
-                          TNameEntry& entry) {
+// no pattern draw: the pattern is kept, as it decides what the first element is). The texts
+// are those the rows' draws give (SpokenNames.h takes the says of the same draws).
+template <class Source, class Rows, class Name, class Meaning, class Entry>
+void ComposeNewEndingFrom(Source& source, const Rows& rows, int pattern, const Name& firstName,
+                          const Meaning& firstMeaning, Entry& entry) {
     bool kept = false;
     const auto keepingFirst = [&](auto draw) {
-        return [&, draw](std::string& name, std::string& meaning) {
+        return [&, draw](auto& name, auto& meaning) {
             if (kept) {
                 draw(name, meaning);
             } else {

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 namespace quorvash {
 
@@ -14,28 +16,83 @@ namespace {
 
 #include "generator/PhonemeCodes.inc"
 
+// Every code, English or not, by its first byte: the longest first, an English code before
+// another of the same length, so that the first that starts a text is the longest there.
+struct TCodeIndex {
+    struct TEntry {
+        std::string_view Code;
+        bool English;
+        bool Vowel;
+    };
+    std::array<std::vector<TEntry>, 256> ByFirst;
+
+    TCodeIndex() {
+        const auto add = [&](std::string_view code, bool english, bool vowel) {
+            if (!code.empty()) {
+                ByFirst[static_cast<unsigned char>(code.front())].push_back({code, english, vowel});
+            }
+        };
+        for (const TPhonemeCode& code : kEnglishCodes) {
+            add(code.Code, true, code.Vowel);
+        }
+        for (const std::string_view code : kOtherEspeakCodes) {
+            add(code, false, false);
+        }
+        for (auto& entries : ByFirst) {
+            std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+                return a.Code.size() > b.Code.size();
+            });
+        }
+    }
+};
+
+const TCodeIndex& Codes() {
+    static const TCodeIndex index;
+    return index;
+}
+
+// Whether `text` starts with `code`: codes are a few bytes, too short for memcmp to pay.
+bool StartsWith(std::string_view text, std::string_view code) {
+    if (code.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (text[i] != code[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The longest code, English or not, at the start of `text`; null when none is.
+const TCodeIndex::TEntry* LongestEntryAt(std::string_view text) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    for (const TCodeIndex::TEntry& entry : Codes().ByFirst[static_cast<unsigned char>(text[0])]) {
+        if (StartsWith(text, entry.Code)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 // The longest code, English or not, at the start of `text`; empty when none is.
 std::string_view LongestCodeAt(std::string_view text, bool& english) {
-    std::string_view best;
-    english = false;
-    for (const TPhonemeCode& code : kEnglishCodes) {
-        if (code.Code.size() > best.size() && text.starts_with(code.Code)) {
-            best = code.Code;
-            english = true;
-        }
-    }
-    for (const std::string_view code : kOtherEspeakCodes) {
-        if (code.size() > best.size() && text.starts_with(code)) {
-            best = code;
-            english = false;
-        }
-    }
-    return best;
+    const TCodeIndex::TEntry* entry = LongestEntryAt(text);
+    english = entry != nullptr && entry->English;
+    return entry != nullptr ? entry->Code : std::string_view();
 }
 
 bool IsVowel(std::string_view code) {
-    return std::any_of(kEnglishCodes.begin(), kEnglishCodes.end(),
-                       [&](const TPhonemeCode& c) { return c.Vowel && c.Code == code; });
+    if (code.empty()) {
+        return false;
+    }
+    const auto& entries = Codes().ByFirst[static_cast<unsigned char>(code[0])];
+    return std::any_of(entries.begin(), entries.end(), [&](const TCodeIndex::TEntry& entry) {
+        return entry.English && entry.Vowel && entry.Code.size() == code.size() &&
+               StartsWith(code, entry.Code);
+    });
 }
 
 // One respelling: the codes it stands for, its letters, and its letters after a consonant in
@@ -77,17 +134,30 @@ constexpr std::array<TRespelling, 81> kRespellings{{
     {{"t", ""}, "t", ""},         {{"tS", ""}, "ch", ""},       {{"ts", ""}, "ts", ""},
     {{"v", ""}, "v", ""},         {{"w", ""}, "w", ""},         {{"z", ""}, "z", ""},
 }};
+// The respellings whose first code starts as `code` does, in the table's order.
+const std::vector<const TRespelling*>& RespellingsStarting(std::string_view code) {
+    static const auto index = [] {
+        std::array<std::vector<const TRespelling*>, 256> byFirst;
+        for (const TRespelling& r : kRespellings) {
+            byFirst[static_cast<unsigned char>(r.Codes[0].front())].push_back(&r);
+        }
+        return byFirst;
+    }();
+    static const std::vector<const TRespelling*> none;
+    return code.empty() ? none : index[static_cast<unsigned char>(code.front())];
+}
+
 // Appends the respelling of one syllable's codes.
-void RespellSyllable(const std::vector<std::string_view>& codes, bool stressed, std::string& out) {
+void RespellSyllable(std::span<const std::string_view> codes, bool stressed, std::string& out) {
     const std::size_t from = out.size();
     bool consonantBefore = false;
     for (std::size_t i = 0; i < codes.size();) {
         const TRespelling* found = nullptr;
-        for (const TRespelling& r : kRespellings) {
-            const bool pair = !r.Codes[1].empty();
-            if (codes[i] == r.Codes[0] &&
-                (!pair || (i + 1 < codes.size() && codes[i + 1] == r.Codes[1]))) {
-                found = &r;
+        for (const TRespelling* r : RespellingsStarting(codes[i])) {
+            const bool pair = !r->Codes[1].empty();
+            if (codes[i] == r->Codes[0] &&
+                (!pair || (i + 1 < codes.size() && codes[i + 1] == r->Codes[1]))) {
+                found = r;
                 break;
             }
         }
@@ -121,8 +191,15 @@ bool Onset(std::string_view c, std::string_view next, std::string_view after) {
 }
 
 void RespellWord(std::string_view word, std::string& out) {
-    std::vector<std::string_view> codes;
-    std::vector<char> stress; // per code: '\'', ',' or 0
+    // Kept from word to word: a name's respelling then asks for no memory of its own.
+    thread_local std::vector<std::string_view> codes;
+    thread_local std::vector<char> stress; // per code: '\'', ',' or 0
+    thread_local std::vector<std::size_t> vowels;
+    thread_local std::vector<std::size_t> starts;
+    codes.clear();
+    stress.clear();
+    vowels.clear();
+    starts.assign(1, 0);
     char pending = '\0';
     for (std::size_t at = 0; at < word.size();) {
         if (word[at] == '\'' || word[at] == ',') {
@@ -135,26 +212,20 @@ void RespellWord(std::string_view word, std::string& out) {
             ++at;
             continue;
         }
-        bool english = false;
-        const std::string_view code = LongestCodeAt(word.substr(at, hyphen - at), english);
-        if (code.empty() || !english) {
-            at += code.empty() ? 1 : code.size(); // a separator, or nothing a person says
+        const TCodeIndex::TEntry* entry = LongestEntryAt(word.substr(at, hyphen - at));
+        if (entry == nullptr || !entry->English) {
+            at += entry == nullptr ? 1 : entry->Code.size(); // a separator, or nothing said
             continue;
         }
-        codes.push_back(code);
-        const bool vowel = IsVowel(code);
-        stress.push_back(vowel ? pending : '\0');
-        pending = vowel ? '\0' : pending;
-        at += code.size();
-    }
-    std::vector<std::size_t> vowels;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (IsVowel(codes[i])) {
-            vowels.push_back(i);
+        if (entry->Vowel) {
+            vowels.push_back(codes.size());
         }
+        codes.push_back(entry->Code);
+        stress.push_back(entry->Vowel ? pending : '\0');
+        pending = entry->Vowel ? '\0' : pending;
+        at += entry->Code.size();
     }
     // Where each syllable starts.
-    std::vector<std::size_t> starts{0};
     for (std::size_t v = 0; v + 1 < vowels.size(); ++v) {
         // The next syllable begins with the longest run of the consonants between that can
         // begin an English word ("r", "tr", "sk", "str"); the rest close the syllable before.
@@ -171,8 +242,8 @@ void RespellWord(std::string_view word, std::string& out) {
     }
     for (std::size_t s = 0; s < starts.size(); ++s) {
         const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : codes.size();
-        const std::vector<std::string_view> syllable(codes.begin() + static_cast<long>(starts[s]),
-                                                     codes.begin() + static_cast<long>(end));
+        const std::span<const std::string_view> syllable(codes.data() + starts[s],
+                                                         codes.data() + end);
         const bool stressed = s < vowels.size() && stress[vowels[s]] == '\'';
         if (s > 0) {
             out += '-';

@@ -44,4 +44,21 @@ std::optional<std::string> FirstRowWithoutSay(const TNameDraws& draws) {
     return std::nullopt;
 }
 
+TSpoken SpokenFrom(const TNameSays& says, TSpeechBuilder& builder) {
+    builder.Clear();
+    for (const std::vector<std::string>& word : says.Given) {
+        builder.NewWord();
+        for (const std::string& say : word) {
+            builder.Element(say);
+        }
+    }
+    if (!says.House.empty()) {
+        builder.NewWord();
+        for (const std::string& say : says.House) {
+            builder.Element(say);
+        }
+    }
+    return builder.Finish();
+}
+
 } // namespace quorvash

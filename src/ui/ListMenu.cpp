@@ -59,10 +59,10 @@ enum TMark : int {
     // house's, which New Ending keeps, in TPart order. One property, as a line's mark is
     // copied for each line.
     kMarkParts,
-    // The name's pronunciation: espeak-ng phoneme input and its respelling, absent where the
-    // set has no says; and whether its respelling line is shown.
-    kMarkPhonemes,
-    kMarkRespelling,
+    // Where the name's pronunciation comes from: a std::shared_ptr<const TSpokenNames>, and the
+    // name's index among its names (absent for 0); and whether its respelling line is shown.
+    kMarkSpoken,
+    kMarkSpokenIndex,
     kMarkShowSay,
     kMarkPlain, // the name and script lines show the plain spelling
     // The batch's options beside kind and gender (BatchOptions.h) as count, the used-names
@@ -88,6 +88,18 @@ TBatchOptions BatchOf(const QTextBlockFormat& mark) {
         batch.NoRepeatedParts = kept[2].toBool();
     }
     return batch;
+}
+
+std::shared_ptr<const TSpokenNames> SpokenOf(const QTextBlockFormat& mark) {
+    return mark.property(kMarkSpoken).value<std::shared_ptr<const TSpokenNames>>();
+}
+
+// The says of a marked name, drawn again if need be; none where it is not said.
+std::optional<TNameSays> SaysOf(const QTextBlockFormat& mark) {
+    const auto spoken = SpokenOf(mark);
+    const TNameSays* says =
+        spoken ? spoken->Says(mark.property(kMarkSpokenIndex).toULongLong()) : nullptr;
+    return says != nullptr ? std::optional(*says) : std::nullopt;
 }
 
 // The set entry to tick: the window's set file; for the built-in set, the listed set of its
@@ -293,10 +305,18 @@ QString TListMenu::NoSpeechProgram() {
 void TListMenu::StartBatch(const TBatchOptions& batch) {
     used_->Refresh();
     batch_ = batch;
-    batchDraws_.emplace(CurrentSet(), WindowOptions());
-    batchSays_ = !FirstRowWithoutSay(*batchDraws_).has_value();
+    batchSet_ = SharedCurrentSet();
+    batchOptions_ = WindowOptions();
     batchShows_ = showSay_;
     batchPlain_ = plain_;
+}
+
+std::shared_ptr<const TSayDraws>
+TListMenu::SayDrawsFor(const std::shared_ptr<const TElementSet>& set, TNameOptions options) {
+    if (!sayDraws_ || !sayDraws_->Of(set.get(), options)) {
+        sayDraws_ = std::make_shared<const TSayDraws>(set, options);
+    }
+    return sayDraws_;
 }
 
 void TListMenu::SetSetChooser(SetChooser chooser) {
@@ -312,20 +332,28 @@ void TListMenu::MarkName(const TNameEntry& entry, const TFirstElement& first, st
     if (batchPlain_) {
         mark_.setProperty(kMarkPlain, true);
     }
-    if (batchDraws_ && batchSays_) {
-        // The name's draws again, from where they began.
-        TRandomSource replay;
-        replay.SetState(before);
-        TSpeechBuilder builder;
-        MarkSpoken(SpokenName(*batchDraws_, replay, builder), batchShows_);
+    if (!batchSet_) {
+        return;
     }
+    // The name's draws again from where they began (names a skip drew past lie between two
+    // names of a batch); made now only for a name that shows its respelling.
+    MarkSpoken(batchShows_ ? std::make_shared<const TSpokenNames>(
+                                 SayDrawsFor(batchSet_, batchOptions_), before)
+                           : std::make_shared<const TSpokenNames>(batchSet_, batchOptions_, before),
+               0, batchShows_);
 }
 
-void TListMenu::MarkSpoken(const TSpoken& spoken, bool shown) {
-    mark_.setProperty(kMarkPhonemes, QString::fromStdString(spoken.Phonemes));
-    mark_.setProperty(kMarkRespelling, QString::fromStdString(spoken.Respelling));
+void TListMenu::MarkSpoken(const std::shared_ptr<const TSpokenNames>& spoken, std::size_t index,
+                           bool shown) {
+    mark_.setProperty(kMarkSpoken, QVariant::fromValue(spoken));
+    if (index != 0) {
+        mark_.setProperty(kMarkSpokenIndex, static_cast<qulonglong>(index));
+    }
     if (shown) {
-        mark_.setProperty(kMarkShowSay, true);
+        if (const TNameSays* says = spoken->Says(index)) {
+            mark_.setProperty(kMarkShowSay, true);
+            respelling_ = QString::fromStdString(SpokenFrom(*says, builder_).Respelling);
+        }
     }
 }
 
@@ -338,12 +366,13 @@ QString TListMenu::LineText(const TNameEntry& entry, TNameLine line) const {
 }
 
 QString TListMenu::RespellingLine() const {
-    return mark_.boolProperty(kMarkShowSay) ? mark_.stringProperty(kMarkRespelling) : QString();
+    return mark_.boolProperty(kMarkShowSay) ? respelling_ : QString();
 }
 
 void TListMenu::Say(const QTextCursor& at) {
     const auto found = NameAt(at);
-    if (!found || !found->mark.hasProperty(kMarkPhonemes)) {
+    const std::optional<TNameSays> says = found ? SaysOf(found->mark) : std::nullopt;
+    if (!says) {
         return;
     }
     // A second Say stops the first; the window never waits for either.
@@ -381,16 +410,18 @@ void TListMenu::Say(const QTextCursor& at) {
     speech->setStandardOutputFile(QProcess::nullDevice());
     // An argument vector: no shell reads the codes.
     // The voice quorvash-names --speak uses: the codes are its English mnemonics.
-    speech->start(
-        QStringLiteral("espeak-ng"),
-        {QStringLiteral("-v"), QStringLiteral("en-us"),
-         QStringLiteral("[[") + found->mark.stringProperty(kMarkPhonemes) + QStringLiteral("]]")});
+    speech->start(QStringLiteral("espeak-ng"),
+                  {QStringLiteral("-v"), QStringLiteral("en-us"),
+                   QStringLiteral("[[") +
+                       QString::fromStdString(SpokenFrom(*says, builder_).Phonemes) +
+                       QStringLiteral("]]")});
     speech_ = speech;
 }
 
 void TListMenu::MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                         std::optional<std::uint32_t> seed) {
     mark_ = QTextBlockFormat();
+    respelling_.clear();
     mark_.setProperty(kMarkName, ++names_);
     if (seed) {
         mark_.setProperty(kMarkSeed, *seed);
@@ -550,7 +581,8 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
         say->setWhatsThis(reason);
         menu.setToolTipsVisible(true);
     } else {
-        say->setEnabled(name.has_value() && mark.hasProperty(kMarkPhonemes));
+        const auto spoken = SpokenOf(mark);
+        say->setEnabled(name.has_value() && spoken && spoken->CanSay());
     }
     QAction* show = menu.addAction(QStringLiteral("Show Pronunciation"));
     show->setObjectName(QStringLiteral("show-pronunciation"));
@@ -701,32 +733,44 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const TElementSet& set = CurrentSet();
     TNameEntry entry;
     TFirstElement first;
-    // A kept given name's elements are not replayed: New Ending leaves the name unsaid.
+    // Where the new name is said from: the new draws again from the source's state before
+    // them, with the old name's says for what it keeps.
+    std::shared_ptr<const TSpokenNames> spoken;
+    const bool shown = old.boolProperty(kMarkShowSay);
+    const std::uint32_t from = RandomSource().State();
     TRandomSource replay;
-    std::optional<TSpoken> spoken;
+    replay.SetState(from);
     const QStringList parts = old.property(kMarkParts).toStringList();
     const auto text = [&](int property) { return old.stringProperty(property).toStdString(); };
     const auto part = [&](TPart which) { return parts.value(which).toStdString(); };
     switch (what) {
     case TReroll::Name: {
         const TNameDraws draws(set, options);
-        replay.SetState(RandomSource().State());
         draws.Compose(RandomSource(), entry, first);
-        if (!FirstRowWithoutSay(draws)) {
-            TSpeechBuilder builder;
-            spoken = SpokenName(draws, replay, builder);
-        }
+        spoken = shown ? std::make_shared<const TSpokenNames>(
+                             SayDrawsFor(SharedCurrentSet(), options), from)
+                       : std::make_shared<const TSpokenNames>(SharedCurrentSet(), options, from);
         break;
     }
     case TReroll::Ending: {
         const std::string firstName = text(kMarkFirstName);
         const std::string firstMeaning = text(kMarkFirstMeaning);
-        ComposeNewEndingFrom(RandomSource(), GivenNameRows(set, options.Gender),
-                             old.intProperty(kMarkPattern), firstName, firstMeaning, entry);
+        const int pattern = old.intProperty(kMarkPattern);
+        const TNameDraws given(set, {TNameKind::Given, options.Gender});
+        ComposeNewEndingFrom(RandomSource(), given.GivenRows(), pattern, firstName, firstMeaning,
+                             entry);
         first = {firstName.size(), firstMeaning.size()};
         entry.HouseText = part(kHouse);
         entry.HouseMeaningText = part(kHouseMeaning);
         entry.GlossText = part(kGloss);
+        // The kept first element's say and the house's are the old name's.
+        std::optional<TNameSays> says = SaysOf(old);
+        if (says && !says->Given.empty() && !says->Given.front().empty() &&
+            !FirstRowWithoutSay(given)) {
+            const std::string firstSay = says->Given.front().front();
+            NewEndingSays(replay, given.GivenRows(), pattern, firstSay, *says);
+            spoken = std::make_shared<const TSpokenNames>(std::move(says));
+        }
         break;
     }
     case TReroll::House: {
@@ -737,19 +781,12 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
         first = {static_cast<std::size_t>(old.stringProperty(kMarkFirstName).toUtf8().size()),
                  static_cast<std::size_t>(old.stringProperty(kMarkFirstMeaning).toUtf8().size())};
         const TNameDraws draws(set, options);
-        replay.SetState(RandomSource().State());
         draws.ComposeHouse(RandomSource(), entry);
-        if (old.hasProperty(kMarkPhonemes) && !FirstRowWithoutSay(draws)) {
-            // The kept given name's words, and the house, one word, said from its draws.
-            const TNameDraws house(set, {TNameKind::House, options.Gender});
-            TSpeechBuilder builder;
-            std::string phonemes = SpokenName(house, replay, builder).Phonemes;
-            if (options.Kind == TNameKind::Full) {
-                std::string given = old.stringProperty(kMarkPhonemes).toStdString();
-                given.erase(std::min(given.rfind(' '), given.size()));
-                phonemes = given + ' ' + phonemes;
-            }
-            spoken = TSpoken{phonemes, Respell(phonemes)};
+        // The kept given name's words, and the house said from its draws.
+        std::optional<TNameSays> says = SaysOf(old);
+        if (says && !FirstRowWithoutSay(draws)) {
+            NewHouseSays(draws, replay, *says);
+            spoken = std::make_shared<const TSpokenNames>(std::move(says));
         }
         break;
     }
@@ -759,7 +796,7 @@ void TListMenu::Reroll(const QTextCursor& at, TReroll what) {
     const int startHeight = old.intProperty(kMarkStartHeight);
     MarkNew(entry, first, startHeight, std::nullopt);
     if (spoken) {
-        MarkSpoken(*spoken, old.boolProperty(kMarkShowSay));
+        MarkSpoken(spoken, 0, shown);
     }
     if (old.boolProperty(kMarkPlain)) {
         mark_.setProperty(kMarkPlain, true);

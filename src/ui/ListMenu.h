@@ -8,6 +8,7 @@
 #include "generator/NameComposer.h"
 #include "generator/Pronunciation.h"
 #include "generator/RandomSource.h"
+#include "ui/SpokenMarks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,7 +65,8 @@ public:
 
     // A Generate begins: its names are said with the set's says (when every row it draws from
     // has one) and get their respelling line when Show Pronunciation is ticked now; `batch` is
-    // what its replay command carries beside the kind and gender.
+    // what its replay command carries beside the kind and gender. A name's says are drawn again
+    // only when wanted: for that line, or when Say Name is chosen.
     void StartBatch(const TBatchOptions& batch = {});
     // The name a Generate composes next: `seed` is the batch's clock value, `before` the
     // source's state before the name's draws.
@@ -109,8 +111,14 @@ private:
     void Reroll(const QTextCursor& at, TReroll what);
     void MarkNew(const TNameEntry& entry, const TFirstElement& first, int startHeight,
                  std::optional<std::uint32_t> seed);
-    // Notes the pronunciation of the name just marked, and whether its line shows.
-    void MarkSpoken(const TSpoken& spoken, bool shown);
+    // Notes where the pronunciation of the name just marked comes from (the index'th of
+    // `spoken`), and works it out now when its line shows.
+    void MarkSpoken(const std::shared_ptr<const TSpokenNames>& spoken, std::size_t index,
+                    bool shown);
+    // The says of `options` over `set`, for names shown with their respelling: the last ones
+    // again while set and options stay.
+    std::shared_ptr<const TSayDraws> SayDrawsFor(const std::shared_ptr<const TElementSet>& set,
+                                                 TNameOptions options);
     void Say(const QTextCursor& at);
     // Every generated name's own name line (as NameAt finds it), for the used names' marks.
     [[nodiscard]] std::vector<TShownName> ShownNames() const;
@@ -125,13 +133,16 @@ private:
     quint64 names_ = 0;    // names marked so far: each name's mark is its own
     bool showSay_ = false; // Show Pronunciation's tick
     bool plain_ = false;   // Plain Spelling's tick
-    // The batch being generated: its draws, a source replaying them for the says, and
-    // whether its names show their respelling.
-    std::optional<TNameDraws> batchDraws_;
+    // The batch being generated: its set and options, what its replay command carries, and
+    // whether its names show their respelling and the plain spelling.
+    std::shared_ptr<const TElementSet> batchSet_;
+    TNameOptions batchOptions_;
     TBatchOptions batch_;
-    bool batchSays_ = false;
     bool batchShows_ = false;
     bool batchPlain_ = false;
+    std::shared_ptr<const TSayDraws> sayDraws_; // SayDrawsFor's last
+    QString respelling_;                        // of the name being laid out, when shown
+    TSpeechBuilder builder_;
     QPointer<QProcess> speech_; // the name being said
     std::unique_ptr<TUsedNames> used_;
 };

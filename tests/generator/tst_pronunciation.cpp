@@ -325,6 +325,87 @@ private slots:
         }
     }
 
+    // A name's says kept (SaysOf) are said as SpokenName says the name, moving the source as
+    // it does; a new ending or house drawing again what the name drew gives its says back.
+    void keptSaysAreTheNamesOwn() {
+        for (const char* name : kSets) {
+            const TElementSet set =
+                LoadElementSet(QUORVASH_SOURCE_SETS "/" + std::string(name) + ".tsv");
+            for (const TNameKind kind : {TNameKind::Given, TNameKind::Full, TNameKind::House}) {
+                for (const TGender gender : {TGender::Any, TGender::Feminine}) {
+                    const TNameDraws draws(set, {kind, gender});
+                    const TNameDraws given(set, {TNameKind::Given, gender});
+                    TRandomSource source;
+                    source.SetState(54321);
+                    TSpeechBuilder builder;
+                    for (int i = 0; i < 200; ++i) {
+                        const std::uint32_t start = source.State();
+                        TRandomSource spoken, kept;
+                        spoken.SetState(start);
+                        kept.SetState(start);
+                        TNameEntry entry;
+                        TFirstElement first;
+                        draws.Compose(source, entry, first);
+                        const TSpoken said = SpokenName(draws, spoken, builder);
+                        const TNameSays says = SaysOf(draws, kept);
+                        QCOMPARE(kept.State(), source.State());
+                        const TSpoken fromSays = SpokenFrom(says, builder);
+                        QCOMPARE(Q(fromSays.Phonemes), Q(said.Phonemes));
+                        QCOMPARE(Q(fromSays.Respelling), Q(said.Respelling));
+                        QCOMPARE(says.House.size(),
+                                 kind == TNameKind::Given ? 0 : set.HouseElements);
+                        if (kind == TNameKind::House) {
+                            QVERIFY(says.Given.empty());
+                            continue;
+                        }
+                        // After the given name's draws a new house draws the old one again.
+                        TRandomSource afterGiven;
+                        afterGiven.SetState(start);
+                        TNameEntry alone;
+                        given.Compose(afterGiven, alone);
+                        if (kind == TNameKind::Full) {
+                            TRandomSource house = afterGiven;
+                            TNameSays rehoused = says;
+                            rehoused.House = {"zzz"};
+                            NewHouseSays(draws, house, rehoused);
+                            QVERIFY(rehoused == says);
+                            QCOMPARE(house.State(), source.State());
+                        }
+                        // After the pattern's and the first element's draws (a prefix: one;
+                        // pattern 4's suffix: one, or two where it has spellings to choose
+                        // from) a new ending draws the rest again.
+                        bool found = false;
+                        for (int skipped = 2; skipped <= (entry.Pattern == 4 ? 3 : 2); ++skipped) {
+                            TRandomSource ending;
+                            ending.SetState(start);
+                            for (int d = 0; d < skipped; ++d) {
+                                ending.Draw(1);
+                            }
+                            TRandomSource endingSaid = ending;
+                            TNameEntry ended;
+                            ComposeNewEndingFrom(ending, given.GivenRows(), entry.Pattern,
+                                                 entry.NameText.substr(0, first.NameEnd),
+                                                 entry.MeaningText.substr(0, first.MeaningEnd),
+                                                 ended);
+                            if (ended.NameText != entry.NameText ||
+                                ending.State() != afterGiven.State()) {
+                                continue;
+                            }
+                            found = true;
+                            TNameSays newEnding = says;
+                            newEnding.Given = {{"zzz"}};
+                            NewEndingSays(endingSaid, given.GivenRows(), entry.Pattern,
+                                          says.Given.front().front(), newEnding);
+                            QVERIFY(newEnding == says);
+                            QCOMPARE(endingSaid.State(), ending.State());
+                        }
+                        QVERIFY2(found, entry.NameText.c_str());
+                    }
+                }
+            }
+        }
+    }
+
     // A set without says names the first row it lacks.
     void missingSay() {
         const TElementSet set = ParseElementSet("prefix\t0\tRua\t(Song)\t\tru:@\n"

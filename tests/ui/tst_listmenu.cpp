@@ -351,11 +351,15 @@ void Expect(std::vector<TLine>& lines, std::size_t at, const quorvash::TNameEntr
 }
 
 // The batch quorvash-names prints at kClock for the kind and gender, with --say: each name's
-// "say" (the respelling) or "phonemes".
-QStringList ToolSays(const QString& kind, const QString& gender, const char* field) {
-    const QString json = RunProgram(
-        QStringLiteral(QUORVASH_NAMES),
-        {"--say", "--format", "json", "--at", "12:34:56.789", "--kind", kind, "--gender", gender});
+// "say" (the respelling) or "phonemes"; from the set NAME or FILE when given.
+QStringList ToolSays(const QString& kind, const QString& gender, const char* field,
+                     const QString& set = {}) {
+    QStringList options{"--say",  "--format", "json",     "--at", "12:34:56.789",
+                        "--kind", kind,       "--gender", gender};
+    if (!set.isEmpty()) {
+        options << QStringLiteral("--set") << set;
+    }
+    const QString json = RunProgram(QStringLiteral(QUORVASH_NAMES), options);
     QStringList says;
     for (const QString& line : json.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         says << QJsonDocument::fromJson(line.toUtf8()).object()[QLatin1String(field)].toString();
@@ -445,6 +449,74 @@ QStringList ToolNamesExcluding(const QString& used, const QStringList& options =
                                                        options));
 }
 
+// The arguments of the stand-in espeak-ng's `count`th run (FakeEspeak), once it has started;
+// empty when it does not start.
+QString SaidArguments(const QString& log, int count) {
+    if (!QTest::qWaitFor([&] { return ReadFile(log).count('\n') >= count; }, 10'000)) {
+        return {};
+    }
+    const QStringList runs = QString::fromUtf8(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+    return runs.value(count - 1).section(' ', 1);
+}
+
+// Stops the stand-in espeak-ng's last run.
+void StopSaying(const QString& log) {
+    const QStringList runs = QString::fromUtf8(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+    if (!runs.isEmpty()) {
+        ::kill(static_cast<pid_t>(runs.back().section(' ', 0, 0).toLongLong()), SIGKILL);
+    }
+}
+
+// The source state from which the reroll `what` on name `index` of the kClock batch for the
+// options draws again what that name drew, and so makes the same name: New Name Here from where
+// the name's draws began, New Ending from after its pattern's and first element's draws, New
+// House Name from after its given name's. 0 where none is found.
+std::uint32_t StateRedrawing(const QString& what, quorvash::TNameOptions options, int index) {
+    using namespace quorvash;
+    const TElementSet& set = CurrentSet();
+    const TNameDraws draws(set, options);
+    TRandomSource source;
+    source.SetState(kClock);
+    TNameEntry old;
+    TFirstElement first;
+    for (int i = 0; i < index; ++i) {
+        draws.Compose(source, old, first);
+    }
+    const std::uint32_t start = source.State();
+    draws.Compose(source, old, first);
+    if (what == QLatin1String("new-name-here")) {
+        return start;
+    }
+    TRandomSource given;
+    given.SetState(start);
+    const TNameDraws givenDraws(set, {TNameKind::Given, options.Gender});
+    if (options.Kind != TNameKind::House) {
+        TNameEntry entry;
+        givenDraws.Compose(given, entry);
+    }
+    if (what == QLatin1String("new-house-name")) {
+        return given.State();
+    }
+    // The pattern's draw and the first element's one or two: the state after them gives the
+    // old given name back, ending where its draws ended.
+    for (int skipped = 2; skipped <= 3; ++skipped) {
+        TRandomSource from;
+        from.SetState(start);
+        for (int d = 0; d < skipped; ++d) {
+            from.Draw(1);
+        }
+        const std::uint32_t state = from.State();
+        TNameEntry ended;
+        ComposeNewEndingFrom(from, givenDraws.GivenRows(), old.Pattern,
+                             old.NameText.substr(0, first.NameEnd),
+                             old.MeaningText.substr(0, first.MeaningEnd), ended);
+        if (ended.NameText == old.NameText && from.State() == given.State()) {
+            return state;
+        }
+    }
+    return 0;
+}
+
 const char* const kUntaggedSet = "prefix\t0\tKor\t(Rock)\nprefix\t1\tVa\t(River)\n"
                                  "suffix\t0\tdun\t(Hill)\nsuffix\t1\tmir\t(Sea)\n";
 
@@ -521,6 +593,9 @@ private slots:
     void showPronunciationAsTheToolSaysIt_data();
     void showPronunciationAsTheToolSaysIt();
     void rerollsKeepThePronunciationLine();
+    void rerollsSayTheNameTheyMake_data();
+    void rerollsSayTheNameTheyMake();
+    void sayNameFromTheSetOfItsGenerate();
     void sayNameStartsEspeakAndStopsTheLast();
     void sayNameGreyed_data();
     void sayNameGreyed();
@@ -1963,12 +2038,13 @@ void TestListMenu::rerollsKeepThePronunciationLine() {
     QCOMPARE(after[6].text, next);
     QCOMPARE(after[6].face, before[6].face);
     QVERIFY(after[4].text != before[4].text);
-    // New Ending keeps no respelling of the old ending: the line goes.
+    // New Ending says the kept first element and the new ending: the line stays.
     Use("new-ending", 4);
     after = Lines();
-    QCOMPARE(after.size(), before.size() - 1);
-    QCOMPARE(after[6].text, QString());
-    QCOMPARE(after[7], before[8]);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(!after[6].text.isEmpty());
+    QCOMPARE(after[6].face, before[6].face);
+    QCOMPARE(after[8], before[8]);
 
     // A full name's New House Name keeps the given name's words and says the new house.
     ChooseOptions(QStringLiteral("full"), QStringLiteral("any"));
@@ -1977,6 +2053,104 @@ void TestListMenu::rerollsKeepThePronunciationLine() {
     const QString house = NextRespelling({quorvash::TNameKind::House, quorvash::TGender::Any});
     Use("new-house-name", 0);
     QCOMPARE(Line(2).text(), given + QLatin1Char(' ') + house);
+}
+
+void TestListMenu::rerollsSayTheNameTheyMake_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("gender");
+    QTest::addRow("New Name Here") << "new-name-here"
+                                   << "given"
+                                   << "any";
+    QTest::addRow("New Ending, given name") << "new-ending"
+                                            << "given"
+                                            << "any";
+    QTest::addRow("New Ending, full name, feminine") << "new-ending"
+                                                     << "full"
+                                                     << "f";
+    QTest::addRow("New House Name, full name") << "new-house-name"
+                                               << "full"
+                                               << "any";
+    QTest::addRow("New House Name, house") << "new-house-name"
+                                           << "house"
+                                           << "any";
+}
+
+// A reroll that draws again what its name drew makes the same name, which it says as
+// quorvash-names says that name of the batch: in its respelling line when the list shows them,
+// and through Say Name either way.
+void TestListMenu::rerollsSayTheNameTheyMake() {
+    QFETCH(QString, what);
+    QFETCH(QString, kind);
+    QFETCH(QString, gender);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("said.log"));
+    FakeEspeak(bin.path(), log);
+    TVariable path("PATH");
+    path.Set(bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    const auto stop = qScopeGuard([&] { StopSaying(log); });
+    Generate(kClock); // a list to open the menu on
+    ChooseOptions(kind, gender);
+    const QStringList says = ToolSays(kind, gender, "say");
+    const QStringList phonemes = ToolSays(kind, gender, "phonemes");
+    constexpr int kName = 2;
+    QVERIFY(phonemes.size() > kName);
+    const std::uint32_t state = StateRedrawing(what, quorvash::WindowOptions(), kName);
+    QVERIFY(state != 0);
+    int runs = 0;
+    for (const bool shown : {true, false}) {
+        if (shown) {
+            Use("show-pronunciation", 0);
+        }
+        Generate(kClock);
+        if (shown) {
+            Use("show-pronunciation", 0); // the list keeps its lines
+        }
+        const int per = shown ? 4 : 3;
+        const std::vector<TLine> before = Lines();
+        if (shown) {
+            QCOMPARE(before[std::size_t(per * kName + 2)].text, says[kName]);
+        }
+        quorvash::RandomSource().SetState(state);
+        Use(what.toLatin1().constData(), per * kName);
+        QCOMPARE(Lines(), before);
+        Use("say-name", per * kName + 1);
+        QCOMPARE(SaidArguments(log, ++runs), "-v en-us [[" + phonemes[kName] + "]]");
+    }
+}
+
+// A name is said from the set its Generate drew from, whatever set is chosen since, also when
+// Undo brings its list back.
+void TestListMenu::sayNameFromTheSetOfItsGenerate() {
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("said.log"));
+    FakeEspeak(bin.path(), log);
+    TVariable path("PATH");
+    path.Set(bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    const auto stop = qScopeGuard([&] { StopSaying(log); });
+    const QString given = QStringLiteral("given");
+    const QString any = QStringLiteral("any");
+    const QStringList dwarvish = ToolSays(given, any, "phonemes", QStringLiteral("dwarvish"));
+    const QStringList elvish = ToolSays(given, any, "phonemes");
+    QVERIFY(dwarvish.size() > 2 && elvish.size() > 2);
+    QVERIFY(dwarvish[1] != elvish[1]);
+
+    quorvash::ChooseWindowSet("dwarvish");
+    Generate(kClock);
+    quorvash::ChooseWindowSet("elvish");
+    Use("say-name", 3);
+    QCOMPARE(SaidArguments(log, 1), "-v en-us [[" + dwarvish[1] + "]]");
+    Generate(kClock);
+    Use("say-name", 3);
+    QCOMPARE(SaidArguments(log, 2), "-v en-us [[" + elvish[1] + "]]");
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    Use("say-name", 6);
+    QCOMPARE(SaidArguments(log, 3), "-v en-us [[" + dwarvish[2] + "]]");
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    Use("say-name", 0);
+    QCOMPARE(SaidArguments(log, 4), "-v en-us [[" + elvish[0] + "]]");
 }
 
 void TestListMenu::sayNameStartsEspeakAndStopsTheLast() {
