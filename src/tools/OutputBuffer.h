@@ -51,8 +51,11 @@ public:
     }
 
     void AppendUnchecked(std::string_view s) {
-        std::memcpy(data_.get() + used_, s.data(), s.size());
-        used_ += s.size();
+        // An empty view may hold no pointer at all, which memcpy must not be given.
+        if (!s.empty()) {
+            std::memcpy(data_.get() + used_, s.data(), s.size());
+            used_ += s.size();
+        }
     }
     void AppendUnchecked(char c) { data_[used_++] = c; }
 
