@@ -3,9 +3,11 @@
 #include "tools/NameFilters.h"
 
 #include "generator/CaseFold.h"
+#include "generator/PlainSpelling.h"
 #include "generator/TerminalText.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace quorvash::tools {
@@ -138,11 +140,15 @@ struct TPlace {
     bool Element = false; // an element, not a separator
 };
 
-TPlace PlaceOf(const std::vector<std::string_view>& spellings, std::size_t rows, bool element) {
+// With --plain the filters see plain names: each spelling as PlainSpelling leaves it (its
+// hyphens and apostrophes gone), or "-hel'Ia" would meet --starts-with -hel and not hel.
+TPlace PlaceOf(const std::vector<std::string_view>& spellings, std::size_t rows, bool element,
+               bool plain = false) {
     TPlace place;
     place.Rows = rows;
     place.Element = element;
-    for (const std::string_view s : spellings) {
+    for (const std::string_view given : spellings) {
+        const std::string s = plain ? PlainSpelling(given) : std::string(given);
         place.Folded.push_back(FoldCase(s));
         place.Letters[std::min(LetterCount(s), kBuckets - 1)] = true;
     }
@@ -154,22 +160,22 @@ TPlace PlaceOf(const std::vector<std::string_view>& spellings, std::size_t rows,
     return place;
 }
 
-TPlace PrefixPlace(const TFastTables& t) {
+TPlace PrefixPlace(const TFastTables& t, bool plain) {
     std::vector<std::string_view> spellings;
     for (const TFastPrefix& row : t.Prefixes()) {
         spellings.push_back(row.Spelling.View());
     }
-    return PlaceOf(spellings, t.Prefixes().size(), true);
+    return PlaceOf(spellings, t.Prefixes().size(), true, plain);
 }
 
-TPlace SuffixPlace(const TFastTables& t) {
+TPlace SuffixPlace(const TFastTables& t, bool plain) {
     std::vector<std::string_view> spellings;
     for (const TFastSuffix& row : t.Suffixes()) {
         for (std::uint32_t k = 0; k < row.Count; ++k) {
             spellings.push_back(row.Outcomes[k].View());
         }
     }
-    return PlaceOf(spellings, t.Suffixes().size(), true);
+    return PlaceOf(spellings, t.Suffixes().size(), true, plain);
 }
 
 // One way a name is built: its places left to right.
@@ -272,12 +278,13 @@ void CheckFiltersAgainstTables(const TNamesOptions& options, const TFastTables& 
     }
     const bool withGiven = options.Name.Kind != TNameKind::House;
     const bool withHouse = house != nullptr;
-    const TPlace prefix = PrefixPlace(given);
-    const TPlace suffix = SuffixPlace(given);
+    const bool plain = options.Plain;
+    const TPlace prefix = PrefixPlace(given, plain);
+    const TPlace suffix = SuffixPlace(given, plain);
     const TPlace space = PlaceOf({" "}, 0, false);
-    const TPlace apostrophe = PlaceOf({"'"}, 0, false);
-    const TPlace housePrefix = withHouse ? PrefixPlace(*house) : TPlace{};
-    const TPlace houseSuffix = withHouse ? SuffixPlace(*house) : TPlace{};
+    const TPlace apostrophe = PlaceOf({plain ? "" : "'"}, 0, false);
+    const TPlace housePrefix = withHouse ? PrefixPlace(*house, plain) : TPlace{};
+    const TPlace houseSuffix = withHouse ? SuffixPlace(*house, plain) : TPlace{};
 
     std::vector<TShape> shapes;
     if (withGiven) {

@@ -255,8 +255,8 @@ constexpr TOptionRow kOptionRows[] = {
      "  --plain              each name in the plain spelling, as a handout wants it:\n"
      "                       no hyphens or apostrophes, each word capitalised, no\n"
      "                       letter three times in a row (\"-hel'Ia\" is \"Helia\");\n"
-     "                       the script form is the plain name; --unique and\n"
-     "                       --exclude compare plain names\n"},
+     "                       the script form is the plain name; --unique,\n"
+     "                       --exclude and the filters see plain names\n"},
     {"--unique", "", false,
      [](TNamesOptions& options, const TOptionUse&) { options.Unique = true; },
      "  --unique             never print the same name twice: repeats are skipped,\n"

@@ -5,8 +5,8 @@
 # in a bash with bash-completion and the files in COMPLETIONS_DIR sourced, as readline would
 # ask (COMP_WORDS, COMP_CWORD, COMP_LINE, COMP_POINT), with the programs found on PATH and the
 # sets through XDG_DATA_HOME and XDG_DATA_DIRS as the caller set them. The user's folder
-# holds the set "zeta"; the working folder the files mine.tsv, theirs.json and notes.txt and
-# the folder sub.
+# holds the set "zeta"; the working folder the files mine.tsv, theirs.json, sheet.csv and
+# notes.txt and the folder sub.
 {
 set -uo pipefail
 dir=$(cd "$1" && pwd) || exit 1
@@ -16,7 +16,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home/quorvash/sets" "$tmp/work"
 printf 'prefix\t0\tZa\t(Z)\nsuffix\t0\t-z\t(Y)\n' >"$tmp/home/quorvash/sets/zeta.tsv"
-touch "$tmp/work/mine.tsv" "$tmp/work/theirs.json" "$tmp/work/notes.txt"
+touch "$tmp/work/mine.tsv" "$tmp/work/theirs.json" "$tmp/work/sheet.csv" "$tmp/work/notes.txt"
 mkdir "$tmp/work/sub"
 export XDG_DATA_HOME=$tmp/home
 
@@ -67,7 +67,7 @@ expect 'quorvash-names --ends-with ' ''
 expect 'quorvash-names --length ' ''
 expect 'quorvash-names --voice en-u' en-us en-us-nyc
 expect 'quorvash-names --wav ' sub
-expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sub/
+expect 'quorvash-names --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sheet.csv sub/
 expect 'quorvash-names --set d' deep-elvish dwarvish
 expect 'quorvash-names --set=o' orcish
 expect 'quorvash-names --count 5 --set z' zeta
@@ -77,7 +77,7 @@ expect 'quorvash --' --help --set --version --kind --gender
 expect 'quorvash --kind ' given full house
 expect 'quorvash --gender f' f
 expect 'quorvash --kind=h' house
-expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sub/
+expect 'quorvash --set ' deep-elvish dwarvish elvish orcish sea-elvish wood-elvish zeta mine.tsv theirs.json sheet.csv sub/
 expect 'quorvash --set e' elvish
 expect 'quorvash -platform o' offscreen
 [ "$failures" -eq 0 ] || exit 1

@@ -231,6 +231,10 @@ private slots:
     void searchEndsWhenFiltersNeverMeet();
     void saidNamesKeepTheirSay_data();
     void saidNamesKeepTheirSay();
+    void plainNamesMeetTheFilters_data();
+    void plainNamesMeetTheFilters();
+    void plainNamesCannotMatch_data();
+    void plainNamesCannotMatch();
 };
 
 void TestNameFilters::filteredStream_data() {
@@ -471,6 +475,86 @@ void TestNameFilters::saidNamesKeepTheirSay() {
     for (int i = 0; i < 30; ++i) {
         QCOMPARE(lines[i], allLines[static_cast<qsizetype>(kept[i])]);
     }
+}
+
+void TestNameFilters::plainNamesMeetTheFilters_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("start"); // what the printed names start with, in any case
+    QTest::addColumn<QString>("end");
+    // Drawn as "-hel'Nyl -toren-aeth": no drawn name starts with "hel" or "hela".
+    QTest::addRow("start past a hyphen and an apostrophe")
+        << QStringList{"--starts-with", "hel"} << "hel"
+        << "";
+    QTest::addRow("start across the apostrophe") << QStringList{"--starts-with", "HELA"} << "hela"
+                                                 << "";
+    QTest::addRow("end across a hyphen") << QStringList{"--ends-with", "naeth"} << ""
+                                         << "naeth";
+    // Drawn as "Thia-e Faeruial" and so on.
+    QTest::addRow("full name, start across the hyphen and the space")
+        << QStringList{"--kind", "full", "--starts-with", "thiae "} << "thiae "
+        << "";
+    QTest::addRow("with length and parts")
+        << QStringList{"--starts-with", "hel", "--length", "10-14", "--parts", "4"} << "hel"
+        << "";
+}
+
+// With --plain the filters see the printed, plain names: the same names, in the same order,
+// as the unfiltered --plain output's that meet them.
+void TestNameFilters::plainNamesMeetTheFilters() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    const QStringList common{"--plain", "--seed", "1", "--format", "tsv"};
+    const TRun run = RunTool(common + args + QStringList{"--count", "5"});
+    QCOMPARE(run.Err, QByteArray());
+    QCOMPARE(run.ExitCode, 0);
+    const QList<QByteArray> lines = Lines(run.Out);
+    QCOMPARE(lines.size(), 5);
+
+    QStringList kindArgs;
+    if (const qsizetype k = args.indexOf("--kind"); k >= 0) {
+        kindArgs << args[k] << args[k + 1];
+    }
+    const TRun all = RunTool(common + kindArgs + QStringList{"--count", "200000"});
+    QCOMPARE(all.ExitCode, 0);
+    const qsizetype l = args.indexOf("--length");
+    const qsizetype p = args.indexOf("--parts");
+    QList<QByteArray> expected;
+    for (const QByteArray& line : Lines(all.Out)) {
+        const QList<QByteArray> fields = line.split('\t');
+        const QString name = QString::fromUtf8(fields[0]).toLower();
+        const qsizetype letters = QString(name).remove(' ').size();
+        const bool kept = name.startsWith(start) && name.endsWith(end) &&
+                          (l < 0 || (letters >= args[l + 1].section('-', 0, 0).toInt() &&
+                                     letters <= args[l + 1].section('-', 1, 1).toInt())) &&
+                          (p < 0 || fields[3] == "4"); // pattern 4 has four parts
+        if (kept && expected.size() < 5) {
+            expected << line;
+        }
+    }
+    QCOMPARE(lines, expected);
+}
+
+void TestNameFilters::plainNamesCannotMatch_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    // Every drawn name has hyphens, and many start with one; no plain name has either.
+    QTest::addRow("a hyphen first")
+        << QStringList{"--starts-with", "-hel"} << "--starts-with '-hel': no name can match";
+    QTest::addRow("an apostrophe inside")
+        << QStringList{"--starts-with", "hel'n"} << "--starts-with";
+    QTest::addRow("a hyphen last") << QStringList{"--ends-with", "-aeth"} << "--ends-with";
+}
+
+// Refused at once, as a filter no drawn name could meet is, not after ten million draws.
+void TestNameFilters::plainNamesCannotMatch() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const TRun run = RunTool(QStringList{"--plain", "--seed", "1", "--count", "3"} + args);
+    QCOMPARE(run.ExitCode, 2);
+    QCOMPARE(run.Out, QByteArray());
+    QVERIFY2(run.Err.startsWith(("quorvash-names: " + error).toUtf8()), run.Err.constData());
+    QVERIFY2(run.Err.contains("no name can match"), run.Err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestNameFilters)

@@ -121,13 +121,6 @@ QStringList Tool(const QStringList& arguments) {
     return ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES), arguments));
 }
 
-// Whether this build's quorvash-names takes the option.
-bool ToolTakes(const QString& option) {
-    return RunToEnd(QStringLiteral(QUORVASH_NAMES),
-                    {option, QStringLiteral("--seed"), QStringLiteral("1")})
-               .exitCode == 0;
-}
-
 // The list's names as "name|meaning", three lines a name (the script box clear).
 QStringList ListNames() {
     QStringList names;
@@ -632,9 +625,11 @@ void TestGenerateMenu::hostileUsedPathStaysInert() {
 void TestGenerateMenu::noRepeatedPartsDrawsPast_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("skipUsed");
-    QTest::addRow("given names") << "given" << false;
-    QTest::addRow("full names") << "full" << false;
-    QTest::addRow("full names, used names skipped too") << "full" << true;
+    QTest::addColumn<bool>("plainSpelling");
+    QTest::addRow("given names") << "given" << false << false;
+    QTest::addRow("full names") << "full" << false << false;
+    QTest::addRow("full names, used names skipped too") << "full" << true << false;
+    QTest::addRow("full names, used names skipped, plain spelling") << "full" << true << true;
 }
 
 // No Repeated Parts over a set whose meanings tell its rows: the batch is the tool's names in
@@ -644,11 +639,21 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast_data() {
 void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     QFETCH(QString, kind);
     QFETCH(bool, skipUsed);
+    QFETCH(bool, plainSpelling);
     const QString set = home_.filePath(QStringLiteral("few.tsv"));
-    WriteFile(set, kFewRows);
+    // A spelling with a hyphen and no capital, so that the plain names are other names.
+    QByteArray rows(kFewRows);
+    if (plainSpelling) {
+        rows.replace("\tKor\t", "\tk-or\t");
+    }
+    WriteFile(set, rows);
     quorvash::ChooseWindowSet(set.toStdString());
     ChooseOptions(kind, QStringLiteral("any"));
+    Tick("plain-spelling", plainSpelling);
     QStringList options{"--set", set, "--at", kAt, "--kind", kind};
+    if (plainSpelling) {
+        options << "--plain";
+    }
     QStringList drawn = Tool(options + QStringList{"--count", "300"});
     QCOMPARE(drawn.size(), 300);
     if (skipUsed) {
@@ -666,18 +671,19 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     }
     QCOMPARE(expected.size(), 20);
     QVERIFY(expected != drawn.mid(0, 20)); // some were drawn past
+    if (plainSpelling) {
+        QStringList asDrawn = options;
+        asDrawn.removeAll(QStringLiteral("--plain"));
+        QVERIFY(Tool(asDrawn + QStringList{"--count", "300"}) != drawn); // the plain names differ
+    }
     Use("batch-20");
     Tick("no-repeated-parts", true);
     Generate();
     QCOMPARE(ListNames(), expected);
     const QString command = CopiedReplayCommand(0);
     QVERIFY(command.contains(QLatin1String(" --no-repeat-parts")));
-    if (ToolTakes(QStringLiteral("--no-repeat-parts"))) {
-        QCOMPARE(ListNames(), Tool(options + QStringList{"--count", "20", "--no-repeat-parts"}));
-        QCOMPARE(ToolNames(RunInShell(command)), expected);
-    } else {
-        qInfo("quorvash-names takes no --no-repeat-parts here: the command is not run");
-    }
+    QCOMPARE(ListNames(), Tool(options + QStringList{"--count", "20", "--no-repeat-parts"}));
+    QCOMPARE(ToolNames(RunInShell(command)), expected);
 
     Tick("no-repeated-parts", false);
     Generate();
