@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "../common/ListWindow.h"
 #include "../common/PdfText.h"
 #include "../common/RunProgram.h"
 #include "../common/TestFiles.h"
@@ -35,16 +36,10 @@
 
 namespace {
 
-constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
-
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-void Generate(std::uint32_t clock = kClock) {
-    quorvash::RandomSource().SetClock([clock] { return clock; });
-    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-}
+using quorvash::test::Generate;
+using quorvash::test::List;
+using quorvash::test::TopEntry;
+using quorvash::test::TVariable;
 
 void SetScript(bool on) {
     frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(on);
@@ -63,19 +58,10 @@ QMenu* OpenMenu(int line) {
     return menu;
 }
 
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 // Whether the entry is there and enabled, the menu opened on `line`.
 bool Enabled(const char* id, int line = 0) {
     QMenu* menu = OpenMenu(line);
-    const QAction* action = menu != nullptr ? Entry(menu, id) : nullptr;
+    const QAction* action = menu != nullptr ? TopEntry(menu, id) : nullptr;
     const bool enabled = action != nullptr && action->isEnabled();
     if (menu != nullptr) {
         menu->close();
@@ -84,23 +70,13 @@ bool Enabled(const char* id, int line = 0) {
 }
 
 void Use(const char* id, int line = 0) {
-    // The menu may be gone once the entry's dialog has run.
-    const QPointer<QMenu> menu = OpenMenu(line);
-    QVERIFY(menu != nullptr);
-    QAction* action = Entry(menu, id);
-    QVERIFY(action != nullptr);
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    if (menu != nullptr) {
-        menu->close();
-    }
-    QCoreApplication::processEvents();
+    quorvash::test::UseEntry(OpenMenu(line), id, TopEntry);
 }
 
 void SetShowPronunciation(bool on) {
     QMenu* menu = OpenMenu(0);
     QVERIFY(menu != nullptr);
-    QAction* show = Entry(menu, "show-pronunciation");
+    QAction* show = TopEntry(menu, "show-pronunciation");
     QVERIFY(show != nullptr);
     if (show->isChecked() != on) {
         show->trigger();
@@ -159,29 +135,6 @@ QStringList Rejoined(const QStringList& words, const QStringList& wanted) {
     }
     return joined;
 }
-
-// Sets a variable for the life of the object, then puts the old value back.
-class TVariable {
-public:
-    TVariable(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-    ~TVariable() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // The user's edits: a heading typed above the list, words added to the second name, the third
 // name line split in two, a note on a line of its own under the fourth name's meanings, the
@@ -248,11 +201,7 @@ void TestListHandout::initTestCase() {
         errors_.append(message);
         details_.append(detail);
     });
-    CreateForms();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(quorvash::test::ShowMainWindow());
 }
 
 void TestListHandout::cleanupTestCase() {
