@@ -8,16 +8,20 @@
 #include "generator/RandomSource.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
+#include "ui/WindowSets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,6 +52,43 @@ inline void Generate(std::uint32_t clock = kClock) {
     }
     frmMain->activateWindow();
     return QTest::qWaitForWindowActive(frmMain);
+}
+
+// The user's own sets and used names kept out: the data folders are below `home`, where the
+// test makes what it needs, and the build tree's sets are the ones found.
+inline void UseOwnDataFolders(const QTemporaryDir& home) {
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", home.filePath(QStringLiteral("none")).toUtf8());
+}
+
+#ifdef QUORVASH_NAMES
+// This build's quorvash-names first on PATH, for the commands the window copies.
+inline void PutToolFirstOnPath() {
+    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
+                        qgetenv("PATH"));
+}
+#endif
+
+// Ticks or clears the window's script box.
+inline void SetScript(bool on) {
+    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(on);
+}
+
+// The window as it starts: the script box clear, the built-in set (or the same elvish set from
+// its file once a test has chosen another) and no options.
+inline void ResetWindowChoices() {
+    SetScript(false);
+    if (!quorvash::WindowSet().Path.empty()) {
+        quorvash::ChooseWindowSet("elvish");
+    }
+    quorvash::ChooseWindowOptions({});
+}
+
+// Closes every open menu, a submenu before its owner.
+inline void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
 }
 
 inline QTextBlock Line(int number) {

@@ -182,10 +182,8 @@ private:
 
 void TestGenerateMenu::initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                        qgetenv("PATH"));
+    quorvash::test::UseOwnDataFolders(home_);
+    quorvash::test::PutToolFirstOnPath();
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
@@ -207,11 +205,7 @@ void TestGenerateMenu::init() {
     details_.clear();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(false);
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
     QFile::remove(UsedFile());
     frmMain->SetPageChooser({});
     frmMain->SetPageSource({});
@@ -224,9 +218,7 @@ void TestGenerateMenu::init() {
 }
 
 void TestGenerateMenu::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});
 }

@@ -38,12 +38,9 @@ namespace {
 
 using quorvash::test::Generate;
 using quorvash::test::List;
+using quorvash::test::SetScript;
 using quorvash::test::TopEntry;
 using quorvash::test::TVariable;
-
-void SetScript(bool on) {
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(on);
-}
 
 // Opens the list's menu with Shift+F10, the caret on `line`.
 QMenu* OpenMenu(int line) {
@@ -188,8 +185,7 @@ private:
 
 void TestListHandout::initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
+    quorvash::test::UseOwnDataFolders(home_);
     // Never the machine's own paper settings.
     qputenv("PAPERCONF", home_.filePath(QStringLiteral("no-papersize")).toUtf8());
     qunsetenv("PAPERSIZE");
@@ -215,18 +211,12 @@ void TestListHandout::init() {
     details_.clear();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    SetScript(false);
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
     quorvash::ui::SetHandoutChooser({});
 }
 
 void TestListHandout::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     SetShowPronunciation(false);
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});

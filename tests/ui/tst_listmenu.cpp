@@ -65,6 +65,7 @@ using quorvash::test::kClock;
 using quorvash::test::Line;
 using quorvash::test::List;
 using quorvash::test::ListNames;
+using quorvash::test::SetScript;
 using quorvash::test::ToolNames;
 using quorvash::test::ToolNamesFor;
 using quorvash::test::TVariable;
@@ -527,10 +528,8 @@ private:
 void TestListMenu::initTestCase() {
     QVERIFY(home_.isValid());
     // The user's own sets and used names stay out of it: the build tree's sets are the ones.
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                        qgetenv("PATH"));
+    quorvash::test::UseOwnDataFolders(home_);
+    quorvash::test::PutToolFirstOnPath();
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
@@ -552,18 +551,12 @@ void TestListMenu::init() {
     // A closed menu may leave the window inactive on this platform: the keys go to the window.
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(false);
     // The built-in set until a test chooses another; the same elvish set from its file after.
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
 }
 
 void TestListMenu::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});
 }
@@ -628,7 +621,7 @@ void TestListMenu::nameEntriesOnlyOnGeneratedNames() {
     QFETCH(bool, script);
     QFETCH(int, line);
     QFETCH(bool, enabled);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    SetScript(script);
     Generate(kClock);
     List()->moveCursor(QTextCursor::End);
     QTest::keyClicks(List(), QStringLiteral("a note"));
@@ -654,7 +647,7 @@ void TestListMenu::newNameHere() {
     QFETCH(bool, script);
     QFETCH(int, name);
     const int per = script ? 4 : 3;
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    SetScript(script);
     Generate(kClock);
     const std::vector<TLine> before = Lines();
     const auto at = static_cast<std::size_t>(name) * static_cast<std::size_t>(per);
@@ -759,7 +752,7 @@ void TestListMenu::copyName_data() {
 
 void TestListMenu::copyName() {
     QFETCH(int, way);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     // From the second name's script line.
     Use("copy-name", 5, TWay(way));
@@ -1032,7 +1025,7 @@ void TestListMenu::marksChangeNoOutput_data() {
 
 void TestListMenu::marksChangeNoOutput() {
     QFETCH(QString, kind);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     ChooseOptions(kind, QStringLiteral("f"));
     Generate(kClock);
     Use("new-name-here", 4);
@@ -1454,7 +1447,7 @@ void TestListMenu::usedNamesShownMarked() {
 // Marked names change nothing the list gives away: Save's RTF and every format Copy puts on
 // the clipboard are byte for byte those of the same list with no name marked.
 void TestListMenu::usedMarksChangeNoSaveOrCopy() {
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     const auto saveAndCopy = [this](const QString& file) {
         const QString path = home_.filePath(file);
@@ -1711,7 +1704,7 @@ void TestListMenu::kindAndGenderAsTheToolPrints_data() {
 void TestListMenu::kindAndGenderAsTheToolPrints() {
     QFETCH(QString, kind);
     QFETCH(QString, gender);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     const QString plain = List()->toPlainText();
     ChooseOptions(kind, gender);
@@ -1775,7 +1768,7 @@ void TestListMenu::newHouseNameAndNewEnding() {
     const quorvash::TNameOptions options{quorvash::TNameKind(kind), quorvash::TGender(gender)};
     const bool hasGiven = options.Kind != quorvash::TNameKind::House;
     const bool hasHouse = options.Kind != quorvash::TNameKind::Given;
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     quorvash::ChooseWindowOptions(options);
     Generate(kClock);
     quorvash::ChooseWindowOptions({}); // later choices leave the names shown as they are
@@ -1877,7 +1870,7 @@ void TestListMenu::commandLineChoosesKindAndGender() {
     QCOMPARE(Ticked(menu, "name-kind"), QStringList{"Full Name"});
     QCOMPARE(Ticked(menu, "gender"), QStringList{"Feminine"});
     menu->close();
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     QCOMPARE(ListLines(), ToolLines(QStringLiteral("full"), QStringLiteral("f")));
 }

@@ -33,6 +33,7 @@ using quorvash::test::Entry;
 using quorvash::test::Generate;
 using quorvash::test::List;
 using quorvash::test::RightClickMenu;
+using quorvash::test::SetScript;
 using quorvash::test::ToolNames;
 using quorvash::test::ToolNamesFor;
 
@@ -88,15 +89,13 @@ class TestPlainMenu : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-        qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                            qgetenv("PATH"));
+        quorvash::test::UseOwnDataFolders(home_);
+        quorvash::test::PutToolFirstOnPath();
         QApplication::setApplicationName(QStringLiteral("Quorvash"));
         quorvash::document::SetUpFonts();
         quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
         QVERIFY(quorvash::test::ShowMainWindow());
-        frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+        SetScript(true);
     }
     void cleanupTestCase() {
         DestroyForms();
@@ -108,9 +107,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frmMain));
     }
     void cleanup() {
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
+        quorvash::test::CloseMenus();
         QCoreApplication::processEvents();
         QCOMPARE(errors_, QStringList{});
     }

@@ -67,9 +67,7 @@ private slots:
     }
 
     void cleanup() {
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
+        quorvash::test::CloseMenus();
         QCOMPARE(errors_, QStringList{});
     }
 
