@@ -14,6 +14,7 @@
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
+#include "BenchWindow.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
@@ -43,22 +44,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-QTextCharFormat Format(const QString& face, int points) {
-    QTextCharFormat f;
-    f.setFontFamilies({face});
-    f.setFontPointSize(points);
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
-    return f;
-}
+using quorvash::bench::ChooseInMenu;
+using quorvash::bench::Clock;
+using quorvash::bench::Format;
+using quorvash::bench::MenuEntry;
+using quorvash::bench::Ms;
+using quorvash::bench::OpenListMenu;
 
 // A name's texts as the list shows them, made before the timing; the respelling empty unless
 // shown.
@@ -139,43 +130,6 @@ void PlainReroll(QTextEdit& edit, int firstLine, const quorvash::TNameEntry& e, 
     c.endEditBlock();
 }
 
-// Chooses the entry `id` of the list's menu (its submenus included), as a user does.
-bool ChooseInMenu(QMenu* menu, const char* id);
-
-// The list's menu opened with the right button on `line`, as a user opens it.
-QMenu* OpenListMenu(int line) {
-    QTextEdit* edit = frmMain->NameList();
-    const QPoint at =
-        edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(line))).center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(edit->viewport(), &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* MenuEntry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = MenuEntry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
-
-bool ChooseInMenu(QMenu* menu, const char* id) {
-    QAction* action = menu != nullptr ? MenuEntry(menu, id) : nullptr;
-    if (action == nullptr || !action->isEnabled()) {
-        return false;
-    }
-    action->trigger();
-    menu->close();
-    return true;
-}
-
 struct TStats {
     double median, p99, max;
 };
@@ -196,9 +150,7 @@ long ResidentKiB() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    quorvash::bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     int presses = 1000;
@@ -214,20 +166,11 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    quorvash::platform::SetErrorSink(
-        [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
-    CreateForms();
-    frmMain->show();
-    if (!QTest::qWaitForWindowExposed(frmMain)) {
+    if (!quorvash::bench::ShowMainWindow()) {
         return 2;
     }
     QTextEdit plain;
-    plain.setFont(frmMain->font());
-    plain.setFixedSize(frmMain->NameList()->size());
-    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.show();
-    if (!QTest::qWaitForWindowExposed(&plain)) {
+    if (!quorvash::bench::ShowFloor(plain)) {
         return 2;
     }
     auto* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
