@@ -4,6 +4,7 @@
 
 // What the window benchmarks share: timings in milliseconds and their medians, the window shown
 // on the offscreen platform, and the list's menu opened and chosen from as a user does.
+#include "../tests/common/ListWindow.h"
 #include "platform/ErrorBox.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
@@ -77,6 +78,41 @@ inline QTextCharFormat Format(const QString& face, int points) {
     return f;
 }
 
+// The floor: the lines of `batch` (name, script when `script`, meaning, respelling where the
+// entries have one, gap), formats made beforehand, straight into the document.
+template <class TEntry>
+void PlainBatch(QTextEdit& edit, const std::vector<TEntry>& batch, bool script) {
+    static const QString list = QStringLiteral("Comic Sans MS");
+    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
+                                 scriptFmt = Format(QStringLiteral("Espruar"), 20),
+                                 meaning = Format(list, 9);
+    edit.clear();
+    QTextCursor c = edit.textCursor();
+    // One edit block per line, as the list does, so the document lays each line out once.
+    auto line = [&](const QString& text, const QTextCharFormat& f) {
+        c.beginEditBlock();
+        c.insertText(text, f);
+        c.insertBlock(c.blockFormat(), f);
+        c.endEditBlock();
+    };
+    bool firstName = true;
+    for (const TEntry& e : batch) {
+        line(QString::fromStdString(e.NameText), firstName ? first : name);
+        firstName = false;
+        if (script) {
+            line(QString::fromStdString(e.ScriptText), scriptFmt);
+        }
+        line(QString::fromStdString(e.MeaningText), meaning);
+        if constexpr (requires { e.Respelling; }) {
+            if (!e.Respelling.empty()) {
+                line(QString::fromStdString(e.Respelling), meaning);
+            }
+        }
+        line(QString(), meaning);
+    }
+    edit.setTextCursor(c);
+}
+
 // The list's menu opened with the right button on `line`, as a user opens it.
 inline QMenu* OpenListMenu(int line) {
     QTextEdit* edit = frmMain->NameList();
@@ -87,25 +123,12 @@ inline QMenu* OpenListMenu(int line) {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-// The entry called `id`, in the menu or its submenus.
-inline QAction* MenuEntry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = MenuEntry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
+using quorvash::test::Entry;
 
 // Chooses the entry `id` of the opened menu (its submenus included), as a user does; false when
 // no menu opened or the entry is missing or greyed.
 inline bool ChooseInMenu(QMenu* menu, const char* id) {
-    QAction* action = menu != nullptr ? MenuEntry(menu, id) : nullptr;
+    QAction* action = menu != nullptr ? Entry(menu, id) : nullptr;
     if (action == nullptr || !action->isEnabled()) {
         return false;
     }

@@ -47,9 +47,10 @@ namespace {
 using quorvash::bench::ChooseInMenu;
 using quorvash::bench::Clock;
 using quorvash::bench::Format;
-using quorvash::bench::MenuEntry;
 using quorvash::bench::Ms;
 using quorvash::bench::OpenListMenu;
+using quorvash::bench::PlainBatch;
+using quorvash::test::Entry;
 
 // A name's texts as the list shows them, made before the timing; the respelling empty unless
 // shown.
@@ -69,40 +70,6 @@ std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
                          {}});
     }
     return shown;
-}
-
-// The floor: the same lines, formats made beforehand, straight into the document.
-template <class Entry>
-void PlainBatch(QTextEdit& edit, const std::vector<Entry>& batch, bool script) {
-    static const QString list = QStringLiteral("Comic Sans MS");
-    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
-                                 scriptFmt = Format(QStringLiteral("Espruar"), 20),
-                                 meaning = Format(list, 9);
-    edit.clear();
-    QTextCursor c = edit.textCursor();
-    // One edit block per line, as the list does, so the document lays each line out once.
-    auto line = [&](const QString& text, const QTextCharFormat& f) {
-        c.beginEditBlock();
-        c.insertText(text, f);
-        c.insertBlock(c.blockFormat(), f);
-        c.endEditBlock();
-    };
-    bool firstName = true;
-    for (const Entry& e : batch) {
-        line(QString::fromStdString(e.NameText), firstName ? first : name);
-        firstName = false;
-        if (script) {
-            line(QString::fromStdString(e.ScriptText), scriptFmt);
-        }
-        line(QString::fromStdString(e.MeaningText), meaning);
-        if constexpr (requires { e.Respelling; }) {
-            if (!e.Respelling.empty()) {
-                line(QString::fromStdString(e.Respelling), meaning);
-            }
-        }
-        line(QString(), meaning);
-    }
-    edit.setTextCursor(c);
 }
 
 // The floor of New Name Here: the name's lines of the plain edit given the new texts in their
@@ -302,7 +269,7 @@ int main(int argc, char* argv[]) {
             const auto opening = Clock::now();
             QMenu* menu = OpenListMenu(name * per);
             open.push_back(Ms(Clock::now() - opening));
-            QAction* action = menu != nullptr ? MenuEntry(menu, "new-name-here") : nullptr;
+            QAction* action = menu != nullptr ? Entry(menu, "new-name-here") : nullptr;
             if (action == nullptr || !action->isEnabled()) {
                 std::fprintf(stderr, "no New Name Here on name %d\n", name);
                 return 1;

@@ -42,30 +42,7 @@ using quorvash::bench::Format;
 using quorvash::bench::Median;
 using quorvash::bench::Ms;
 using quorvash::bench::OpenListMenu;
-
-// The floor: the lines of `names` (name, meaning, gap), formats made beforehand, straight into
-// the document, one edit block a line as the list does.
-void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& names) {
-    static const QString list = QStringLiteral("Comic Sans MS");
-    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
-                                 meaning = Format(list, 9);
-    edit.clear();
-    QTextCursor c = edit.textCursor();
-    auto line = [&](const QString& text, const QTextCharFormat& f) {
-        c.beginEditBlock();
-        c.insertText(text, f);
-        c.insertBlock(c.blockFormat(), f);
-        c.endEditBlock();
-    };
-    bool firstName = true;
-    for (const quorvash::TNameEntry& e : names) {
-        line(QString::fromStdString(e.NameText), firstName ? first : name);
-        firstName = false;
-        line(QString::fromStdString(e.MeaningText), meaning);
-        line(QString(), meaning);
-    }
-    edit.setTextCursor(c);
-}
+using quorvash::bench::PlainBatch;
 
 // Chooses the entry `id` of the list's menu, opened with the right button on the first line.
 bool ChooseInMenu(const char* id) {
@@ -119,7 +96,7 @@ int main(int argc, char* argv[]) {
                 frmMain->BitBtn1Click();
                 ours.push_back(Ms(Clock::now() - t0));
             } else {
-                PlainBatch(plain, names);
+                PlainBatch(plain, names, false);
                 floor.push_back(Ms(Clock::now() - t0));
             }
         }

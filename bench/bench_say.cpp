@@ -37,9 +37,9 @@ namespace {
 constexpr int kLoud = 100; // of 32,768: the idle sink sends zeros
 constexpr std::uint32_t kClock = 45'296'789;
 
-using quorvash::bench::MenuEntry;
 using quorvash::bench::Ms;
 using quorvash::bench::OpenListMenu;
+using quorvash::test::Entry;
 
 void Report(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -91,7 +91,7 @@ int main(int argc, char* argv[]) {
             TSoundSink::Clock::time_point pressed;
             if (menuFirst) {
                 QMenu* menu = OpenListMenu(name * 3);
-                QAction* say = menu != nullptr ? MenuEntry(menu, "say-name") : nullptr;
+                QAction* say = menu != nullptr ? Entry(menu, "say-name") : nullptr;
                 if (say == nullptr || !say->isEnabled()) {
                     std::fprintf(stderr, "bench_say: no Say Name on name %d\n", name);
                     return 1;

@@ -3,9 +3,10 @@
 #pragma once
 
 // A program, quorvash-names above all, run as a process to its end by the tools' tests.
+#include "RunProgram.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -25,23 +26,8 @@ inline TRun RunProcess(const QString& program, const QStringList& args,
                        const QString& stdoutFile = {},
                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                        int waitMs = 120'000) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty()) {
-        process.setStandardOutputFile(stdoutFile);
-    }
-    process.start(program, args);
-    const bool finished = process.waitForFinished(waitMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    TRun run;
-    run.ExitCode =
-        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
+    const TProgramRun run = RunToEnd(program, args, env, waitMs, {}, stdoutFile);
+    return {run.exitCode, run.out, run.err};
 }
 
 // The lines of a program's output, without the empty one its last newline leaves.
