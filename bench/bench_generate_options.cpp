@@ -19,16 +19,11 @@
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <chrono>

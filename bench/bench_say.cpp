@@ -19,11 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdio>

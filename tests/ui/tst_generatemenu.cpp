@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,17 +24,13 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 

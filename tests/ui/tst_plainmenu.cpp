@@ -14,18 +14,13 @@
 #include "ui/Unit1.h"
 #include "ui/WindowSets.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QMenu>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QWindow>
 
 namespace {
 

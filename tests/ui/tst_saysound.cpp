@@ -16,13 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <QWindow>
 #include <cstdio>
 
 using quorvash::test::TSoundSink;
