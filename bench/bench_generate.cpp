@@ -14,6 +14,7 @@
 // 10,000 more presses reports the resident memory along the way: the history holds the last
 // hundred lists, so it must stay flat.
 // bench_generate [PRESSES [SET]]: with a set (a NAME or a file), every press composes from it.
+#include "BenchWindow.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
@@ -28,10 +29,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
@@ -43,22 +42,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-QTextCharFormat Format(const QString& face, int points) {
-    QTextCharFormat f;
-    f.setFontFamilies({face});
-    f.setFontPointSize(points);
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
-    return f;
-}
+using quorvash::bench::ChooseInMenu;
+using quorvash::bench::Clock;
+using quorvash::bench::Format;
+using quorvash::bench::Ms;
+using quorvash::bench::OpenListMenu;
+using quorvash::bench::PlainBatch;
+using quorvash::test::Entry;
 
 // A name's texts as the list shows them, made before the timing; the respelling empty unless
 // shown.
@@ -78,40 +68,6 @@ std::vector<TShown> Shown(const std::vector<quorvash::TNameEntry>& batch) {
                          {}});
     }
     return shown;
-}
-
-// The floor: the same lines, formats made beforehand, straight into the document.
-template <class Entry>
-void PlainBatch(QTextEdit& edit, const std::vector<Entry>& batch, bool script) {
-    static const QString list = QStringLiteral("Comic Sans MS");
-    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
-                                 scriptFmt = Format(QStringLiteral("Espruar"), 20),
-                                 meaning = Format(list, 9);
-    edit.clear();
-    QTextCursor c = edit.textCursor();
-    // One edit block per line, as the list does, so the document lays each line out once.
-    auto line = [&](const QString& text, const QTextCharFormat& f) {
-        c.beginEditBlock();
-        c.insertText(text, f);
-        c.insertBlock(c.blockFormat(), f);
-        c.endEditBlock();
-    };
-    bool firstName = true;
-    for (const Entry& e : batch) {
-        line(QString::fromStdString(e.NameText), firstName ? first : name);
-        firstName = false;
-        if (script) {
-            line(QString::fromStdString(e.ScriptText), scriptFmt);
-        }
-        line(QString::fromStdString(e.MeaningText), meaning);
-        if constexpr (requires { e.Respelling; }) {
-            if (!e.Respelling.empty()) {
-                line(QString::fromStdString(e.Respelling), meaning);
-            }
-        }
-        line(QString(), meaning);
-    }
-    edit.setTextCursor(c);
 }
 
 // The floor of New Name Here: the name's lines of the plain edit given the new texts in their
@@ -139,43 +95,6 @@ void PlainReroll(QTextEdit& edit, int firstLine, const quorvash::TNameEntry& e, 
     c.endEditBlock();
 }
 
-// Chooses the entry `id` of the list's menu (its submenus included), as a user does.
-bool ChooseInMenu(QMenu* menu, const char* id);
-
-// The list's menu opened with the right button on `line`, as a user opens it.
-QMenu* OpenListMenu(int line) {
-    QTextEdit* edit = frmMain->NameList();
-    const QPoint at =
-        edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(line))).center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(edit->viewport(), &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* MenuEntry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = MenuEntry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
-
-bool ChooseInMenu(QMenu* menu, const char* id) {
-    QAction* action = menu != nullptr ? MenuEntry(menu, id) : nullptr;
-    if (action == nullptr || !action->isEnabled()) {
-        return false;
-    }
-    action->trigger();
-    menu->close();
-    return true;
-}
-
 struct TStats {
     double median, p99, max;
 };
@@ -196,9 +115,7 @@ long ResidentKiB() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    quorvash::bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     int presses = 1000;
@@ -214,20 +131,11 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    quorvash::platform::SetErrorSink(
-        [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
-    CreateForms();
-    frmMain->show();
-    if (!QTest::qWaitForWindowExposed(frmMain)) {
+    if (!quorvash::bench::ShowMainWindow()) {
         return 2;
     }
     QTextEdit plain;
-    plain.setFont(frmMain->font());
-    plain.setFixedSize(frmMain->NameList()->size());
-    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.show();
-    if (!QTest::qWaitForWindowExposed(&plain)) {
+    if (!quorvash::bench::ShowFloor(plain)) {
         return 2;
     }
     auto* box = frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"));
@@ -359,7 +267,7 @@ int main(int argc, char* argv[]) {
             const auto opening = Clock::now();
             QMenu* menu = OpenListMenu(name * per);
             open.push_back(Ms(Clock::now() - opening));
-            QAction* action = menu != nullptr ? MenuEntry(menu, "new-name-here") : nullptr;
+            QAction* action = menu != nullptr ? Entry(menu, "new-name-here") : nullptr;
             if (action == nullptr || !action->isEnabled()) {
                 std::fprintf(stderr, "no New Name Here on name %d\n", name);
                 return 1;

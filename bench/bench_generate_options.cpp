@@ -10,6 +10,7 @@
 //   does) and right after it was written anew, which reads it whole again.
 // Each pair runs alternately in one process; medians over the presses.
 // bench_generate_options [PRESSES]
+#include "BenchWindow.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/NameComposer.h"
@@ -18,16 +19,11 @@
 #include "ui/ListMenu.h"
 #include "ui/Unit1.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <chrono>
@@ -36,80 +32,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-QTextCharFormat Format(const QString& face, int points) {
-    QTextCharFormat f;
-    f.setFontFamilies({face});
-    f.setFontPointSize(points);
-    f.setFontWeight(QFont::Normal);
-    f.setFontItalic(false);
-    f.setFontUnderline(false);
-    f.setFontStrikeOut(false);
-    return f;
-}
-
-// The floor: the lines of `names` (name, meaning, gap), formats made beforehand, straight into
-// the document, one edit block a line as the list does.
-void PlainBatch(QTextEdit& edit, const std::vector<quorvash::TNameEntry>& names) {
-    static const QString list = QStringLiteral("Comic Sans MS");
-    static const QTextCharFormat first = Format(list, 12), name = Format(list, 13),
-                                 meaning = Format(list, 9);
-    edit.clear();
-    QTextCursor c = edit.textCursor();
-    auto line = [&](const QString& text, const QTextCharFormat& f) {
-        c.beginEditBlock();
-        c.insertText(text, f);
-        c.insertBlock(c.blockFormat(), f);
-        c.endEditBlock();
-    };
-    bool firstName = true;
-    for (const quorvash::TNameEntry& e : names) {
-        line(QString::fromStdString(e.NameText), firstName ? first : name);
-        firstName = false;
-        line(QString::fromStdString(e.MeaningText), meaning);
-        line(QString(), meaning);
-    }
-    edit.setTextCursor(c);
-}
-
-QAction* MenuEntry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = MenuEntry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
+using quorvash::bench::Clock;
+using quorvash::bench::Format;
+using quorvash::bench::Median;
+using quorvash::bench::Ms;
+using quorvash::bench::OpenListMenu;
+using quorvash::bench::PlainBatch;
 
 // Chooses the entry `id` of the list's menu, opened with the right button on the first line.
 bool ChooseInMenu(const char* id) {
-    QTextEdit* edit = frmMain->NameList();
-    const QPoint at = edit->cursorRect(QTextCursor(edit->document()->begin())).center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(edit->viewport(), &request);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    QAction* action = menu != nullptr ? MenuEntry(menu, id) : nullptr;
-    if (action == nullptr || !action->isEnabled()) {
-        return false;
-    }
-    action->trigger();
-    menu->close();
-    return true;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return quorvash::bench::ChooseInMenu(OpenListMenu(0), id);
 }
 
 void SetClock(std::uint32_t ms) {
@@ -123,28 +55,17 @@ std::uint32_t ClockOf(int press) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    quorvash::bench::UseOffscreenUnlessAsked();
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    quorvash::platform::SetErrorSink(
-        [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
-    CreateForms();
-    frmMain->show();
-    if (!QTest::qWaitForWindowExposed(frmMain)) {
+    if (!quorvash::bench::ShowMainWindow()) {
         return 2;
     }
     QTextEdit plain;
-    plain.setFont(frmMain->font());
-    plain.setFixedSize(frmMain->NameList()->size());
-    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    plain.show();
-    if (!QTest::qWaitForWindowExposed(&plain)) {
+    if (!quorvash::bench::ShowFloor(plain)) {
         return 2;
     }
     frmMain->BitBtn1Click(); // a list to open the menu on
@@ -170,7 +91,7 @@ int main(int argc, char* argv[]) {
                 frmMain->BitBtn1Click();
                 ours.push_back(Ms(Clock::now() - t0));
             } else {
-                PlainBatch(plain, names);
+                PlainBatch(plain, names, false);
                 floor.push_back(Ms(Clock::now() - t0));
             }
         }

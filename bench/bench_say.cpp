@@ -8,6 +8,7 @@
 // the sink quiet before each.
 // bench_say [PRESSES]
 #include "../tests/common/SoundSink.h"
+#include "BenchWindow.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/SpokenNames.h"
@@ -18,11 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdio>
@@ -36,27 +35,9 @@ namespace {
 constexpr int kLoud = 100; // of 32,768: the idle sink sends zeros
 constexpr std::uint32_t kClock = 45'296'789;
 
-QMenu* OpenListMenu(int line) {
-    QTextEdit* edit = frmMain->NameList();
-    const QPoint at =
-        edit->cursorRect(QTextCursor(edit->document()->findBlockByNumber(line))).center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(edit->viewport(), &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-double Ms(TSoundSink::Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using quorvash::bench::Ms;
+using quorvash::bench::OpenListMenu;
+using quorvash::test::Entry;
 
 void Report(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -66,9 +47,7 @@ void Report(const char* what, std::vector<double> v) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    quorvash::bench::UseOffscreenUnlessAsked();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     const int presses = argc > 1 ? std::max(10, std::atoi(argv[1])) : 20;
@@ -79,11 +58,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     sink.UseHere();
-    quorvash::platform::SetErrorSink(
-        [](const QString& m) { std::fprintf(stderr, "error: %s\n", qPrintable(m)); });
-    CreateForms();
-    frmMain->show();
-    if (!QTest::qWaitForWindowExposed(frmMain)) {
+    if (!quorvash::bench::ShowMainWindow()) {
         return 2;
     }
     quorvash::RandomSource().SetClock([] { return kClock; });

@@ -17,15 +17,19 @@ struct TProgramRun {
 };
 
 // Runs `program` to its end in `environment` (and `workingDirectory`, unless empty), waiting at
-// most `timeoutMs`.
+// most `timeoutMs`; its standard output goes to `stdoutFile` unless that is empty.
 inline TProgramRun
 RunToEnd(const QString& program, const QStringList& arguments,
          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-         int timeoutMs = 30'000, const QString& workingDirectory = {}) {
+         int timeoutMs = 30'000, const QString& workingDirectory = {},
+         const QString& stdoutFile = {}) {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty()) {
         process.setWorkingDirectory(workingDirectory);
+    }
+    if (!stdoutFile.isEmpty()) {
+        process.setStandardOutputFile(stdoutFile);
     }
     process.start(program, arguments);
     const bool finished = process.waitForFinished(timeoutMs);

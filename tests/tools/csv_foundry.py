@@ -67,10 +67,13 @@ HOSTILE_SET = "".join(
 HOSTILE_TITLE = 'Evil "quoted" \\ <script>alert(1)</script>, title'
 
 
-class CsvOutput(unittest.TestCase):
+class HostileSetFolder:
+    """The hostile set, under its hostile title, in a folder of the test class's own."""
+    folder_prefix = "hostile-"
+
     @classmethod
     def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="csv-foundry-")
+        cls.dir = tempfile.mkdtemp(prefix=cls.folder_prefix)
         cls.set = os.path.join(cls.dir, "hostile.json")
         with open(cls.set, "w", encoding="utf-8") as f:
             f.write(f"# name: {HOSTILE_TITLE}\n" + HOSTILE_SET)
@@ -78,6 +81,10 @@ class CsvOutput(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.dir)
+
+
+class CsvOutput(HostileSetFolder, unittest.TestCase):
+    folder_prefix = "csv-foundry-"
 
     def read_back(self, *args):
         raw = run("--set", self.set, "--format", "csv", *args).stdout
@@ -182,19 +189,14 @@ def check_schema(value, schema, path="$"):
     return faults
 
 
-class FoundryOutput(unittest.TestCase):
+class FoundryOutput(HostileSetFolder, unittest.TestCase):
+    folder_prefix = "foundry-"
+
     @classmethod
     def setUpClass(cls):
         with open(SCHEMA, encoding="utf-8") as f:
             cls.schema = json.load(f)
-        cls.dir = tempfile.mkdtemp(prefix="foundry-")
-        cls.set = os.path.join(cls.dir, "hostile.json")
-        with open(cls.set, "w", encoding="utf-8") as f:
-            f.write(f"# name: {HOSTILE_TITLE}\n" + HOSTILE_SET)
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.dir)
+        super().setUpClass()
 
     def test_checker_finds_faults(self):
         # The checker itself: a document with the faults it must see.

@@ -5,6 +5,8 @@
 // own stream filtered here by rules written again (Qt's letters and case, the rows noted by
 // TNotingRows over the generator's eligible rows, given name and house into one TDrawnParts),
 // filters the tables cannot meet, and --say beside the filters.
+#include "TestFiles.h"
+#include "ToolRun.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
 #include "generator/NamePatterns.h"
@@ -13,7 +15,6 @@
 #include "generator/SetFiles.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,44 +26,9 @@ using namespace quorvash;
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
 TRun RunTool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(QUORVASH_NAMES_PATH), args);
-    const bool finished = process.waitForFinished(300'000);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    TRun run;
-    run.ExitCode =
-        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
-QList<QByteArray> Lines(const QByteArray& out) {
-    QList<QByteArray> lines = out.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-QByteArray B(std::string_view s) {
-    return {s.data(), static_cast<qsizetype>(s.size())};
-}
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    return RunProcess(QStringLiteral(QUORVASH_NAMES_PATH), args, {},
+                      QProcessEnvironment::systemEnvironment(), 300'000);
 }
 
 // One drawn name of the generator's stream, as the window composes it, with the rows it was

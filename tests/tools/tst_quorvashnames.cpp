@@ -4,6 +4,8 @@
 // quorvash-names run as a process: its output against the library's own composition, its
 // formats, reproducibility, bad input, write errors and a closed pipe.
 #include "OneLine.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 #include "Version.h"
 #include "generator/ElementSet.h"
 #include "generator/FullNames.h"
@@ -35,40 +37,10 @@ using namespace quorvash;
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-// A run that has not ended within `waitMs` is killed and counts as failed (exit code -1), so a
-// tool that hangs fails its test instead of stalling it.
-TRun RunProgram(const QString& program, const QStringList& args, const QString& stdoutFile = {},
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                int waitMs = 120'000) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty()) {
-        process.setStandardOutputFile(stdoutFile);
-    }
-    process.start(program, args);
-    const bool finished = process.waitForFinished(waitMs);
-    if (!finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    TRun run;
-    run.ExitCode =
-        finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
 TRun RunTool(const QStringList& args, const QString& stdoutFile = {},
              const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
              int waitMs = 120'000) {
-    return RunProgram(QStringLiteral(QUORVASH_NAMES_PATH), args, stdoutFile, env, waitMs);
+    return RunProcess(QStringLiteral(QUORVASH_NAMES_PATH), args, stdoutFile, env, waitMs);
 }
 
 // Whether a user other than the owner may run `program`: it and every folder above it
@@ -86,22 +58,6 @@ bool OthersMayRun(const QString& program) {
     return true;
 }
 
-QList<QByteArray> Lines(const QByteArray& out) {
-    QList<QByteArray> lines = out.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-QByteArray B(const std::string& s) {
-    return {s.data(), static_cast<qsizetype>(s.size())};
-}
-
-QByteArray B(std::string_view s) {
-    return {s.data(), static_cast<qsizetype>(s.size())};
-}
-
 // Whether every space-separated word of `words` is a whole word of `meaning` ignoring case, a
 // word ending in "*" a word's start: the --meaning rule, written as regular expressions.
 bool HasMeaningWords(const QByteArray& meaning, const QString& words) {
@@ -117,8 +73,6 @@ bool HasMeaningWords(const QByteArray& meaning, const QString& words) {
     }
     return true;
 }
-
-void WriteFile(const QString& path, const QByteArray& content); // below
 
 // The tsv line the tool prints for an entry of --kind or --gender, from the generator's own
 // joins (FullNames.h).
@@ -525,7 +479,7 @@ void TestQuorvashNames::feminineRowsOverManySeeds() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("out.tsv");
-    const TRun run = RunProgram(
+    const TRun run = RunProcess(
         "/bin/sh",
         {"-c",
          "i=0; while [ $i -lt 10000 ]; do \"$0\" --seed $((i * 8639)) --kind full --gender "
@@ -725,7 +679,7 @@ void TestQuorvashNames::elementsLoadBackWhole() {
 // The window's replay command, run by a shell: the same batch as --seed.
 void TestQuorvashNames::kindsReplay() {
     const TRun replay =
-        RunProgram("/bin/sh", {"-c", "\"$0\" --at 03:25:45.678 --kind full --gender f",
+        RunProcess("/bin/sh", {"-c", "\"$0\" --at 03:25:45.678 --kind full --gender f",
                                QStringLiteral(QUORVASH_NAMES_PATH)});
     const TRun bySeed = RunTool({"--seed", "12345678", "--kind", "full", "--gender", "f"});
     QCOMPARE(replay.ExitCode, 0);
@@ -1196,7 +1150,7 @@ void TestQuorvashNames::badExcludeFile() {
     }
     const QStringList args{"--count", "3", "--exclude", path};
     const TRun run =
-        asNobody ? RunProgram(QStringLiteral("setpriv"),
+        asNobody ? RunProcess(QStringLiteral("setpriv"),
                               QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
                                           "--", QStringLiteral(QUORVASH_NAMES_PATH)} +
                                   args)
@@ -1208,12 +1162,6 @@ void TestQuorvashNames::badExcludeFile() {
 }
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A set past the built-in limits: a suffix row of 16 outcomes, texts over 32 bytes, accents
 // and CJK, so the tool takes its exact-length path.

@@ -3,6 +3,8 @@
 //
 // quorvash-names --say, --speak, --wav and --voice, run as the program itself with the real
 // espeak-ng.
+#include "ToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,33 +21,8 @@
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
 TRun RunTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(QUORVASH_NAMES_PATH), args);
-    TRun run;
-    if (!p.waitForFinished(120'000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = p.readAllStandardOutput();
-    run.Err = p.readAllStandardError();
-    return run;
-}
-
-QList<QByteArray> Lines(const QByteArray& text) {
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) {
-        lines.pop_back();
-    }
-    return lines;
+    return RunProcess(QStringLiteral(QUORVASH_NAMES_PATH), args);
 }
 
 bool HaveEspeak() {

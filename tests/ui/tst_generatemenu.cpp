@@ -3,6 +3,7 @@
 //
 // The list menu's Batch Size, Skip Used Names, No Repeated Parts and Save Phone Page…, chosen
 // through the real menu of the real window, against the real quorvash-names.
+#include "../common/ListWindow.h"
 #include "../common/RunProgram.h"
 #include "../common/TestFiles.h"
 #include "document/Fonts.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,73 +24,41 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
+using quorvash::test::Entry;
+using quorvash::test::Generate;
+using quorvash::test::kClock;
+using quorvash::test::List;
+using quorvash::test::ListNames;
+using quorvash::test::ToolNames;
+using quorvash::test::ToolNamesFor;
+using quorvash::test::TVariable;
+using quorvash::test::UseEntry;
+
 const QString kAt = QStringLiteral("12:34:56.789");
-
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-void Generate(std::uint32_t clock = kClock) {
-    quorvash::RandomSource().SetClock([clock] { return clock; });
-    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-}
 
 // The list's menu opened with the right button on `line`, through the window system's path;
 // the list scrolled to the line first, as a batch of twenty is longer than the list.
 QMenu* OpenMenu(int line) {
-    const QTextBlock block = List()->document()->findBlockByNumber(line);
-    List()->setTextCursor(QTextCursor(block));
+    List()->setTextCursor(QTextCursor(quorvash::test::Line(line)));
     List()->ensureCursorVisible();
-    const QPoint at = List()->viewport()->mapTo(
-        frmMain, List()->cursorRect(QTextCursor(block)).center() + QPoint(3, 0));
-    QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, at);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = Entry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
+    return quorvash::test::RightClickMenu(line);
 }
 
 // Opens the menu on `line`, triggers the entry, closes the menu.
 void Use(const char* id, int line = 0) {
-    // A dialog the entry opens closes the menu, which then deletes itself.
-    const QPointer<QMenu> menu = OpenMenu(line);
-    QVERIFY(menu != nullptr);
-    QAction* action = Entry(menu, id);
-    QVERIFY2(action != nullptr, id);
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    if (menu != nullptr) {
-        menu->close();
-    }
-    QCoreApplication::processEvents();
+    UseEntry(OpenMenu(line), id);
 }
 
 // Ticks or clears a checkable entry through the menu.
@@ -105,30 +73,6 @@ void Tick(const char* id, bool on) {
     if (ticked != on) {
         Use(id);
     }
-}
-
-// quorvash-names' text output as "name|meaning" lines.
-QStringList ToolNames(const QString& output) {
-    QStringList names;
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype gap = line.indexOf(QLatin1String("  "));
-        names << line.left(gap) + QLatin1Char('|') + line.mid(gap).trimmed();
-    }
-    return names;
-}
-
-QStringList Tool(const QStringList& arguments) {
-    return ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES), arguments));
-}
-
-// The list's names as "name|meaning", three lines a name (the script box clear).
-QStringList ListNames() {
-    QStringList names;
-    const QStringList lines = List()->toPlainText().split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 3) {
-        names << lines[i] + QLatin1Char('|') + lines[i + 1];
-    }
-    return names;
 }
 
 QString RunInShell(const QString& command, const QString& folder = {}) {
@@ -159,29 +103,6 @@ QString KindOptions(const QString& kind, const QString& gender) {
     }
     return options;
 }
-
-// An environment variable set for a while, then put back.
-class TVariable {
-public:
-    TVariable(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-    ~TVariable() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // The meanings' elements of a text line's meaning column, the house's gloss left out:
 // "(Moon)(Song) (Star)(Haven) · House Starhaven" gives Moon, Song, Star, Haven.
@@ -249,21 +170,15 @@ private:
 
 void TestGenerateMenu::initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                        qgetenv("PATH"));
+    quorvash::test::UseOwnDataFolders(home_);
+    quorvash::test::PutToolFirstOnPath();
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorDetailSink([this](const QString& message, const QString& detail) {
         errors_ << message;
         details_ << detail;
     });
-    CreateForms();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(quorvash::test::ShowMainWindow());
     Generate(); // a list to open the menu on
 }
 
@@ -278,11 +193,7 @@ void TestGenerateMenu::init() {
     details_.clear();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(false);
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
     QFile::remove(UsedFile());
     frmMain->SetPageChooser({});
     frmMain->SetPageSource({});
@@ -295,9 +206,7 @@ void TestGenerateMenu::init() {
 }
 
 void TestGenerateMenu::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});
 }
@@ -328,8 +237,8 @@ void TestGenerateMenu::batchSizeAsTheToolCounts() {
     Use(QStringLiteral("batch-%1").arg(count).toLatin1().constData());
     Generate();
     const QStringList names = ListNames();
-    const QStringList expected =
-        Tool({"--at", kAt, "--count", QString::number(count), "--kind", kind, "--gender", gender});
+    const QStringList expected = ToolNamesFor(
+        {"--at", kAt, "--count", QString::number(count), "--kind", kind, "--gender", gender});
     QCOMPARE(names.size(), count);
     QCOMPARE(names, expected);
 
@@ -392,7 +301,7 @@ void TestGenerateMenu::skipUsedNamesAsExclude() {
     if (plainSpelling) {
         options << "--plain";
     }
-    const QStringList plain = Tool(options);
+    const QStringList plain = ToolNamesFor(options);
     const auto name = [&](int i) { return plain[i].section('|', 0, 0); };
     const auto given = [&](int i) { return name(i).section(' ', 0, -2); }; // the house is one word
     QByteArray used = "\xef\xbb\xbf" + name(0).toUpper().toUtf8() + "\r\n\n";
@@ -405,7 +314,7 @@ void TestGenerateMenu::skipUsedNamesAsExclude() {
     Tick("skip-used-names", true);
     Generate();
     const QStringList names = ListNames();
-    QCOMPARE(names, Tool(options + QStringList{"--exclude", UsedFile()}));
+    QCOMPARE(names, ToolNamesFor(options + QStringList{"--exclude", UsedFile()}));
     QCOMPARE(names.size(), count);
     for (const int i : {0, 1, 2, 3}) {
         QVERIFY2(!names.contains(plain[i]), qPrintable(plain[i]));
@@ -432,12 +341,12 @@ void TestGenerateMenu::skipUsedNamesFollowsTheFile() {
     Tick("skip-used-names", true);
     Generate();
     const QStringList plain = ListNames();
-    QCOMPARE(plain, Tool({"--at", kAt, "--count", "10"}));
+    QCOMPARE(plain, ToolNamesFor({"--at", kAt, "--count", "10"}));
     Use("mark-as-used", 0);
     Generate();
     QStringList names = ListNames();
     QVERIFY(!names.contains(plain[0]));
-    QCOMPARE(names, Tool({"--at", kAt, "--count", "10", "--exclude", UsedFile()}));
+    QCOMPARE(names, ToolNamesFor({"--at", kAt, "--count", "10", "--exclude", UsedFile()}));
 
     // Read again once the file is older than the clock's tick, so that the read is trusted;
     // then the same number of bytes, another name, in the same file.
@@ -469,14 +378,14 @@ void TestGenerateMenu::skipUsedNamesFollowsTheFile() {
 // that had no line break included: each Generate leaves out what --exclude does then.
 void TestGenerateMenu::skipUsedNamesSeesAppendedLines() {
     const QStringList options{"--at", kAt, "--count", "10"};
-    const QStringList plain = Tool(options);
+    const QStringList plain = ToolNamesFor(options);
     const auto name = [&](int i) { return plain[i].section('|', 0, 0).toUtf8(); };
     WriteFile(UsedFile(), name(0) + '\n');
     Use("batch-10");
     Tick("skip-used-names", true);
     const auto expectTheTool = [&] {
         Generate();
-        QCOMPARE(ListNames(), Tool(options + QStringList{"--exclude", UsedFile()}));
+        QCOMPARE(ListNames(), ToolNamesFor(options + QStringList{"--exclude", UsedFile()}));
     };
     expectTheTool();
     Use("mark-as-used", 0); // plain[1], the first name left
@@ -508,7 +417,7 @@ void TestGenerateMenu::skipUsedNamesSearchRunsOutAsTheTool() {
     WriteFile(set, "prefix\t0\tKor\t(Rock)\nsuffix\t0\tdun\t(Hill)\n");
     quorvash::ChooseWindowSet(set.toStdString());
     QStringList all;
-    for (const QString& line : Tool({"--set", set, "--count", "200", "--seed", "1"})) {
+    for (const QString& line : ToolNamesFor({"--set", set, "--count", "200", "--seed", "1"})) {
         if (!all.contains(line.section('|', 0, 0))) {
             all << line.section('|', 0, 0);
         }
@@ -519,7 +428,8 @@ void TestGenerateMenu::skipUsedNamesSearchRunsOutAsTheTool() {
     Tick("skip-used-names", true);
     Generate();
     const QStringList twenty = ListNames();
-    QCOMPARE(twenty, Tool({"--set", set, "--at", kAt, "--count", "20", "--exclude", UsedFile()}));
+    QCOMPARE(twenty,
+             ToolNamesFor({"--set", set, "--at", kAt, "--count", "20", "--exclude", UsedFile()}));
     QCOMPARE(QSet<QString>(twenty.begin(), twenty.end()).size(), 1);
 
     WriteFile(UsedFile(), all.join('\n').toUtf8() + '\n');
@@ -540,7 +450,7 @@ void TestGenerateMenu::skipUsedNamesSearchRunsOutAsTheTool() {
 
 // The respelling lines of a batch that drew past used names are the names' own.
 void TestGenerateMenu::skipUsedNamesKeepsThePronunciations() {
-    const QStringList plain = Tool({"--at", kAt, "--count", "10"});
+    const QStringList plain = ToolNamesFor({"--at", kAt, "--count", "10"});
     WriteFile(UsedFile(), (plain[0].section('|', 0, 0) + '\n' + plain[3].section('|', 0, 0) + '\n' +
                            plain[4].section('|', 0, 0) + '\n')
                               .toUtf8());
@@ -586,13 +496,13 @@ void TestGenerateMenu::hostileUsedPathStaysInert() {
     const TVariable data("XDG_DATA_HOME", dataHome);
     const QString used = quorvash::ui::TListMenu::UsedNamesFile();
     QCOMPARE(QFile::encodeName(used), dataHome + "/quorvash/used.txt");
-    const QStringList plain = Tool({"--at", kAt});
+    const QStringList plain = ToolNamesFor({"--at", kAt});
     WriteFile(used, plain[1].section('|', 0, 0).toUtf8() + '\n');
 
     Tick("skip-used-names", true);
     Generate();
     const QStringList names = ListNames();
-    QCOMPARE(names, Tool({"--at", kAt, "--exclude", used}));
+    QCOMPARE(names, ToolNamesFor({"--at", kAt, "--exclude", used}));
     QVERIFY(names != plain);
     const QString command = CopiedReplayCommand(0);
     for (const QChar c : command) {
@@ -654,13 +564,13 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     if (plainSpelling) {
         options << "--plain";
     }
-    QStringList drawn = Tool(options + QStringList{"--count", "300"});
+    QStringList drawn = ToolNamesFor(options + QStringList{"--count", "300"});
     QCOMPARE(drawn.size(), 300);
     if (skipUsed) {
         WriteFile(UsedFile(), drawn[0].section('|', 0, 0).toUtf8() + "\n" +
                                   drawn[7].section('|', 0, 0).toUtf8() + "\n");
         options << "--exclude" << UsedFile();
-        drawn = Tool(options + QStringList{"--count", "300"});
+        drawn = ToolNamesFor(options + QStringList{"--count", "300"});
         Tick("skip-used-names", true);
     }
     QStringList expected;
@@ -674,7 +584,8 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     if (plainSpelling) {
         QStringList asDrawn = options;
         asDrawn.removeAll(QStringLiteral("--plain"));
-        QVERIFY(Tool(asDrawn + QStringList{"--count", "300"}) != drawn); // the plain names differ
+        QVERIFY(ToolNamesFor(asDrawn + QStringList{"--count", "300"}) !=
+                drawn); // the plain names differ
     }
     Use("batch-20");
     Tick("no-repeated-parts", true);
@@ -682,7 +593,8 @@ void TestGenerateMenu::noRepeatedPartsDrawsPast() {
     QCOMPARE(ListNames(), expected);
     const QString command = CopiedReplayCommand(0);
     QVERIFY(command.contains(QLatin1String(" --no-repeat-parts")));
-    QCOMPARE(ListNames(), Tool(options + QStringList{"--count", "20", "--no-repeat-parts"}));
+    QCOMPARE(ListNames(),
+             ToolNamesFor(options + QStringList{"--count", "20", "--no-repeat-parts"}));
     QCOMPARE(ToolNames(RunInShell(command)), expected);
 
     Tick("no-repeated-parts", false);

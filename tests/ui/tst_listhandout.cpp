@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
+#include "../common/ListWindow.h"
 #include "../common/PdfText.h"
 #include "../common/RunProgram.h"
 #include "../common/TestFiles.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -22,33 +22,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
-
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-void Generate(std::uint32_t clock = kClock) {
-    quorvash::RandomSource().SetClock([clock] { return clock; });
-    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-}
-
-void SetScript(bool on) {
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(on);
-}
+using quorvash::test::Generate;
+using quorvash::test::List;
+using quorvash::test::SetScript;
+using quorvash::test::TopEntry;
+using quorvash::test::TVariable;
 
 // Opens the list's menu with Shift+F10, the caret on `line`.
 QMenu* OpenMenu(int line) {
@@ -63,19 +51,10 @@ QMenu* OpenMenu(int line) {
     return menu;
 }
 
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 // Whether the entry is there and enabled, the menu opened on `line`.
 bool Enabled(const char* id, int line = 0) {
     QMenu* menu = OpenMenu(line);
-    const QAction* action = menu != nullptr ? Entry(menu, id) : nullptr;
+    const QAction* action = menu != nullptr ? TopEntry(menu, id) : nullptr;
     const bool enabled = action != nullptr && action->isEnabled();
     if (menu != nullptr) {
         menu->close();
@@ -84,23 +63,13 @@ bool Enabled(const char* id, int line = 0) {
 }
 
 void Use(const char* id, int line = 0) {
-    // The menu may be gone once the entry's dialog has run.
-    const QPointer<QMenu> menu = OpenMenu(line);
-    QVERIFY(menu != nullptr);
-    QAction* action = Entry(menu, id);
-    QVERIFY(action != nullptr);
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    if (menu != nullptr) {
-        menu->close();
-    }
-    QCoreApplication::processEvents();
+    quorvash::test::UseEntry(OpenMenu(line), id, TopEntry);
 }
 
 void SetShowPronunciation(bool on) {
     QMenu* menu = OpenMenu(0);
     QVERIFY(menu != nullptr);
-    QAction* show = Entry(menu, "show-pronunciation");
+    QAction* show = TopEntry(menu, "show-pronunciation");
     QVERIFY(show != nullptr);
     if (show->isChecked() != on) {
         show->trigger();
@@ -160,29 +129,6 @@ QStringList Rejoined(const QStringList& words, const QStringList& wanted) {
     return joined;
 }
 
-// Sets a variable for the life of the object, then puts the old value back.
-class TVariable {
-public:
-    TVariable(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-    ~TVariable() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 // The user's edits: a heading typed above the list, words added to the second name, the third
 // name line split in two, a note on a line of its own under the fourth name's meanings, the
 // fifth name's meanings deleted. Three lines a name (no script line).
@@ -235,8 +181,7 @@ private:
 
 void TestListHandout::initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
+    quorvash::test::UseOwnDataFolders(home_);
     // Never the machine's own paper settings.
     qputenv("PAPERCONF", home_.filePath(QStringLiteral("no-papersize")).toUtf8());
     qunsetenv("PAPERSIZE");
@@ -248,11 +193,7 @@ void TestListHandout::initTestCase() {
         errors_.append(message);
         details_.append(detail);
     });
-    CreateForms();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(quorvash::test::ShowMainWindow());
 }
 
 void TestListHandout::cleanupTestCase() {
@@ -266,18 +207,12 @@ void TestListHandout::init() {
     details_.clear();
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    SetScript(false);
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
     quorvash::ui::SetHandoutChooser({});
 }
 
 void TestListHandout::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     SetShowPronunciation(false);
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});

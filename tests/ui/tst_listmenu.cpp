@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Quorvash developers
 #include "../common/Documents.h"
+#include "../common/ListWindow.h"
 #include "../common/RunProgram.h"
 #include "../common/TestFiles.h"
 #include "document/Fonts.h"
@@ -21,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -43,7 +43,6 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWindow>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -58,26 +57,16 @@ using quorvash::document::FormatPoints;
 
 namespace {
 
-constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
-
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-void Generate(std::uint32_t clock) {
-    quorvash::RandomSource().SetClock([clock] { return clock; });
-    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-}
-
-QTextBlock Line(int number) {
-    return List()->document()->findBlockByNumber(number);
-}
-
-// Where a line is drawn, in the window's coordinates.
-QPoint PointOn(int line) {
-    const QRect caret = List()->cursorRect(QTextCursor(Line(line)));
-    return List()->viewport()->mapTo(frmMain, caret.center() + QPoint(3, 0));
-}
+using quorvash::test::Entry;
+using quorvash::test::Generate;
+using quorvash::test::kClock;
+using quorvash::test::Line;
+using quorvash::test::List;
+using quorvash::test::ListNames;
+using quorvash::test::SetScript;
+using quorvash::test::ToolNames;
+using quorvash::test::ToolNamesFor;
+using quorvash::test::TVariable;
 
 enum class TWay { RightButton, ShiftF10, KeyboardRequest };
 
@@ -85,51 +74,28 @@ enum class TWay { RightButton, ShiftF10, KeyboardRequest };
 // system's path, or from the keyboard with the caret on `line`.
 QMenu* OpenMenu(TWay way, int line) {
     if (way == TWay::RightButton) {
-        QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, PointOn(line));
+        return quorvash::test::RightClickMenu(line);
+    }
+    QTextCursor caret(Line(line));
+    if (!Line(line).text().isEmpty()) {
+        caret.movePosition(QTextCursor::Right);
+    }
+    List()->setTextCursor(caret);
+    List()->setFocus();
+    if (way == TWay::ShiftF10) {
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
     } else {
-        QTextCursor caret(Line(line));
-        if (!Line(line).text().isEmpty()) {
-            caret.movePosition(QTextCursor::Right);
-        }
-        List()->setTextCursor(caret);
-        List()->setFocus();
-        if (way == TWay::ShiftF10) {
-            QTest::keyClick(frmMain->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
-        } else {
-            // What the platform sends for the Menu key.
-            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
-                                      List()->mapToGlobal(QPoint(1, 1)));
-            QApplication::sendEvent(List(), &request);
-        }
+        // What the platform sends for the Menu key.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                  List()->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(List(), &request);
     }
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-// The entry called `id`, in the menu or its submenu.
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = Entry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // Opens the menu on `line`, triggers the entry, closes the menu.
 void Use(const char* id, int line, TWay way = TWay::RightButton) {
-    QMenu* menu = OpenMenu(way, line);
-    QVERIFY(menu != nullptr);
-    QAction* action = Entry(menu, id);
-    QVERIFY(action != nullptr);
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    quorvash::test::UseEntry(OpenMenu(way, line), id);
 }
 
 using quorvash::test::TLine;
@@ -150,26 +116,6 @@ std::vector<quorvash::TNameEntry> NextNames(int count) {
     std::vector<quorvash::TNameEntry> names(static_cast<std::size_t>(count));
     for (auto& entry : names) {
         quorvash::ComposeName(source, quorvash::CurrentSet(), entry);
-    }
-    return names;
-}
-
-// quorvash-names' text output as (name, meaning) lines.
-QStringList ToolNames(const QString& output) {
-    QStringList names;
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype gap = line.indexOf(QLatin1String("  "));
-        names << line.left(gap) + QLatin1Char('|') + line.mid(gap).trimmed();
-    }
-    return names;
-}
-
-// The list's names as (name, meaning), script lines left out.
-QStringList ListNames() {
-    QStringList names;
-    const QStringList lines = List()->toPlainText().split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i + 1 < lines.size(); i += 3) {
-        names << lines[i] + QLatin1Char('|') + lines[i + 1];
     }
     return names;
 }
@@ -206,35 +152,6 @@ QMap<QString, QString> Clipboard() {
 QString RunInShell(const QString& command) {
     return RunProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
 }
-
-// An environment variable set or unset for a while, then put back.
-class TVariable {
-public:
-    explicit TVariable(const char* name)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {}
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-    ~TVariable() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    // "<unset>" unsets it.
-    void Set(const QString& value) const {
-        if (value == QLatin1String("<unset>")) {
-            qunsetenv(name_);
-        } else {
-            qputenv(name_, value.toUtf8());
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // While it lives, each error box's message goes to `messages` and its reason to `details`.
 class TErrorDetails {
@@ -307,7 +224,7 @@ QStringList ToolLines(const QString& kind, const QString& gender) {
     const QStringList options{"--at", "12:34:56.789", "--kind", kind, "--gender", gender};
     const QString json =
         RunProgram(QStringLiteral(QUORVASH_NAMES), options + QStringList{"--format", "json"});
-    const QStringList text = ToolNames(RunProgram(QStringLiteral(QUORVASH_NAMES), options));
+    const QStringList text = ToolNamesFor(options);
     QStringList lines;
     const QStringList objects = json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < objects.size(); ++i) {
@@ -609,18 +526,12 @@ private:
 void TestListMenu::initTestCase() {
     QVERIFY(home_.isValid());
     // The user's own sets and used names stay out of it: the build tree's sets are the ones.
-    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-    qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                        qgetenv("PATH"));
+    quorvash::test::UseOwnDataFolders(home_);
+    quorvash::test::PutToolFirstOnPath();
     QApplication::setApplicationName(QStringLiteral("Quorvash"));
     quorvash::document::SetUpFonts();
     quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
-    CreateForms();
-    frmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-    frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(quorvash::test::ShowMainWindow());
 }
 
 void TestListMenu::cleanupTestCase() {
@@ -638,18 +549,12 @@ void TestListMenu::init() {
     // A closed menu may leave the window inactive on this platform: the keys go to the window.
     frmMain->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(false);
     // The built-in set until a test chooses another; the same elvish set from its file after.
-    if (!quorvash::WindowSet().Path.empty()) {
-        quorvash::ChooseWindowSet("elvish");
-    }
-    quorvash::ChooseWindowOptions({});
+    quorvash::test::ResetWindowChoices();
 }
 
 void TestListMenu::cleanup() {
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        popup->close();
-    }
+    quorvash::test::CloseMenus();
     QCoreApplication::processEvents();
     QCOMPARE(errors_, QStringList{});
 }
@@ -714,7 +619,7 @@ void TestListMenu::nameEntriesOnlyOnGeneratedNames() {
     QFETCH(bool, script);
     QFETCH(int, line);
     QFETCH(bool, enabled);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    SetScript(script);
     Generate(kClock);
     List()->moveCursor(QTextCursor::End);
     QTest::keyClicks(List(), QStringLiteral("a note"));
@@ -740,7 +645,7 @@ void TestListMenu::newNameHere() {
     QFETCH(bool, script);
     QFETCH(int, name);
     const int per = script ? 4 : 3;
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(script);
+    SetScript(script);
     Generate(kClock);
     const std::vector<TLine> before = Lines();
     const auto at = static_cast<std::size_t>(name) * static_cast<std::size_t>(per);
@@ -845,7 +750,7 @@ void TestListMenu::copyName_data() {
 
 void TestListMenu::copyName() {
     QFETCH(int, way);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     // From the second name's script line.
     Use("copy-name", 5, TWay(way));
@@ -1118,7 +1023,7 @@ void TestListMenu::marksChangeNoOutput_data() {
 
 void TestListMenu::marksChangeNoOutput() {
     QFETCH(QString, kind);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     ChooseOptions(kind, QStringLiteral("f"));
     Generate(kClock);
     Use("new-name-here", 4);
@@ -1540,7 +1445,7 @@ void TestListMenu::usedNamesShownMarked() {
 // Marked names change nothing the list gives away: Save's RTF and every format Copy puts on
 // the clipboard are byte for byte those of the same list with no name marked.
 void TestListMenu::usedMarksChangeNoSaveOrCopy() {
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     const auto saveAndCopy = [this](const QString& file) {
         const QString path = home_.filePath(file);
@@ -1797,7 +1702,7 @@ void TestListMenu::kindAndGenderAsTheToolPrints_data() {
 void TestListMenu::kindAndGenderAsTheToolPrints() {
     QFETCH(QString, kind);
     QFETCH(QString, gender);
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     const QString plain = List()->toPlainText();
     ChooseOptions(kind, gender);
@@ -1861,7 +1766,7 @@ void TestListMenu::newHouseNameAndNewEnding() {
     const quorvash::TNameOptions options{quorvash::TNameKind(kind), quorvash::TGender(gender)};
     const bool hasGiven = options.Kind != quorvash::TNameKind::House;
     const bool hasHouse = options.Kind != quorvash::TNameKind::Given;
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     quorvash::ChooseWindowOptions(options);
     Generate(kClock);
     quorvash::ChooseWindowOptions({}); // later choices leave the names shown as they are
@@ -1963,7 +1868,7 @@ void TestListMenu::commandLineChoosesKindAndGender() {
     QCOMPARE(Ticked(menu, "name-kind"), QStringList{"Full Name"});
     QCOMPARE(Ticked(menu, "gender"), QStringList{"Feminine"});
     menu->close();
-    frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+    SetScript(true);
     Generate(kClock);
     QCOMPARE(ListLines(), ToolLines(QStringLiteral("full"), QStringLiteral("f")));
 }

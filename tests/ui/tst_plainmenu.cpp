@@ -3,6 +3,7 @@
 //
 // Plain Spelling in the list's menu, through the real menu on the offscreen platform, against
 // the real quorvash-names --plain for the press's seed.
+#include "../common/ListWindow.h"
 #include "../common/RunProgram.h"
 #include "document/Fonts.h"
 #include "generator/ElementSet.h"
@@ -13,69 +14,31 @@
 #include "ui/Unit1.h"
 #include "ui/WindowSets.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QMenu>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QWindow>
 
 namespace {
 
-constexpr std::uint32_t kClock = 45'296'789; // 12:34:56.789 UTC
-
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-void Generate() {
-    quorvash::RandomSource().SetClock([] { return kClock; });
-    QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
-}
-
-// The right button on a line, as a user opens the menu.
-QMenu* OpenMenu(int line) {
-    const QTextBlock block = List()->document()->findBlockByNumber(line);
-    const QRect caret = List()->cursorRect(QTextCursor(block));
-    const QPoint at = List()->viewport()->mapTo(frmMain, caret.center() + QPoint(3, 0));
-    QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, at);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-        if (action->menu() != nullptr) {
-            if (QAction* inner = Entry(action->menu(), id)) {
-                return inner;
-            }
-        }
-    }
-    return nullptr;
-}
+using quorvash::test::Entry;
+using quorvash::test::Generate;
+using quorvash::test::List;
+using quorvash::test::RightClickMenu;
+using quorvash::test::SetScript;
+using quorvash::test::ToolNames;
+using quorvash::test::ToolNamesFor;
 
 void Use(const char* id, int line) {
-    QMenu* menu = OpenMenu(line);
-    QVERIFY(menu != nullptr);
-    QAction* action = Entry(menu, id);
-    QVERIFY(action != nullptr);
-    QVERIFY(action->isEnabled());
-    action->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
+    quorvash::test::UseEntry(RightClickMenu(line), id);
 }
 
 // Whether the entry is ticked, read from a freshly opened menu.
 bool Ticked(const char* id) {
-    QMenu* menu = OpenMenu(0);
+    QMenu* menu = RightClickMenu(0);
     const bool ticked =
         menu != nullptr && Entry(menu, id) != nullptr && Entry(menu, id)->isChecked();
     if (menu != nullptr) {
@@ -114,20 +77,6 @@ QStringList ListNames(QStringList* scripts = nullptr) {
     return names;
 }
 
-// quorvash-names' text output as "name|meaning".
-QStringList ToolNames(const QString& output) {
-    QStringList names;
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype gap = line.indexOf(QLatin1String("  "));
-        names << line.left(gap) + '|' + line.mid(gap).trimmed();
-    }
-    return names;
-}
-
-QString Tool(const QStringList& args) {
-    return RunProgram(QStringLiteral(QUORVASH_NAMES), args);
-}
-
 } // namespace
 
 class TestPlainMenu : public QObject {
@@ -135,19 +84,13 @@ class TestPlainMenu : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_DATA_DIRS", home_.filePath(QStringLiteral("none")).toUtf8());
-        qputenv("PATH", QFileInfo(QStringLiteral(QUORVASH_NAMES)).absolutePath().toUtf8() + ':' +
-                            qgetenv("PATH"));
+        quorvash::test::UseOwnDataFolders(home_);
+        quorvash::test::PutToolFirstOnPath();
         QApplication::setApplicationName(QStringLiteral("Quorvash"));
         quorvash::document::SetUpFonts();
         quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
-        CreateForms();
-        frmMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-        frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
-        frmMain->findChild<QCheckBox*>(QStringLiteral("chkEspruar"))->setChecked(true);
+        QVERIFY(quorvash::test::ShowMainWindow());
+        SetScript(true);
     }
     void cleanupTestCase() {
         DestroyForms();
@@ -159,9 +102,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frmMain));
     }
     void cleanup() {
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
+        quorvash::test::CloseMenus();
         QCoreApplication::processEvents();
         QCOMPARE(errors_, QStringList{});
     }
@@ -205,8 +146,8 @@ private slots:
         if (!set.isEmpty()) {
             toolArgs << "--set" << set;
         }
-        const QStringList drawn = ToolNames(Tool(toolArgs));
-        const QStringList plain = ToolNames(Tool(toolArgs + QStringList{"--plain"}));
+        const QStringList drawn = ToolNamesFor(toolArgs);
+        const QStringList plain = ToolNamesFor(toolArgs + QStringList{"--plain"});
         QCOMPARE(plain.size(), 5);
 
         // Off at start: the names as drawn.

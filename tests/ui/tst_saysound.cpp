@@ -4,6 +4,7 @@
 // Say Name heard: the window's menu entry runs the real espeak-ng, whose sound reaches a private
 // PulseAudio server's null sink and is recorded from its monitor. Where no such server can be
 // started the program says why and exits 77 (skipped).
+#include "../common/ListWindow.h"
 #include "../common/SoundSink.h"
 #include "document/Fonts.h"
 #include "generator/RandomSource.h"
@@ -15,13 +16,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
-#include <QWindow>
 #include <cstdio>
 
 using quorvash::test::TSoundSink;
@@ -36,27 +34,10 @@ constexpr double kSaidRms = 0.01;
 
 TSoundSink* sink = nullptr;
 
-QTextEdit* List() {
-    return frmMain->NameList();
-}
-
-// The list's menu opened with the right button on `line`, as a user opens it.
-QMenu* OpenMenu(int line) {
-    const QRect caret =
-        List()->cursorRect(QTextCursor(List()->document()->findBlockByNumber(line)));
-    const QPoint at = List()->viewport()->mapTo(frmMain, caret.center() + QPoint(3, 0));
-    QTest::mouseClick(frmMain->windowHandle(), Qt::RightButton, {}, at);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* Entry(QMenu* menu, const char* id) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String(id)) {
-            return action;
-        }
-    }
-    return nullptr;
-}
+using quorvash::test::Generate;
+using quorvash::test::List;
+using quorvash::test::RightClickMenu;
+using quorvash::test::TopEntry;
 
 } // namespace
 
@@ -71,14 +52,8 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("Quorvash"));
         quorvash::document::SetUpFonts();
         quorvash::platform::SetErrorSink([this](const QString& m) { errors_.append(m); });
-        CreateForms();
-        frmMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frmMain));
-        frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
-        quorvash::RandomSource().SetClock([] { return 45'296'789U; });
-        QTest::mouseClick(frmMain->findChild<QPushButton*>(QStringLiteral("BitBtn1")),
-                          Qt::LeftButton);
+        QVERIFY(quorvash::test::ShowMainWindow());
+        Generate();
         QVERIFY(!List()->document()->firstBlock().text().isEmpty());
     }
 
@@ -89,9 +64,7 @@ private slots:
     }
 
     void cleanup() {
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
+        quorvash::test::CloseMenus();
         QCOMPARE(errors_, QStringList{});
     }
 
@@ -101,9 +74,9 @@ private slots:
         QVERIFY(sink->WaitForQuiet(kLoud, 300ms, 10s));
         const auto before = TSoundSink::Clock::now();
         QTest::qWait(300);
-        QMenu* menu = OpenMenu(0);
+        QMenu* menu = RightClickMenu(0);
         QVERIFY(menu != nullptr);
-        QAction* say = Entry(menu, "say-name");
+        QAction* say = TopEntry(menu, "say-name");
         QVERIFY(say != nullptr);
         QVERIFY(say->isEnabled());
         const auto pressed = TSoundSink::Clock::now();
@@ -131,10 +104,10 @@ private slots:
         QVERIFY(empty.isValid());
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", empty.path().toLocal8Bit());
-        QMenu* menu = OpenMenu(0);
+        QMenu* menu = RightClickMenu(0);
         qputenv("PATH", path);
         QVERIFY(menu != nullptr);
-        QAction* say = Entry(menu, "say-name");
+        QAction* say = TopEntry(menu, "say-name");
         QVERIFY(say != nullptr);
         QVERIFY(!say->isEnabled());
         QCOMPARE(say->toolTip(), quorvash::ui::TListMenu::NoSpeechProgram());

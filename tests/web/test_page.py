@@ -936,10 +936,15 @@ def used_list_check(site, names):
         used_txt = tmp / "used.txt"
         used_txt.write_bytes("".join(lines).encode())
         open_page(browser, address(server, seed))
-        set_files(browser, "#used-file", used_txt)
-        browser.wait_for(f"{MESSAGE}.includes('used.txt')")
-        check(browser.evaluate(MESSAGE) == f"Imported {len(want)} new used names from used.txt.",
-              f"the mixed used.txt: {browser.evaluate(MESSAGE)!r}")
+
+        def import_all(used, what):
+            # Every name of `want` new to the page's list, said so.
+            set_files(browser, "#used-file", used)
+            browser.wait_for(f"{MESSAGE}.includes('used.txt')")
+            check(browser.evaluate(MESSAGE) == f"Imported {len(want)} new used names from used.txt.",
+                  f"{what}: {browser.evaluate(MESSAGE)!r}")
+
+        import_all(used_txt, "the mixed used.txt")
         check(browser.evaluate(USED_COUNT) == f"{len(want)} names marked as used.",
               f"the mixed used.txt: {browser.evaluate(USED_COUNT)!r}")
         marks = browser.evaluate("[...document.querySelectorAll('#names .mark')].map(b => b.textContent)")
@@ -971,10 +976,7 @@ def used_list_check(site, names):
             browser.evaluate("localStorage.clear()")
             reload(browser)
             check(browser.evaluate(USED_COUNT) == "No names marked as used.", "the list was not cleared")
-            set_files(browser, "#used-file", tmp / "out" / "used.txt")
-            browser.wait_for(f"{MESSAGE}.includes('used.txt')")
-            check(browser.evaluate(MESSAGE) == f"Imported {len(want)} new used names from used.txt.",
-                  f"importing the export: {browser.evaluate(MESSAGE)!r}")
+            import_all(tmp / "out" / "used.txt", "importing the export")
             again = exported_used(browser, tmp / "again")
             check(again == exported, f"export, import, export gives {again!r}, not {exported!r}")
 
