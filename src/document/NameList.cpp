@@ -199,7 +199,10 @@ void TNameList::AddLine(const QString& text) {
         PlaceLine(text);
         return;
     }
-    cursor.movePosition(QTextCursor::End);
+    // Moving costs a look at the line's layout, so only a cursor not at the end moves.
+    if (!cursor.atEnd()) {
+        cursor.movePosition(QTextCursor::End);
+    }
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
         // Text typed after the last line break: the new line starts after it.
