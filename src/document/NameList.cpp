@@ -8,6 +8,7 @@
 
 #include <QFontInfo>
 #include <QPointer>
+#include <QSizeF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,9 +69,10 @@ void TNameList::Replace(const std::function<void()>& fill) {
     fresh->setIndentWidth(shown->indentWidth());
     fresh->setUseDesignMetrics(shown->useDesignMetrics());
     fresh->setMaximumBlockCount(shown->maximumBlockCount());
-    // At the shown page's width, the layout the edit makes when it takes the document is the
-    // one it keeps: a page of no width would break every line anew once the width is set.
-    fresh->setPageSize(shown->pageSize());
+    // A page of no size: the layout the edit makes when it takes the document lays out
+    // nothing, and the edit then sets its own page width, which lays the list out once. (Any
+    // other size, the shown page's too, would lay every line out twice.)
+    fresh->setPageSize(QSizeF(0, 0));
     // Filled without a history of its own (the lines are one step) and without a layout,
     // which the edit makes when it shows the list.
     fresh->setUndoRedoEnabled(false);
@@ -197,7 +199,10 @@ void TNameList::AddLine(const QString& text) {
         PlaceLine(text);
         return;
     }
-    cursor.movePosition(QTextCursor::End);
+    // Moving costs a look at the line's layout, so only a cursor not at the end moves.
+    if (!cursor.atEnd()) {
+        cursor.movePosition(QTextCursor::End);
+    }
     cursor.beginEditBlock();
     if (cursor.block().length() > 1) {
         // Text typed after the last line break: the new line starts after it.
