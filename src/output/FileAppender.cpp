@@ -22,9 +22,6 @@ namespace {
 // Not blocking in open: a pipe there with nobody reading is refused, not waited for.
 constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 
-// The largest file ReadChangedFile reads, as quorvash-names --exclude reads none larger.
-constexpr off_t kMaxShown = off_t{100} * 1024 * 1024;
-
 // How often a file replaced while its lock was waited for is opened again.
 constexpr int kReopenings = 20;
 
@@ -245,37 +242,6 @@ void RewriteFile(const QString& path,
         }
         return;
     }
-}
-
-TFileStamp ReadChangedFile(const QString& path, const TFileStamp& known, QByteArray& content) {
-    const auto none = [&] {
-        content.clear();
-        return TFileStamp{};
-    };
-    TFd dir;
-    QByteArray name;
-    if (OpenFolderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()), false, dir, name) !=
-        0) {
-        return none();
-    }
-    const TFd fd(::openat(dir.Get(), name.constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > kMaxShown) {
-        return none();
-    }
-    const TFileStamp stamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                           static_cast<qint64>(st.st_size),
-                           static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                               st.st_mtim.tv_nsec};
-    if (stamp == known) {
-        return stamp;
-    }
-    if (ReadWhole(fd.Get(), content) != 0) {
-        return none();
-    }
-    return stamp;
 }
 
 } // namespace quorvash::output

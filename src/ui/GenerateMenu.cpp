@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "ui/ListMenu.h"
 #include "ui/PhonePage.h"
+#include "ui/UsedNames.h"
 #include "ui/WindowSets.h"
 
 #include <QAction>
@@ -49,7 +50,8 @@ std::string UsedNamesPath() {
 
 } // namespace
 
-TGenerateMenu::TGenerateMenu(QWidget& window) : QObject(&window), window_(window) {
+TGenerateMenu::TGenerateMenu(QWidget& window)
+    : QObject(&window), window_(window), usedFile_(WindowUsedNamesFile(window)) {
     setObjectName(QStringLiteral("GenerateMenu"));
     SetPageChooser({});
     SetPageSource({});
