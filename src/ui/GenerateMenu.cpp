@@ -24,11 +24,7 @@ namespace {
 
 // 1234567 as "1,234,567", as quorvash-names writes its counts.
 QString Thousands(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) {
-        digits.insert(i, QLatin1Char(','));
-    }
-    return digits;
+    return QString::fromStdString(quorvash::Thousands(n));
 }
 
 // Why a batch could not be filled, as quorvash-names says it for --exclude and for
