@@ -284,6 +284,17 @@ template <class Text, bool Filtered, bool Export = false>
     }
 }
 
+// A given name and a house name (or their meanings) as one, in `into`: a space between two
+// that are there.
+std::string_view Joined(std::string& into, std::string_view a, std::string_view b) {
+    into.assign(a);
+    if (!a.empty() && !b.empty()) {
+        into += ' ';
+    }
+    into += b;
+    return into;
+}
+
 // One name of --kind or --gender. The pieces go out one after the other, so a full name is
 // never copied whole except for the --unique and --exclude look-ups and json.
 template <class Sink, class Text>
@@ -371,19 +382,11 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
         const std::string_view house = withHouse ? h.House.view() : std::string_view();
         const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
-        const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
-            into.assign(a);
-            if (!a.empty() && !b.empty()) {
-                into += ' ';
-            }
-            into += b;
-            return std::string_view(into);
-        };
         PutJsonNameOfKind(
-            put, joined(scratchName, given, house),
-            joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+            put, Joined(scratchName, given, house),
+            Joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
                    houseMeaning),
-            joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
+            Joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
             withGiven ? e.Pattern : 0,
             {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
         break;
@@ -406,17 +409,9 @@ void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string
     const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
     const std::string_view house = withHouse ? h.House.view() : std::string_view();
     const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
-    const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
-        into.assign(a);
-        if (!a.empty() && !b.empty()) {
-            into += ' ';
-        }
-        into += b;
-        return std::string_view(into);
-    };
-    const std::string_view name = joined(scratchName, given, house);
+    const std::string_view name = Joined(scratchName, given, house);
     const std::string_view meaning =
-        joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
+        Joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
     if (format == TFormat::Csv) {
         const auto field = [&](std::string_view text) {
             PutCsvField(put, text);
@@ -424,7 +419,7 @@ void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string
         };
         field(name);
         field(meaning);
-        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
+        field(Joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
         put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
         put(',');
         field(given);
