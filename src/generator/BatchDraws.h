@@ -12,24 +12,16 @@
 #include "generator/PlainSpelling.h"
 #include "generator/RandomSource.h"
 #include "generator/RepeatedParts.h"
+#include "generator/SearchLimits.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
 namespace quorvash {
 
-// Draws a search past used names may take, as quorvash-names' --unique and --exclude do.
-constexpr std::uint64_t BatchSearchLimit(std::uint64_t count) {
-    return std::max<std::uint64_t>(10'000'000, 10 * count);
-}
-
-// Names with a repeated part drawn in a row that end a search, as quorvash-names'
-// --no-repeat-parts (one of its name filters) ends one.
-inline constexpr std::uint64_t kBatchMissesInARow = 10'000'000;
-
 // A search that found only `Found` names: after `Drawn` draws past used names in all
-// (BatchSearchLimit), or, `InARow`, after `Drawn` names with a repeated part in a row.
+// (SearchLimit), or, `InARow`, after `Drawn` names with a repeated part in a row
+// (kMissesInARow).
 class TBatchSearchExhausted : public std::runtime_error {
 public:
     TBatchSearchExhausted(std::uint64_t found, std::uint64_t drawn, bool inARow)
@@ -66,7 +58,7 @@ inline bool IsUsedName(const TUsedNames& used, const TNameEntry& entry, bool pla
 template <class Present>
 void DrawBatch(const TNameDraws& draws, TRandomSource& source, std::uint32_t count,
                const TBatchFilters& filters, Present&& present) {
-    const std::uint64_t limit = BatchSearchLimit(count);
+    const std::uint64_t limit = SearchLimit(count);
     TNameEntry entry;
     TFirstElement first;
     TDrawnParts parts;
@@ -78,7 +70,7 @@ void DrawBatch(const TNameDraws& draws, TRandomSource& source, std::uint32_t cou
             parts.Clear();
             draws.Compose(source, entry, first, parts);
             if (parts.Repeats()) {
-                if (++missed >= kBatchMissesInARow) {
+                if (++missed >= kMissesInARow) {
                     throw TBatchSearchExhausted(made, missed, true);
                 }
                 continue;

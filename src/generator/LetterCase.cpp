@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Quorvash developers
 #include "generator/LetterCase.h"
 
+#include <span>
+
 namespace quorvash {
 
 namespace {
@@ -59,54 +61,41 @@ constexpr TPair kUpperOnly[] = {
     {0x39A, 0x3F0}, {0x3A1, 0x3F1}, {0x395, 0x3F5}, {0x1E60, 0x1E9B},
 };
 
-} // namespace
-
-std::uint32_t LowerOf(std::uint32_t c) {
+// The other case of `c` by the tables: its small letter (`ToLower`) or its capital; `c` itself
+// where it has none.
+template <bool ToLower> std::uint32_t OtherCase(std::uint32_t c) {
     for (const TShift& s : kShifts) {
-        if (s.By != 0 && c >= s.First && c <= s.Last) {
-            return c + s.By;
+        const std::uint32_t from = ToLower ? s.First : s.First + s.By;
+        if (s.By != 0 && c >= from && c <= from + (s.Last - s.First)) {
+            return ToLower ? c + s.By : c - s.By;
         }
     }
     for (const TPairs& p : kPairs) {
-        if (UpperInPairs(c, p.First, p.Last)) {
-            return c + 1;
+        if (ToLower ? UpperInPairs(c, p.First, p.Last) : LowerInPairs(c, p.First, p.Last)) {
+            return ToLower ? c + 1 : c - 1;
         }
     }
-    for (const TPair& p : kSingles) {
-        if (p.Upper == c) {
-            return p.Lower;
-        }
-    }
-    for (const TPair& p : kLowerOnly) {
-        if (p.Upper == c) {
-            return p.Lower;
+    const std::span<const TPair> tables[] = {kSingles, ToLower
+                                                           ? std::span<const TPair>(kLowerOnly)
+                                                           : std::span<const TPair>(kUpperOnly)};
+    for (const std::span<const TPair> table : tables) {
+        for (const TPair& p : table) {
+            if ((ToLower ? p.Upper : p.Lower) == c) {
+                return ToLower ? p.Lower : p.Upper;
+            }
         }
     }
     return c;
 }
 
+} // namespace
+
+std::uint32_t LowerOf(std::uint32_t c) {
+    return OtherCase<true>(c);
+}
+
 std::uint32_t UpperOf(std::uint32_t c) {
-    for (const TShift& s : kShifts) {
-        if (s.By != 0 && c >= s.First + s.By && c <= s.Last + s.By) {
-            return c - s.By;
-        }
-    }
-    for (const TPairs& p : kPairs) {
-        if (LowerInPairs(c, p.First, p.Last)) {
-            return c - 1;
-        }
-    }
-    for (const TPair& p : kSingles) {
-        if (p.Lower == c) {
-            return p.Upper;
-        }
-    }
-    for (const TPair& p : kUpperOnly) {
-        if (p.Lower == c) {
-            return p.Upper;
-        }
-    }
-    return c;
+    return OtherCase<false>(c);
 }
 
 } // namespace quorvash

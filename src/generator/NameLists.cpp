@@ -125,9 +125,12 @@ std::string ReadListBytes(const std::string& path) {
     return text;
 }
 
-// The names of `rest`, its first line numbered `number` for the messages.
+// The names of `rest`, its first line numbered `number` for the messages. A line that cannot
+// be a name gives none; the reason for the first one is kept in `refusal` (when it is still
+// empty) and, without `refusal`, thrown.
 void AddNames(std::string_view rest, std::size_t number,
-              const std::function<void(std::string_view)>& add) {
+              const std::function<void(std::string_view)>& add,
+              std::optional<std::string>* refusal = nullptr) {
     for (; !rest.empty(); ++number) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
@@ -136,7 +139,14 @@ void AddNames(std::string_view rest, std::size_t number,
         try {
             name = ListedName(line);
         } catch (const std::invalid_argument& e) {
-            throw TNameListError("line " + std::to_string(number) + ": " + e.what());
+            std::string why = "line " + std::to_string(number) + ": " + e.what();
+            if (refusal == nullptr) {
+                throw TNameListError(why);
+            }
+            if (!*refusal) {
+                *refusal = std::move(why);
+            }
+            continue;
         }
         if (!name.empty()) {
             add(name);
@@ -251,18 +261,48 @@ bool TUsedNamesFile::TStamp::operator==(const TStamp& other) const {
 }
 
 const TUsedNames* TUsedNamesFile::Load(const std::string& path) {
+    Read(path, false);
+    if (refusal_) {
+        throw TNameListError(*refusal_);
+    }
+    return names_ ? &*names_ : nullptr;
+}
+
+const TUsedNames* TUsedNamesFile::Shown(const std::string& path) {
+    try {
+        Read(path, true);
+    } catch (const TNameListError&) {
+        return nullptr;
+    }
+    return names_ ? &*names_ : nullptr;
+}
+
+const TUsedNames* TUsedNamesFile::Last() const {
+    return names_ ? &*names_ : nullptr;
+}
+
+void TUsedNamesFile::Read(const std::string& path, bool regularOnly) {
+    // Until a read succeeds, nothing is known: a failed one leaves no names behind.
+    const auto forget = [this] {
+        path_.clear();
+        names_.reset();
+        refusal_.reset();
+    };
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
+        forget();
         if (errno == ENOENT) {
-            path_.clear();
-            names_.reset();
-            return nullptr;
+            return;
         }
         throw TNameListError(std::strerror(errno));
     }
+    if (regularOnly && !S_ISREG(info.st_mode)) {
+        forget(); // a pipe is read for a batch only, never waited on for what is shown
+        return;
+    }
     const TStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
     if (names_ && trusted_ && path == path_ && stamp == stamp_ && S_ISREG(info.st_mode)) {
-        return &*names_;
+        return;
     }
     // A file modified within the clock's coarse tick before it is read could change again
     // with the same stamp: such a read is not trusted, and the next Load reads it again.
@@ -273,36 +313,38 @@ const TUsedNames* TUsedNamesFile::Load(const std::string& path) {
     ::clock_gettime(CLOCK_REALTIME, &now);
 #endif
     now.tv_sec -= 1;
-    const std::string text = ReadListBytes(path);
+    std::string text;
+    try {
+        text = ReadListBytes(path);
+    } catch (const TNameListError&) {
+        forget();
+        throw;
+    }
     const std::string_view bytes = text;
     // Mark as Used appends: when the bytes read last are still the file's start, ending a
     // line, only the lines after them are new.
     const bool appended = names_ && path == path_ && read_ > 0 && bytes.size() > read_ &&
                           bytes[read_ - 1] == '\n' &&
                           std::hash<std::string_view>{}(bytes.substr(0, read_)) == readHash_;
-    try {
-        if (appended) {
-            AddNames(bytes.substr(read_), 1, [&](std::string_view name) { names_->Add(name); });
-        } else {
-            TUsedNames names;
-            names.Reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
-            AddNames(WithoutByteOrderMark(bytes), 1,
-                     [&](std::string_view name) { names.Add(name); });
-            names_ = std::move(names);
-        }
-    } catch (const TNameListError&) {
-        names_.reset();
-        if (appended) {
-            ReadNameList(path, [](std::string_view) {}); // the message with the whole file's lines
-        }
-        throw;
+    if (appended) {
+        AddNames(
+            bytes.substr(read_), lines_ + 1, [&](std::string_view name) { names_->Add(name); },
+            &refusal_);
+    } else {
+        TUsedNames names;
+        names.Reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+        refusal_.reset();
+        AddNames(
+            WithoutByteOrderMark(bytes), 1, [&](std::string_view name) { names.Add(name); },
+            &refusal_);
+        names_ = std::move(names);
     }
     path_ = path;
     stamp_ = stamp;
     read_ = bytes.size();
     readHash_ = std::hash<std::string_view>{}(bytes);
+    lines_ = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     trusted_ = Before(stamp.Modified, now) && Before(stamp.Changed, now);
-    return &*names_;
 }
 
 } // namespace quorvash

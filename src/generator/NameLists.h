@@ -72,12 +72,18 @@ private:
 // A used-names file, read again only when it changed: its device, inode, size, modification
 // or change time differ, or it was modified so shortly before it was read that a change within
 // the same clock tick could hide. Lines appended after a line break (as Mark as Used adds
-// them) are added to the names already read.
+// them) are added to the names already read. One reading serves a batch's Skip Used Names
+// (Load) and what the window shows as used (Shown), so the two never disagree.
 class TUsedNamesFile {
 public:
     // The names of the file at `path`; nullptr when there is no file there. Throws
-    // TNameListError.
+    // TNameListError, for a line that cannot be a name too.
     const TUsedNames* Load(const std::string& path);
+    // The same, never throwing: the names of the lines that give one; nullptr when there is
+    // no regular file at `path` or it cannot be read.
+    const TUsedNames* Shown(const std::string& path);
+    // The names as last read by Load or Shown, without looking at the file.
+    [[nodiscard]] const TUsedNames* Last() const;
 
 private:
     struct TStamp {
@@ -92,8 +98,15 @@ private:
     TStamp stamp_;
     std::size_t read_ = 0;     // the bytes read last
     std::size_t readHash_ = 0; // and their hash
+    std::size_t lines_ = 0;    // and the line breaks in them
     bool trusted_ = false;     // the stamp tells every change since the read
     std::optional<TUsedNames> names_;
+    std::optional<std::string> refusal_; // why Load refuses the names read: a line's reason
+
+    // Reads the file when it changed, as Load describes, keeping a line's refusal in refusal_.
+    // With `regularOnly`, anything but a regular file reads as no file. Throws TNameListError
+    // for a file that cannot be read.
+    void Read(const std::string& path, bool regularOnly);
 };
 
 } // namespace quorvash

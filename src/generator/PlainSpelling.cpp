@@ -109,14 +109,10 @@ private:
     int run_ = 0;
 };
 
-// The same rule for a name of ASCII alone, as the bundled sets' are, without the general
-// path's strings for each character.
-std::string AsciiPlainSpelling(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-    };
+// Writes the words of `name` (parted by spaces) to `out`, one space between two:
+// word(at, textStart) writes the word starting at name[at] from out[textStart] on and gives where
+// it ends. A word that leaves nothing (hyphens and apostrophes alone) goes with its space.
+template <class Word> void ForEachWord(std::string_view name, std::string& out, Word word) {
     std::size_t at = 0;
     while (at < name.size()) {
         if (name[at] == ' ') {
@@ -128,6 +124,22 @@ std::string AsciiPlainSpelling(std::string_view name) {
             out += ' ';
         }
         const std::size_t textStart = out.size();
+        at = word(at, textStart);
+        if (out.size() == textStart) {
+            out.resize(wordStart);
+        }
+    }
+}
+
+// The same rule for a name of ASCII alone, as the bundled sets' are, without the general
+// path's strings for each character.
+std::string AsciiPlainSpelling(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    };
+    ForEachWord(name, out, [&](std::size_t at, std::size_t textStart) {
         char last = 0;
         int run = 0;
         for (; at < name.size() && name[at] != ' '; ++at) {
@@ -145,10 +157,8 @@ std::string AsciiPlainSpelling(std::string_view name) {
                        ? static_cast<char>(key - 0x20)
                        : key;
         }
-        if (out.size() == textStart) {
-            out.resize(wordStart);
-        }
-    }
+        return at;
+    });
     return out;
 }
 
@@ -162,18 +172,7 @@ std::string PlainSpelling(std::string_view name) {
     std::string out;
     out.reserve(name.size());
     TWordWriter writer(out);
-    std::size_t at = 0;
-    while (at < name.size()) {
-        if (name[at] == ' ') {
-            ++at;
-            continue;
-        }
-        // One word: up to the next space.
-        const std::size_t wordStart = out.size();
-        if (!out.empty()) {
-            out += ' ';
-        }
-        const std::size_t textStart = out.size();
+    ForEachWord(name, out, [&](std::size_t at, std::size_t) {
         writer.StartWord();
         while (at < name.size() && name[at] != ' ') {
             std::uint32_t c = 0;
@@ -189,10 +188,8 @@ std::string PlainSpelling(std::string_view name) {
             }
         }
         writer.EndWord();
-        if (out.size() == textStart) { // nothing but hyphens and apostrophes
-            out.resize(wordStart);
-        }
-    }
+        return at;
+    });
     return out;
 }
 

@@ -22,9 +22,6 @@ namespace {
 // Not blocking in open: a pipe there with nobody reading is refused, not waited for.
 constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 
-// The largest file ReadChangedFile reads, as quorvash-names --exclude reads none larger.
-constexpr off_t kMaxShown = off_t{100} * 1024 * 1024;
-
 // How often a file replaced while its lock was waited for is opened again.
 constexpr int kReopenings = 20;
 
@@ -89,6 +86,32 @@ bool StillNamed(int dir, const QByteArray& name, int fd) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// Takes the write lock of `fd`, the file `name` in `dir` gave, once it is known to be a regular
+// file. False when the name gives another file by then (replaced while the lock was waited
+// for), to be opened again while `opening` is below kReopenings. Throws "Cannot write file
+// PATH" through `fail` (given the errno) when the file cannot be looked at, as it is not a
+// regular file, and as busy when the lock stays taken.
+bool LockNamedFile(int dir, const QByteArray& name, int fd, const QString& shownPath, int opening,
+                   const std::function<void(int error)>& fail) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        fail(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        NotRegular(shownPath);
+    }
+    if (!LockWholeFile(fd, [] {})) {
+        Busy(shownPath);
+    }
+    if (!StillNamed(dir, name, fd)) {
+        if (opening < kReopenings) {
+            return false;
+        }
+        Busy(shownPath);
+    }
+    return true;
+}
+
 } // namespace
 
 bool AppendLine(const QByteArray& line, const QString& path,
@@ -120,24 +143,12 @@ bool AppendLine(const QByteArray& line, const QString& path,
             }
             Fail("Cannot write file %1", shownPath, error);
         };
-        struct stat st {};
-        if (::fstat(fd.Get(), &st) != 0) {
-            fail(errno);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            NotRegular(shownPath);
-        }
         // Two programs adding a line at once would write at the same end.
-        if (!LockWholeFile(fd.Get(), [] {})) {
-            Busy(shownPath);
-        }
-        if (!StillNamed(dir.Get(), name, fd.Get())) {
-            if (opening < kReopenings) {
-                continue; // replaced while the lock was waited for: the new file's turn
-            }
-            Busy(shownPath);
+        if (!LockNamedFile(dir.Get(), name, fd.Get(), shownPath, opening, fail)) {
+            continue; // replaced while the lock was waited for: the new file's turn
         }
         // Its size once it is ours: another append may have ended just before.
+        struct stat st {};
         if (::fstat(fd.Get(), &st) != 0) {
             fail(errno);
         }
@@ -212,21 +223,9 @@ void RewriteFile(const QString& path,
             }
             Fail("Cannot create file %1", shownPath, errno);
         }
-        struct stat st {};
-        if (::fstat(fd.Get(), &st) != 0) {
-            Fail("Cannot write file %1", shownPath, errno);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            NotRegular(shownPath);
-        }
-        if (!LockWholeFile(fd.Get(), [] {})) {
-            Busy(shownPath);
-        }
-        if (!StillNamed(dir.Get(), name, fd.Get())) {
-            if (opening < kReopenings) {
-                continue;
-            }
-            Busy(shownPath);
+        if (!LockNamedFile(dir.Get(), name, fd.Get(), shownPath, opening,
+                           [&](int error) { Fail("Cannot write file %1", shownPath, error); })) {
+            continue;
         }
         QByteArray content;
         if (const int error = ReadWhole(fd.Get(), content); error != 0) {
@@ -245,37 +244,6 @@ void RewriteFile(const QString& path,
         }
         return;
     }
-}
-
-TFileStamp ReadChangedFile(const QString& path, const TFileStamp& known, QByteArray& content) {
-    const auto none = [&] {
-        content.clear();
-        return TFileStamp{};
-    };
-    TFd dir;
-    QByteArray name;
-    if (OpenFolderOf(QFile::encodeName(QFileInfo(path).absoluteFilePath()), false, dir, name) !=
-        0) {
-        return none();
-    }
-    const TFd fd(::openat(dir.Get(), name.constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
-    struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > kMaxShown) {
-        return none();
-    }
-    const TFileStamp stamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
-                           static_cast<qint64>(st.st_size),
-                           static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 +
-                               st.st_mtim.tv_nsec};
-    if (stamp == known) {
-        return stamp;
-    }
-    if (ReadWhole(fd.Get(), content) != 0) {
-        return none();
-    }
-    return stamp;
 }
 
 } // namespace quorvash::output

@@ -29,19 +29,4 @@ bool AppendLine(const QByteArray& line, const QString& path,
 void RewriteFile(const QString& path,
                  const std::function<QByteArray(const QByteArray& content)>& change);
 
-// Which file a path gave and how it was when last read: a file replaced beside it is another
-// file, one added to has another size or time. A default stamp stands for no file.
-struct TFileStamp {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 changed = 0; // the last change, in nanoseconds
-    bool operator==(const TFileStamp&) const = default;
-};
-
-// The stamp of the regular file `path` (reached as AppendLine reaches it, nothing made on the
-// way), and, when it is not `known`, the file's content in `content`: emptied where there is
-// no file, or none that can be read. Never throws: for what is shown, not what is written.
-TFileStamp ReadChangedFile(const QString& path, const TFileStamp& known, QByteArray& content);
-
 } // namespace quorvash::output

@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QFile>
 #include <QFont>
 #include <QLocale>
 #include <QPainter>
@@ -67,30 +66,6 @@ bool LocaleUsesLetter(const QByteArray& name) {
 
 THandoutPaper Paper(bool letter, const QString& source) {
     return {QPageSize(letter ? QPageSize::Letter : QPageSize::A4), source};
-}
-
-// The paper the system names: PAPERSIZE, else the first word of the papersize file.
-std::optional<THandoutPaper> SystemPaper() {
-    const QByteArray named = qgetenv("PAPERSIZE").trimmed();
-    if (!named.isEmpty()) {
-        return Paper(NorthAmerican(named), QStringLiteral("the paper PAPERSIZE names"));
-    }
-    QByteArray conf = qgetenv("PAPERCONF");
-    if (conf.isEmpty()) {
-        conf = QByteArrayLiteral("/etc/papersize");
-    }
-    const std::optional<QByteArray> text = ReadSettingsFile(conf, HandoutPaperUnknown());
-    if (!text) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : text->split('\n')) {
-        const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
-            return Paper(NorthAmerican(trimmed.split(' ').first()),
-                         QStringLiteral("the paper %1 names").arg(QFile::decodeName(conf)));
-        }
-    }
-    return std::nullopt;
 }
 
 // Sizes in points.
@@ -241,19 +216,9 @@ private:
 } // namespace
 
 THandoutPaper HandoutPaper() {
-    for (const char* variable : {"LC_ALL", "LC_PAPER"}) {
-        const QByteArray name = qgetenv(variable);
-        if (!name.isEmpty()) {
-            return Paper(LocaleUsesLetter(name),
-                         QStringLiteral("the paper of the locale %1 names").arg(variable));
-        }
-    }
-    if (std::optional<THandoutPaper> system = SystemPaper()) {
-        return *system;
-    }
-    const QByteArray language = qgetenv("LANG");
-    return Paper(LocaleUsesLetter(language.isEmpty() ? QByteArrayLiteral("C") : language),
-                 QStringLiteral("the paper of the locale LANG names"));
+    const TPaperSetting setting = NamedPaper(HandoutPaperUnknown()).value_or(LanguagePaper());
+    return Paper(setting.locale ? LocaleUsesLetter(setting.name) : NorthAmerican(setting.name),
+                 setting.source);
 }
 
 QString PlainLine(const QString& text) {

@@ -113,4 +113,40 @@ std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString
     return contents;
 }
 
+std::optional<TPaperSetting> NamedPaper(const QString& message) {
+    for (const char* variable : {"LC_ALL", "LC_PAPER"}) {
+        const QByteArray name = qgetenv(variable);
+        if (!name.isEmpty()) {
+            return TPaperSetting{true, name,
+                                 QStringLiteral("the paper of the locale %1 names").arg(variable)};
+        }
+    }
+    const QByteArray named = qgetenv("PAPERSIZE").trimmed();
+    if (!named.isEmpty()) {
+        return TPaperSetting{false, named, QStringLiteral("the paper PAPERSIZE names")};
+    }
+    QByteArray conf = qgetenv("PAPERCONF");
+    if (conf.isEmpty()) {
+        conf = QByteArrayLiteral("/etc/papersize");
+    }
+    const std::optional<QByteArray> text = ReadSettingsFile(conf, message);
+    if (!text) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : text->split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
+            return TPaperSetting{false, trimmed.split(' ').first().trimmed(),
+                                 QStringLiteral("the paper %1 names").arg(QFile::decodeName(conf))};
+        }
+    }
+    return std::nullopt;
+}
+
+TPaperSetting LanguagePaper() {
+    const QByteArray language = qgetenv("LANG");
+    return {true, language.isEmpty() ? QByteArrayLiteral("C") : language,
+            QStringLiteral("the paper of the locale LANG names")};
+}
+
 } // namespace quorvash::output

@@ -24,4 +24,22 @@ bool CheckSettingsFile(const QByteArray& path, const QString& message);
 // cannot be read.
 std::optional<QByteArray> ReadSettingsFile(const QByteArray& path, const QString& message);
 
+// Where the paper usual for the user is named: `name` is a locale's (`locale`) or a paper's,
+// `source` says which setting named it (for a message).
+struct TPaperSetting {
+    bool locale = false;
+    QByteArray name;
+    QString source;
+};
+
+// The paper setting a print takes for a queue that names no paper, and a handout too, in
+// paperconf's order: the locale LC_ALL, else LC_PAPER, names; else the paper PAPERSIZE names,
+// else the first word of the file PAPERCONF (else /etc/papersize) names; std::nullopt when none
+// of them names one. Throws as ReadSettingsFile does, with `message`, for an unfit papersize
+// file.
+std::optional<TPaperSetting> NamedPaper(const QString& message);
+
+// The last place looked at: LANG's locale ("C" when LANG is not set).
+TPaperSetting LanguagePaper();
+
 } // namespace quorvash::output

@@ -7,7 +7,6 @@
 #include "output/SettingsFiles.h"
 #include "platform/Errors.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSizeF>
@@ -177,10 +176,10 @@ TChosenPaper LocalePaper() {
     const auto chosen = [](const pwg_media_t* media, const QString& name, const QString& source) {
         return TChosenPaper{{media->width, media->length}, name, source};
     };
-    const auto ofLocale = [&](const char* variable, const QByteArray& name) {
-        const QString source = QStringLiteral("the paper of the locale %1 names").arg(variable);
-        const QString shown = QString::fromLocal8Bit(name);
-        if (locale_t locale = ::newlocale(LC_PAPER_MASK, name.constData(), locale_t{})) {
+    const auto ofLocale = [&](const TPaperSetting& setting) {
+        const QString& source = setting.source;
+        const QString shown = QString::fromLocal8Bit(setting.name);
+        if (locale_t locale = ::newlocale(LC_PAPER_MASK, setting.name.constData(), locale_t{})) {
             // glibc gives the paper of a locale in millimetres.
             const auto mm = [&](nl_item item) {
                 return static_cast<int>(
@@ -200,36 +199,16 @@ TChosenPaper LocalePaper() {
                                      : "iso_a4_210x297mm"),
             shown, source);
     };
-    for (const char* variable : {"LC_ALL", "LC_PAPER"}) {
-        const QByteArray name = qgetenv(variable);
-        if (!name.isEmpty()) {
-            return ofLocale(variable, name);
+    const std::optional<TPaperSetting> named = NamedPaper(NotStarted());
+    if (named && named->locale) {
+        return ofLocale(*named);
+    }
+    if (named) {
+        if (pwg_media_t* media = MediaNamed(named->name.constData())) {
+            return chosen(media, QString::fromLocal8Bit(named->name), named->source);
         }
     }
-    QByteArray system = qgetenv("PAPERSIZE");
-    QString source = QStringLiteral("the paper PAPERSIZE names");
-    if (system.trimmed().isEmpty()) {
-        QByteArray conf = qgetenv("PAPERCONF");
-        if (conf.isEmpty()) {
-            conf = QByteArrayLiteral("/etc/papersize");
-        }
-        source = QStringLiteral("the paper %1 names").arg(QFile::decodeName(conf));
-        if (const auto text = ReadSettingsFile(conf, NotStarted())) {
-            for (const QByteArray& line : text->split('\n')) {
-                const QByteArray trimmed = line.trimmed();
-                if (!trimmed.isEmpty() && !trimmed.startsWith('#')) {
-                    system = trimmed.split(' ').first();
-                    break;
-                }
-            }
-        }
-    }
-    system = system.trimmed();
-    if (pwg_media_t* media = MediaNamed(system.constData())) {
-        return chosen(media, QString::fromLocal8Bit(system), source);
-    }
-    const QByteArray language = qgetenv("LANG");
-    return ofLocale("LANG", language.isEmpty() ? QByteArrayLiteral("C") : language);
+    return ofLocale(LanguagePaper());
 }
 
 // libcups reads these files before it asks the spooler anything (client.conf for the

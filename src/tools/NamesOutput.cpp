@@ -4,6 +4,7 @@
 
 #include "generator/FullNames.h"
 #include "generator/JsonObjects.h"
+#include "generator/SearchLimits.h"
 #include "generator/SetParser.h"
 #include "generator/TerminalText.h"
 #include "tools/CsvText.h"
@@ -160,22 +161,14 @@ void EndDocument(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t
     }
 }
 
-std::string Thousands(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t i = digits.size(); i > 3; i -= 3) {
-        digits.insert(i - 3, 1, ',');
-    }
-    return digits;
-}
-
 // Several --meaning words may never meet in one name (two that only house prefixes have, a
 // house having one), nor filters that each some name meets: a long run of draws without a
-// match ends the search. One word always meets, as before, so the bound is not felt.
-constexpr std::uint64_t kMeaningMisses = 10'000'000;
+// match (kMissesInARow) ends the search. One word always meets, as before, so the bound is
+// not felt.
 
 void CountMiss(TOutputBuffer& out, const TNamesOptions& options, std::uint64_t printed,
                std::uint64_t& missed) {
-    if (++missed >= kMeaningMisses && (options.Meaning.size() > 1 || options.NameFilters())) {
+    if (++missed >= kMissesInARow && (options.Meaning.size() > 1 || options.NameFilters())) {
         EndDocument(out, options, printed);
         out.Flush();
         throw TSearchExhausted("quorvash-names: only " + Thousands(printed) +
@@ -204,11 +197,6 @@ TRandomSource SeededSource(const TNamesOptions& options) {
     source.SetClock([seed] { return seed; });
     source.SeedFromClock();
     return source;
-}
-
-// Draws a --unique or --exclude search may take, counting only names that pass --meaning.
-std::uint64_t SearchLimit(const TNamesOptions& options) {
-    return std::max<std::uint64_t>(10'000'000, 10 * options.Count);
 }
 
 // A --unique or --exclude search that found no new name in SearchLimit draws.
@@ -240,7 +228,8 @@ template <class Text, bool Filtered, bool Export = false>
     const std::size_t bound = kFast ? RecordBound(tables) : 0;
     const std::size_t column = tables.NameColumn();
     const TFastView view = tables.View();
-    const std::uint64_t limit = SearchLimit(options);
+    // Only names that pass --meaning count as draws against it.
+    const std::uint64_t limit = SearchLimit(options.Count);
     TFastEntryOf<Text> entry; // one set of buffers, reused for every name
     std::conditional_t<Export, std::string, char> scratch{}; // the export's HTML text
     std::uint64_t printed = 0;
@@ -293,6 +282,17 @@ template <class Text, bool Filtered, bool Export = false>
             NoteState(states, before);
         }
     }
+}
+
+// A given name and a house name (or their meanings) as one, in `into`: a space between two
+// that are there.
+std::string_view Joined(std::string& into, std::string_view a, std::string_view b) {
+    into.assign(a);
+    if (!a.empty() && !b.empty()) {
+        into += ' ';
+    }
+    into += b;
+    return into;
 }
 
 // One name of --kind or --gender. The pieces go out one after the other, so a full name is
@@ -382,19 +382,11 @@ void AppendKindName(Sink& put, TFormat format, TNameKind kind, std::string_view 
         const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
         const std::string_view house = withHouse ? h.House.view() : std::string_view();
         const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
-        const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
-            into.assign(a);
-            if (!a.empty() && !b.empty()) {
-                into += ' ';
-            }
-            into += b;
-            return std::string_view(into);
-        };
         PutJsonNameOfKind(
-            put, joined(scratchName, given, house),
-            joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
+            put, Joined(scratchName, given, house),
+            Joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(),
                    houseMeaning),
-            joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
+            Joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house),
             withGiven ? e.Pattern : 0,
             {given, house, houseMeaning, withHouse ? h.Gloss.view() : std::string_view(), gender});
         break;
@@ -417,17 +409,9 @@ void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string
     const std::string_view given = withGiven ? e.NameText.view() : std::string_view();
     const std::string_view house = withHouse ? h.House.view() : std::string_view();
     const std::string_view houseMeaning = withHouse ? h.Meaning.view() : std::string_view();
-    const auto joined = [](std::string& into, std::string_view a, std::string_view b) {
-        into.assign(a);
-        if (!a.empty() && !b.empty()) {
-            into += ' ';
-        }
-        into += b;
-        return std::string_view(into);
-    };
-    const std::string_view name = joined(scratchName, given, house);
+    const std::string_view name = Joined(scratchName, given, house);
     const std::string_view meaning =
-        joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
+        Joined(scratchMeaning, withGiven ? e.MeaningText.view() : std::string_view(), houseMeaning);
     if (format == TFormat::Csv) {
         const auto field = [&](std::string_view text) {
             PutCsvField(put, text);
@@ -435,7 +419,7 @@ void AppendExportKindName(Sink& put, TFormat format, TNameKind kind, std::string
         };
         field(name);
         field(meaning);
-        field(joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
+        field(Joined(scratchScript, withGiven ? e.ScriptText.view() : std::string_view(), house));
         put(static_cast<char>('0' + (withGiven ? e.Pattern : 0)));
         put(',');
         field(given);
@@ -488,7 +472,8 @@ template <class Text, bool Filtered, bool Export = false>
                                (withHouse ? house->HouseColumn() : 0);
     const TFastView view = given.View();
     const THouseView houseView = withHouse ? THouseView::Of(*house) : THouseView{};
-    const std::uint64_t limit = SearchLimit(options);
+    // Only names that pass --meaning count as draws against it.
+    const std::uint64_t limit = SearchLimit(options.Count);
     TFastEntryOf<Text> entry;
     THouseEntryOf<Text> h;
     TNameSet printedNames;

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "ui/ListMenu.h"
 #include "ui/PhonePage.h"
+#include "ui/UsedNames.h"
 #include "ui/WindowSets.h"
 
 #include <QAction>
@@ -23,11 +24,7 @@ namespace {
 
 // 1234567 as "1,234,567", as quorvash-names writes its counts.
 QString Thousands(std::uint64_t n) {
-    QString digits = QString::number(n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) {
-        digits.insert(i, QLatin1Char(','));
-    }
-    return digits;
+    return QString::fromStdString(quorvash::Thousands(n));
 }
 
 // Why a batch could not be filled, as quorvash-names says it for --exclude and for
@@ -49,7 +46,8 @@ std::string UsedNamesPath() {
 
 } // namespace
 
-TGenerateMenu::TGenerateMenu(QWidget& window) : QObject(&window), window_(window) {
+TGenerateMenu::TGenerateMenu(QWidget& window)
+    : QObject(&window), window_(window), usedFile_(WindowUsedNamesFile(window)) {
     setObjectName(QStringLiteral("GenerateMenu"));
     SetPageChooser({});
     SetPageSource({});

@@ -58,7 +58,7 @@ private:
     std::uint32_t count_ = 5;
     bool skipUsed_ = false;
     bool noRepeats_ = false;
-    TUsedNamesFile usedFile_;
+    TUsedNamesFile& usedFile_;         // the window's reading (WindowUsedNamesFile)
     const TUsedNames* used_ = nullptr; // of the prepared batch
     TBatchOptions prepared_;
     SaveChooser pageChooser_;

@@ -3,8 +3,10 @@
 #include "ui/UsedNames.h"
 
 #include "generator/NameLists.h"
+#include "output/FileAppender.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -21,6 +23,21 @@ constexpr int kUsedDecoration = QTextFormat::UserProperty + 1;
 
 std::string KeyOf(const QString& listed) {
     return ListedKey(listed.toUtf8().toStdString());
+}
+
+// Holds a window's reading of the used-names file, as a child of the window.
+class TUsedNamesReading : public QObject {
+public:
+    explicit TUsedNamesReading(QObject* window) : QObject(window) {
+        setObjectName(QStringLiteral("UsedNamesReading"));
+    }
+    quorvash::TUsedNamesFile File;
+};
+
+// Whether the reading, as last read, lists `listed`.
+bool Lists(const quorvash::TUsedNamesFile& file, const QString& listed) {
+    const quorvash::TUsedNames* names = file.Last();
+    return names != nullptr && names->Contains(listed.toUtf8().toStdString());
 }
 
 std::string_view View(const QByteArray& bytes) {
@@ -61,7 +78,8 @@ std::pair<qsizetype, qsizetype> NameSpan(const QString& shown, const QString& ma
 }
 
 TUsedNames::TUsedNames(QWidget& window, QTextEdit& edit, Path path, Names names)
-    : edit_(edit), path_(std::move(path)), names_(std::move(names)) {
+    : edit_(edit), path_(std::move(path)), names_(std::move(names)),
+      file_(WindowUsedNamesFile(window)) {
     window.installEventFilter(this);
     // A timer's event rather than a queued call: the list's marks are complete once the change
     // being made has ended, and no call may run before the window's first paint.
@@ -69,7 +87,8 @@ TUsedNames::TUsedNames(QWidget& window, QTextEdit& edit, Path path, Names names)
     decorate_.setInterval(0);
     connect(&decorate_, &QTimer::timeout, this, &TUsedNames::Decorate);
     connect(&edit_, &QTextEdit::textChanged, this, [this] {
-        if (!keys_.empty() || decorated_) {
+        if (const quorvash::TUsedNames* used = file_.Last();
+            (used != nullptr && used->Size() > 0) || decorated_) {
             decorate_.start();
         }
     });
@@ -85,20 +104,12 @@ bool TUsedNames::eventFilter(QObject* watched, QEvent* event) {
 
 void TUsedNames::Refresh() {
     read_ = true;
-    QByteArray content;
-    const output::TFileStamp now = output::ReadChangedFile(path_(), stamp_, content);
-    if (now != stamp_) {
-        stamp_ = now;
-        keys_.clear();
-        for (std::string& key : ListedKeys(View(content))) {
-            keys_.insert(std::move(key));
-        }
-    }
+    file_.Shown(QFile::encodeName(path_()).toStdString());
     Decorate();
 }
 
 bool TUsedNames::Holds(const QString& listed) const {
-    return keys_.contains(KeyOf(listed));
+    return Lists(file_, listed);
 }
 
 void TUsedNames::Mark(const QString& listed) {
@@ -134,9 +145,10 @@ void TUsedNames::Decorate() {
     used.setBackground(tint);
     used.setUnderlineStyle(QTextCharFormat::DotLine);
     used.setUnderlineColor(edit_.palette().color(QPalette::Active, QPalette::Text));
-    if (!keys_.empty()) {
+    if (const quorvash::TUsedNames* listed = file_.Last();
+        listed != nullptr && listed->Size() > 0) {
         for (const TShownName& name : names_()) {
-            if (!keys_.contains(KeyOf(name.listed))) {
+            if (!Lists(file_, name.listed)) {
                 continue;
             }
             const auto [start, end] = NameSpan(name.line.text(), name.made);
@@ -151,6 +163,15 @@ void TUsedNames::Decorate() {
     }
     decorated_ = selections.size() > kept;
     edit_.setExtraSelections(selections);
+}
+
+TUsedNamesFile& WindowUsedNamesFile(QWidget& window) {
+    auto* reading = dynamic_cast<TUsedNamesReading*>(
+        window.findChild<QObject*>(QStringLiteral("UsedNamesReading"), Qt::FindDirectChildrenOnly));
+    if (reading == nullptr) {
+        reading = new TUsedNamesReading(&window);
+    }
+    return reading->File;
 }
 
 } // namespace quorvash::ui

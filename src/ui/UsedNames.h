@@ -2,15 +2,13 @@
 // Copyright (c) 2026 The Quorvash developers
 #pragma once
 
-#include "output/FileAppender.h"
+#include "generator/NameLists.h"
 
 #include <QObject>
 #include <QString>
 #include <QTextBlock>
 #include <QTimer>
 #include <functional>
-#include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,7 +35,8 @@ std::pair<qsizetype, qsizetype> NameSpan(const QString& shown, const QString& ma
 // The list's names that are listed are shown marked by a decoration of the edit's own (its
 // extra selections), no part of the document, so Save, Print and Copy never see it. The file is
 // read again, when it has changed, on Refresh and, once it was read, whenever the window is
-// activated; the decoration follows every change of the list.
+// activated; the decoration follows every change of the list. The file's reading is the
+// window's one (WindowUsedNamesFile), the one Skip Used Names draws past.
 class TUsedNames : public QObject {
 public:
     using Path = std::function<QString()>;
@@ -63,11 +62,14 @@ private:
     QTextEdit& edit_;
     Path path_;
     Names names_;
-    output::TFileStamp stamp_;
-    std::unordered_set<std::string> keys_; // the listed names' keys (ListedKey)
-    QTimer decorate_;                      // Decorate once the list's change has ended
-    bool decorated_ = false;               // names are shown marked now
-    bool read_ = false;                    // the file was read once: the window uses it
+    quorvash::TUsedNamesFile& file_;
+    QTimer decorate_;        // Decorate once the list's change has ended
+    bool decorated_ = false; // names are shown marked now
+    bool read_ = false;      // the file was read once: the window uses it
 };
+
+// The one reading of the used-names file that everything in `window` goes by: the marks of
+// used names and Skip Used Names.
+quorvash::TUsedNamesFile& WindowUsedNamesFile(QWidget& window);
 
 } // namespace quorvash::ui
