@@ -75,6 +75,22 @@ enum TPart : qsizetype { kGivenName, kGivenMeaning, kGivenScript, kHouse, kHouse
 // Why the Gender submenu is greyed.
 constexpr const char* kNoGenderTags = "This set has no feminine or masculine names";
 
+// One entry of a submenu of exclusive choices: its text, id and the value it chooses.
+template <class Value> struct TChoice {
+    const char* text;
+    const char* id;
+    Value value;
+};
+
+// Greys `entry` with its reason where pointer, status bar and screen reader look for it; the
+// menu must show tooltips.
+void GreyWithReason(QAction& entry, const QString& reason) {
+    entry.setEnabled(false);
+    entry.setToolTip(reason);
+    entry.setStatusTip(reason);
+    entry.setWhatsThis(reason);
+}
+
 TNameOptions OptionsOf(const QTextBlockFormat& mark) {
     const int options = mark.intProperty(kMarkOptions);
     return {static_cast<TNameKind>(options % 4), static_cast<TGender>(options / 4)};
@@ -573,12 +589,7 @@ void TListMenu::AddEntries(QMenu& menu, const QTextCursor& at) {
     QAction* say =
         add(QStringLiteral("Say Name"), "say-name", [this](const QTextCursor& on) { Say(on); });
     if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()) {
-        // Greyed with its reason where pointer, status bar and screen reader look for it.
-        const QString reason = NoSpeechProgram();
-        say->setEnabled(false);
-        say->setToolTip(reason);
-        say->setStatusTip(reason);
-        say->setWhatsThis(reason);
+        GreyWithReason(*say, NoSpeechProgram());
         menu.setToolTipsVisible(true);
     } else {
         const auto spoken = SpokenOf(mark);
@@ -666,56 +677,34 @@ void TListMenu::AddOptionMenus(QMenu& menu) {
         return action;
     };
 
-    struct TKindEntry {
-        const char* text;
-        const char* id;
-        TNameKind kind;
-    };
-    struct TGenderEntry {
-        const char* text;
-        const char* id;
-        TGender gender;
-    };
     static constexpr std::array kKindEntries{
-        TKindEntry{"Given Name", "kind-given", TNameKind::Given},
-        TKindEntry{"Full Name", "kind-full", TNameKind::Full},
-        TKindEntry{"House Name", "kind-house", TNameKind::House}};
+        TChoice<TNameKind>{"Given Name", "kind-given", TNameKind::Given},
+        TChoice<TNameKind>{"Full Name", "kind-full", TNameKind::Full},
+        TChoice<TNameKind>{"House Name", "kind-house", TNameKind::House}};
     static constexpr std::array kGenderEntries{
-        TGenderEntry{"Any Gender", "gender-any", TGender::Any},
-        TGenderEntry{"Feminine", "gender-f", TGender::Feminine},
-        TGenderEntry{"Masculine", "gender-m", TGender::Masculine}};
-
-    QMenu* kinds = menu.addMenu(QStringLiteral("Name Kind"));
-    kinds->menuAction()->setObjectName(QStringLiteral("name-kind"));
-    auto* kindGroup = new QActionGroup(kinds);
-    for (const TKindEntry& entry : kKindEntries) {
-        const TNameKind kind = entry.kind;
-        kindGroup->addAction(choose(*kinds, QString::fromLatin1(entry.text), entry.id,
-                                    options.Kind == kind, [kind](TNameOptions now) {
-                                        now.Kind = kind;
+        TChoice<TGender>{"Any Gender", "gender-any", TGender::Any},
+        TChoice<TGender>{"Feminine", "gender-f", TGender::Feminine},
+        TChoice<TGender>{"Masculine", "gender-m", TGender::Masculine}};
+    // A submenu ticking the option's value now; an entry chooses its value for `field`.
+    const auto choices = [&](const char* title, const char* id, const auto& entries, auto field) {
+        QMenu* into = menu.addMenu(QString::fromLatin1(title));
+        into->menuAction()->setObjectName(QLatin1String(id));
+        auto* group = new QActionGroup(into);
+        for (const auto& entry : entries) {
+            const auto value = entry.value;
+            group->addAction(choose(*into, QString::fromLatin1(entry.text), entry.id,
+                                    options.*field == value, [field, value](TNameOptions now) {
+                                        now.*field = value;
                                         return now;
                                     }));
-    }
-
-    QMenu* genders = menu.addMenu(QStringLiteral("Gender"));
-    genders->menuAction()->setObjectName(QStringLiteral("gender"));
-    auto* genderGroup = new QActionGroup(genders);
-    for (const TGenderEntry& entry : kGenderEntries) {
-        const TGender gender = entry.gender;
-        genderGroup->addAction(choose(*genders, QString::fromLatin1(entry.text), entry.id,
-                                      options.Gender == gender, [gender](TNameOptions now) {
-                                          now.Gender = gender;
-                                          return now;
-                                      }));
-    }
+        }
+        return into;
+    };
+    choices("Name Kind", "name-kind", kKindEntries, &TNameOptions::Kind);
+    QMenu* genders = choices("Gender", "gender", kGenderEntries, &TNameOptions::Gender);
     if (!HasGenderTags(CurrentSet())) {
-        // Greyed with its reason where pointer, status bar and screen reader look for it.
         const QString reason = QString::fromLatin1(kNoGenderTags);
-        QAction* entry = genders->menuAction();
-        entry->setEnabled(false);
-        entry->setToolTip(reason);
-        entry->setStatusTip(reason);
-        entry->setWhatsThis(reason);
+        GreyWithReason(*genders->menuAction(), reason);
         genders->setToolTip(reason);
         genders->setStatusTip(reason);
         genders->setAccessibleDescription(reason);
